@@ -1,0 +1,53 @@
+#include "platform/diagnostics.h"
+
+#include <map>
+
+namespace platform {
+namespace {
+
+struct Failure {
+  int skip = 0;
+  int count = -1;
+};
+
+std::map<std::string, Failure, std::less<>>& Failures() {
+  static std::map<std::string, Failure, std::less<>> failures;
+  return failures;
+}
+
+bool g_logEnabled = false;
+std::vector<std::string>& Log() {
+  static std::vector<std::string> log;
+  return log;
+}
+
+}  // namespace
+
+void InjectFailure(const std::string& call, int skip, int count) { Failures()[call] = Failure{skip, count}; }
+
+void ClearFailures() { Failures().clear(); }
+
+bool ShouldFail(std::string_view call) {
+  auto& failures = Failures();
+  if (failures.empty()) return false;
+  auto it = failures.find(call);
+  if (it == failures.end()) return false;
+  Failure& f = it->second;
+  if (f.skip > 0) {
+    --f.skip;
+    return false;
+  }
+  if (f.count == 0) return false;
+  if (f.count > 0) --f.count;
+  return true;
+}
+
+void EnableCallLog(bool enabled) { g_logEnabled = enabled; }
+bool CallLogEnabled() { return g_logEnabled; }
+void LogCall(std::string line) {
+  if (g_logEnabled) Log().push_back(std::move(line));
+}
+const std::vector<std::string>& CallLog() { return Log(); }
+void ClearCallLog() { Log().clear(); }
+
+}  // namespace platform

@@ -3,7 +3,6 @@
 #include "draw/blit.h"
 #include "draw/display.h"
 #include "draw/present.h"
-#include "draw/text.h"
 
 namespace ktDraw {
 
@@ -46,7 +45,4 @@ int SetWaitVerticalBlank(int32_t flag) {
   WaitVerticalBlank = flag;
   return flag;
 }
-void AllocateFontRecord() {}
-void FreeFontRecord() {}
-
 }  // namespace ktDraw

@@ -1,0 +1,8 @@
+#include "draw/text.h"
+
+namespace ktDraw {
+
+void AllocateFontRecord() {}
+void FreeFontRecord() {}
+
+}  // namespace ktDraw

@@ -1,0 +1,1 @@
+#include "platform/host/headless/headless_host.h"

@@ -41,14 +41,12 @@ const char* ModuleDirectory(int32_t useDataDirectory) {
   if (useDataDirectory == 0 || DataDirectory[0] == '\0') return g_moduleDirectory;
 
   // The last directory name of the program's path, with its separator: X/ in
-  // /games/X/. A program at the root has none, and the data directory alone
-  // is given.
+  // /games/X/. A program at the root has none: the data directory alone is given.
   size_t end = len > 0 ? len - 1 : 0;  // index of the trailing separator
   size_t start = end;
   while (start > 0 && g_moduleDirectory[start - 1] != kSeparator) --start;
-  const char* last = g_moduleDirectory + start;
-  size_t lastLen = len - start;
-  std::string joined = std::string(DataDirectory) + kSeparator + std::string(last, lastLen);
+  std::string joined = std::string(DataDirectory) + kSeparator;
+  if (end > start) joined += std::string(g_moduleDirectory + start, end - start) + kSeparator;
   size_t n = std::min(joined.size(), sizeof g_dataPath - 1);
   std::memcpy(g_dataPath, joined.data(), n);
   g_dataPath[n] = '\0';

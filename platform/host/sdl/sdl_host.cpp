@@ -42,6 +42,16 @@ struct SdlHost::Impl {
   AudioCallback audioCallback;
 
   SDL_Joystick* joysticks[2] = {nullptr, nullptr};
+  // The window is mapped at the next event poll after ShowWindow, so settings
+  // made right after showing (topmost) are part of the window when it appears.
+  bool showPending = false;
+
+  void MapIfPending() {
+    if (!showPending || !window) return;
+    showPending = false;
+    SDL_ShowWindow(window);
+    SDL_RaiseWindow(window);
+  }
 
   static void AudioTrampoline(void* user, Uint8* stream, int len) {
     auto* self = static_cast<Impl*>(user);
@@ -211,9 +221,9 @@ bool SdlHost::OpenWindow(const WindowSpec& spec) {
 void SdlHost::ShowWindow(bool visible) {
   if (!impl_->window) return;
   if (visible) {
-    SDL_ShowWindow(impl_->window);
-    SDL_RaiseWindow(impl_->window);
+    impl_->showPending = true;
   } else {
+    impl_->showPending = false;
     SDL_HideWindow(impl_->window);
   }
 }
@@ -243,6 +253,7 @@ void SdlHost::ClientOrigin(int32_t& x, int32_t& y) {
 }
 
 bool SdlHost::PollEvent(Event& event) {
+  impl_->MapIfPending();
   impl_->CloseBeepIfDrained();
   if (!impl_->pending.empty()) {
     event = std::move(impl_->pending.front());
@@ -262,6 +273,7 @@ bool SdlHost::PollEvent(Event& event) {
 }
 
 void SdlHost::WaitEvent() {
+  impl_->MapIfPending();
   if (!impl_->pending.empty() || !impl_->videoOk) return;
   SDL_Event e;
   // Blocks without using the processor; a beep still playing is closed after it.

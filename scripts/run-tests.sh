@@ -20,7 +20,8 @@ unset DISPLAY || true
 echo "== build and tests"
 run_suite build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== sanitizer build and tests"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON
 
 if [ -f tests/fuzz/CMakeLists.txt ] && command -v clang++ >/dev/null; then

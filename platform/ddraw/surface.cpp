@@ -38,6 +38,16 @@ uint8_t* PixelAt(const platform::PixelBuffer& b, int32_t x, int32_t y) {
   return b.bits + static_cast<ptrdiff_t>(y) * b.pitch + static_cast<ptrdiff_t>(x) * (b.layout.bitsPerPixel / 8);
 }
 
+void DescribeFormat(const platform::PixelLayout& layout, DDPIXELFORMAT* format) {
+  std::memset(format, 0, sizeof(*format));
+  format->dwSize = sizeof(DDPIXELFORMAT);
+  format->dwFlags = DDPF_RGB;
+  format->dwRGBBitCount = layout.bitsPerPixel;
+  format->dwRBitMask = layout.redMask;
+  format->dwGBitMask = layout.greenMask;
+  format->dwBBitMask = layout.blueMask;
+}
+
 }  // namespace
 
 IDirectDrawSurface::IDirectDrawSurface(int32_t width, int32_t height, const platform::PixelLayout& layout,
@@ -106,8 +116,7 @@ HRESULT IDirectDrawSurface::GetSurfaceDesc(DDSURFACEDESC* desc) {
   desc->dwHeight = static_cast<DWORD>(buffer_.height);
   desc->lPitch = buffer_.pitch;
   desc->ddsCaps.dwCaps = caps_;
-  desc->ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
-  GetPixelFormat(&desc->ddpfPixelFormat);
+  DescribeFormat(buffer_.layout, &desc->ddpfPixelFormat);
   if (hasKey_) desc->ddckCKSrcBlt = key_;
   return DD_OK;
 }
@@ -115,13 +124,7 @@ HRESULT IDirectDrawSurface::GetSurfaceDesc(DDSURFACEDESC* desc) {
 HRESULT IDirectDrawSurface::GetPixelFormat(DDPIXELFORMAT* format) {
   if (!format || format->dwSize != sizeof(DDPIXELFORMAT)) return DDERR_INVALIDPARAMS;
   if (platform::ShouldFail("IDirectDrawSurface::GetPixelFormat")) return DDERR_GENERIC;
-  std::memset(format, 0, sizeof(*format));
-  format->dwSize = sizeof(DDPIXELFORMAT);
-  format->dwFlags = DDPF_RGB;
-  format->dwRGBBitCount = buffer_.layout.bitsPerPixel;
-  format->dwRBitMask = buffer_.layout.redMask;
-  format->dwGBitMask = buffer_.layout.greenMask;
-  format->dwBBitMask = buffer_.layout.blueMask;
+  DescribeFormat(buffer_.layout, format);
   return DD_OK;
 }
 

@@ -22,6 +22,9 @@
 
 namespace drawtest {
 
+// A CP932 text of the program as UTF-8, the form the host records.
+inline std::string Utf8(const char* cp932) { return platform::Cp932ToUtf8(cp932); }
+
 inline uint32_t PixelOf(IDirectDrawSurface* s, int x, int y) {
   const platform::PixelBuffer& b = s->Pixels();
   int bpp = static_cast<int>(b.layout.bitsPerPixel / 8);

@@ -97,30 +97,29 @@ void KeyedRowsSse2(uint8_t* dst, ptrdiff_t dstPitch, const uint8_t* src, ptrdiff
       KeyedRowScalar(dst, src, width, Bpp, key, mask);
       continue;
     }
-    size_t i = 0;
-    for (; i + 16 <= bytes; i += 16) {
+    // The tail is computed from the untouched destination before the main
+    // loop stores: reloading just-stored bytes would stall the store buffer.
+    const size_t last = bytes - 16;
+    const __m128i tail = SelectSse2<Bpp>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + last)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + last)), k, m);
+    for (size_t i = 0; i + 16 <= bytes; i += 16) {
       __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
       __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), SelectSse2<Bpp>(s, d, k, m));
     }
-    if (i < bytes) {
-      i = bytes - 16;
-      __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-      __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), SelectSse2<Bpp>(s, d, k, m));
-    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + last), tail);
   }
 }
 
 // The same with 256-bit vectors where the processor has AVX2.
 template <int Bpp>
-__attribute__((target("avx2"), always_inline)) inline void SelectAvx2(uint8_t* dst, const uint8_t* src, __m256i k,
-                                                                    __m256i m) {
+__attribute__((target("avx2"), always_inline)) inline __m256i SelectedAvx2(const uint8_t* dst, const uint8_t* src,
+                                                                         __m256i k, __m256i m) {
   __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
   __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
   __m256i sm = _mm256_and_si256(s, m);
   __m256i eq = Bpp == 2 ? _mm256_cmpeq_epi16(sm, k) : _mm256_cmpeq_epi32(sm, k);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_blendv_epi8(s, d, eq));
+  return _mm256_blendv_epi8(s, d, eq);
 }
 
 template <int Bpp>
@@ -137,9 +136,11 @@ __attribute__((target("avx2"))) void KeyedRowsAvx2(uint8_t* dst, ptrdiff_t dstPi
       KeyedRowsSse2<Bpp>(dst, dstPitch, src, srcPitch, width, 1, key, mask);
       continue;
     }
-    size_t i = 0;
-    for (; i + 32 <= bytes; i += 32) SelectAvx2<Bpp>(dst + i, src + i, k, m);
-    if (i < bytes) SelectAvx2<Bpp>(dst + bytes - 32, src + bytes - 32, k, m);
+    const size_t last = bytes - 32;
+    const __m256i tail = SelectedAvx2<Bpp>(dst + last, src + last, k, m);
+    for (size_t i = 0; i + 32 <= bytes; i += 32)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), SelectedAvx2<Bpp>(dst + i, src + i, k, m));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + last), tail);
   }
 }
 

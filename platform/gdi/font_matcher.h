@@ -1,0 +1,24 @@
+// Finding font files for face names with fontconfig, with the program's own
+// aliases (fonts.conf beside the executable, else the copy built in) loaded
+// over the system's configuration.
+#pragma once
+
+#include <string>
+
+namespace platform::gdi {
+
+struct FaceLocation {
+  bool found = false;
+  std::string file;
+  int index = 0;
+  bool bold = false;    // the file's face is bold
+  bool italic = false;  // the file's face is italic or oblique
+};
+
+// `familyUtf8` empty: the proportional Gothic face. Results are cached.
+FaceLocation MatchFace(const std::string& familyUtf8, bool bold, bool italic);
+
+// The face that supplies glyphs a face lacks (Japanese text in a Latin face).
+FaceLocation FallbackFace(bool bold, bool italic);
+
+}  // namespace platform::gdi

@@ -1,0 +1,119 @@
+#include "platform/gdi/text_render.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/text_encoding.h"
+
+namespace platform::gdi {
+namespace {
+
+struct Point {
+  double x, y;
+};
+
+// Fills the convex quadrilateral `q` (corners in order) with a raw pixel
+// value, sampling pixel centres.
+void FillQuad(const PixelBuffer& pixels, const PixelRect& clip, const Point (&q)[4], uint32_t raw, uint32_t bytes) {
+  double minX = q[0].x, maxX = q[0].x, minY = q[0].y, maxY = q[0].y;
+  for (const Point& p : q) {
+    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+  }
+  PixelRect box{static_cast<int32_t>(std::max(-1e9, std::floor(minX))), static_cast<int32_t>(std::max(-1e9, std::floor(minY))),
+                static_cast<int32_t>(std::min(1e9, std::ceil(maxX))), static_cast<int32_t>(std::min(1e9, std::ceil(maxY)))};
+  box = Intersect(box, clip);
+  if (box.Empty()) return;
+  // Orientation of the corners, so "inside" is the same side of every edge.
+  double area = 0;
+  for (int i = 0; i < 4; ++i) area += q[i].x * q[(i + 1) % 4].y - q[(i + 1) % 4].x * q[i].y;
+  const double sign = area < 0 ? -1 : 1;
+  for (int32_t y = box.top; y < box.bottom; ++y)
+    for (int32_t x = box.left; x < box.right; ++x) {
+      const double px = x + 0.5, py = y + 0.5;
+      bool inside = true;
+      for (int i = 0; i < 4 && inside; ++i) {
+        const Point& a = q[i];
+        const Point& b = q[(i + 1) % 4];
+        inside = sign * ((b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x)) >= 0;
+      }
+      if (inside) StoreRaw(PixelAddress(pixels, x, y), bytes, raw);
+    }
+}
+
+}  // namespace
+
+std::u32string DecodeText(const char* text, size_t length) {
+  bool ascii = true;
+  for (size_t i = 0; i < length && ascii; ++i) ascii = static_cast<unsigned char>(text[i]) < 0x80;
+  if (!ascii) return Cp932ToUtf32(std::string_view(text, length));
+  std::u32string out(length, U'\0');
+  for (size_t i = 0; i < length; ++i) out[i] = static_cast<unsigned char>(text[i]);
+  return out;
+}
+
+int32_t MeasureLine(FontInstance& font, std::u32string_view text) {
+  int64_t width = 0;
+  for (char32_t c : text) width += font.GlyphFor(c).advance;
+  return static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
+}
+
+void DrawLine(const PixelBuffer& pixels, const PixelRect& clipIn, FontInstance& font, std::u32string_view text,
+              int32_t x, int32_t y, const TextStyle& style) {
+  constexpr int32_t kFar = 1 << 24;  // beyond any buffer
+  if (text.empty() || x < -kFar || x > kFar || y < -kFar || y > kFar) return;
+  const PixelRect clip = Intersect(clipIn, Bounds(pixels));
+  if (clip.Empty()) return;
+  const PixelCodec codec(pixels.layout);
+  const uint32_t bytes = codec.BytesPerPixel();
+  const double c = font.Cos(), s = font.Sin();
+  // Text space: u along the baseline, v down from the top of the cell.
+  auto toScreen = [&](double u, double v) { return Point{x + u * c + v * s, y - u * s + v * c}; };
+  auto fillBand = [&](double u0, double u1, double v0, double v1, uint32_t raw) {
+    Point q[4] = {toScreen(u0, v0), toScreen(u1, v0), toScreen(u1, v1), toScreen(u0, v1)};
+    FillQuad(pixels, clip, q, raw, bytes);
+  };
+
+  const int32_t total = MeasureLine(font, text);
+  if (style.opaque) fillBand(0, total, 0, font.CellHeight(), codec.FromColor(style.background));
+
+  const uint32_t tr = GetRValue(style.color), tg = GetGValue(style.color), tb = GetBValue(style.color);
+  const uint32_t solid = codec.Pack(tr, tg, tb);
+  int64_t pen = 0;
+  for (char32_t ch : text) {
+    const Glyph& g = font.GlyphFor(ch);
+    const Point origin = toScreen(static_cast<double>(pen), font.Ascent());
+    pen += g.advance;
+    if (g.coverage.empty() || std::abs(origin.x) > kFar || std::abs(origin.y) > kFar) continue;
+    const int32_t left = static_cast<int32_t>(std::lround(origin.x)) + g.left;
+    const int32_t top = static_cast<int32_t>(std::lround(origin.y)) - g.top;
+    const PixelRect area = Intersect({left, top, left + g.width, top + g.height}, clip);
+    for (int32_t py = area.top; py < area.bottom; ++py) {
+      const uint8_t* cov = g.coverage.data() + static_cast<size_t>(py - top) * g.width;
+      for (int32_t px = area.left; px < area.right; ++px) {
+        const uint32_t a = cov[px - left];
+        if (a == 0) continue;
+        uint8_t* at = PixelAddress(pixels, px, py);
+        if (a == 255) {
+          StoreRaw(at, bytes, solid);
+          continue;
+        }
+        uint32_t r, gr, b;
+        codec.Unpack(LoadRaw(at, bytes), r, gr, b);
+        r = (r * (255 - a) + tr * a + 127) / 255;
+        gr = (gr * (255 - a) + tg * a + 127) / 255;
+        b = (b * (255 - a) + tb * a + 127) / 255;
+        StoreRaw(at, bytes, codec.Pack(r, gr, b));
+      }
+    }
+  }
+  const double base = font.Ascent();
+  const double thick = font.LineThickness();
+  if (style.underline) fillBand(0, total, base + font.UnderlineOffset(), base + font.UnderlineOffset() + thick, solid);
+  if (style.strikeOut) {
+    const double mid = base - std::round(font.Ascent() * 0.3);
+    fillBand(0, total, mid, mid + thick, solid);
+  }
+}
+
+}  // namespace platform::gdi

@@ -1,1 +1,0 @@
-// Placeholder until resources are embedded.

@@ -7,13 +7,12 @@
 #include "draw/blit.h"
 #include "draw/clip_scroll.h"
 #include "draw/present.h"
+#include "draw/random.h"
 #include "game/game.h"
+#include "platform/gdi/gdi.h"
 #include "platform/window.h"
 #include "sound/music.h"
 
-namespace quillon {
-void Srand(uint32_t seed);
-}
 
 namespace {
 
@@ -124,9 +123,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   wc.cbClsExtra = 0;
   wc.cbWndExtra = 0;
   wc.hInstance = instance;
-  wc.hIcon = nullptr;  // LOADICON
+  wc.hIcon = LoadIconA(instance, "MAIN");
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  wc.hbrBackground = nullptr;  // STOCKBRUSH
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   wc.lpszMenuName = "DEFAULT";
   wc.lpszClassName = "DEFAULT";
   RegisterClassA(&wc);

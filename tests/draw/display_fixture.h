@@ -17,6 +17,7 @@
 #include "platform/ddraw/ddraw.h"
 #include "platform/diagnostics.h"
 #include "platform/host/headless/headless_host.h"
+#include "platform/resources.h"
 #include "platform/text_encoding.h"
 #include "platform/window.h"
 
@@ -41,6 +42,39 @@ inline void FillSurface(IDirectDrawSurface* s, const std::function<uint32_t(int,
   const platform::PixelBuffer& b = s->Pixels();
   for (int y = 0; y < b.height; ++y)
     for (int x = 0; x < b.width; ++x) SetPixelOf(s, x, y, f(x, y));
+}
+
+// A 24-bit bottom-up BMP image.
+inline std::vector<uint8_t> BmpBytes(int w, int h, const std::function<COLORREF(int, int)>& color) {
+  const int stride = (w * 3 + 3) & ~3;
+  std::vector<uint8_t> out(54 + static_cast<size_t>(stride) * h, 0);
+  auto put32 = [&](size_t o, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[o + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  out[0] = 'B';
+  out[1] = 'M';
+  put32(2, static_cast<uint32_t>(out.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(w));
+  put32(22, static_cast<uint32_t>(h));
+  out[26] = 1;
+  out[28] = 24;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      COLORREF c = color(x, y);
+      uint8_t* p = out.data() + 54 + static_cast<size_t>(h - 1 - y) * stride + 3 * x;
+      p[0] = GetBValue(c);
+      p[1] = GetGValue(c);
+      p[2] = GetRValue(c);
+    }
+  return out;
+}
+
+// Registers a bitmap resource of the program under `name`.
+inline void AddResourceBitmap(const std::string& name, int w, int h, const std::function<COLORREF(int, int)>& color) {
+  std::vector<uint8_t> bytes = BmpBytes(w, h, color);
+  platform::RegisterResource(MAKEINTRESOURCEA(2), name.c_str(), bytes);
 }
 
 // Writes a 24-bit bottom-up BMP file.
@@ -92,6 +126,7 @@ class DisplayTest : public ::testing::Test {
   }
   void TearDown() override {
     ktDraw::CloseScreen();
+    platform::ClearRegisteredResources();
     platform::ClearFailures();
   }
 

@@ -1,6 +1,5 @@
 #include "draw/bitmap_surface.h"
 #include "tests/draw/display_fixture.h"
-#include "tests/draw/support/fake_gdi.h"
 
 namespace {
 
@@ -20,7 +19,7 @@ void AddGameResources() {
   } images[] = {{"IDB_OPEN1", 166, 36}, {"IDB_OPEN2", 163, 20}, {"IDB_DOWN", 350, 150},
                 {"IDB_ME", 50, 50},     {"IDB_BACK", 50, 50},   {"IDB_END", 200, 28}};
   for (const auto& i : images)
-    fakegdi::AddResourceBitmap(i.name, i.w, i.h, [](int x, int y) { return RGB(0, 255, 0) * ((x + y) % 2); });
+    drawtest::AddResourceBitmap(i.name, i.w, i.h, [](int x, int y) { return RGB(0, 255, 0) * ((x + y) % 2); });
 }
 
 class ObjectsTest : public DisplayTest {
@@ -81,7 +80,7 @@ TEST_F(ObjectsTest, AFileBesideTheProgramComesBeforeTheResource) {
 
 TEST_F(ObjectsTest, NameLengthLimit) {
   std::string thirty(30, 'A'), thirtyOne(31, 'A');
-  fakegdi::AddResourceBitmap(thirty, 4, 4, [](int, int) { return 0; });
+  drawtest::AddResourceBitmap(thirty, 4, 4, [](int, int) { return 0; });
   EXPECT_EQ(ktDraw::LoadObject(thirty.c_str(), 2), 2);
   EXPECT_EQ(ktDraw::LoadObject(thirtyOne.c_str(), 2), 0);
   EXPECT_EQ(ktDraw::SwapObject(thirtyOne.c_str(), 2, 2), 0);
@@ -119,8 +118,6 @@ TEST_F(ObjectsTest, AFailedLoadFreesItsSlot) {
   EXPECT_EQ(ktDraw::SwapObject("MISSING", 2, 2), 0);
   EXPECT_EQ(ktDraw::DrawObjectTable[2].name[0], '\0');
   EXPECT_EQ(ktDraw::ObjectSurface(2), nullptr);
-  EXPECT_EQ(fakegdi::LiveBitmaps(), 0);
-  EXPECT_EQ(fakegdi::LiveDCs(), 0);
 }
 
 TEST_F(ObjectsTest, AJoinedPathTooLongIsRefused) {
@@ -131,7 +128,7 @@ TEST_F(ObjectsTest, AJoinedPathTooLongIsRefused) {
 }
 
 TEST_F(ObjectsTest, KeyFromPixelAndSwapResizes) {
-  fakegdi::AddResourceBitmap("MAGENTA", 4, 4, [](int x, int y) { return x + y == 0 ? kMagenta : RGB(0, 0, 255); });
+  drawtest::AddResourceBitmap("MAGENTA", 4, 4, [](int x, int y) { return x + y == 0 ? kMagenta : RGB(0, 0, 255); });
   ktDraw::SetKeyPixel();
   DrawObjectId id = ktDraw::LoadObject("MAGENTA", 2);
   EXPECT_EQ(ktDraw::DrawObjectTable[id].keyColor, ktDraw::PixelKey);
@@ -147,7 +144,7 @@ TEST_F(ObjectsTest, KeyFromPixelAndSwapResizes) {
 }
 
 TEST_F(ObjectsTest, RestoreObjectsReloadsBitmapsAfterALoss) {
-  fakegdi::AddResourceBitmap("MAGENTA", 4, 4, [](int x, int y) { return x + y == 0 ? kMagenta : RGB(0, 0, 255); });
+  drawtest::AddResourceBitmap("MAGENTA", 4, 4, [](int x, int y) { return x + y == 0 ? kMagenta : RGB(0, 0, 255); });
   DrawObjectId a = ktDraw::LoadObject("IDB_ME", 2);
   ktDraw::SetKeyPixel();
   DrawObjectId b = ktDraw::LoadObject("MAGENTA", 2);

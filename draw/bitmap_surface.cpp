@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "draw/gdi_calls.h"
+#include "platform/gdi/gdi.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/window.h"
 

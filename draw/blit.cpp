@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "draw/display.h"
-#include "draw/gdi_calls.h"
+#include "platform/gdi/gdi.h"
 #include "draw/objects.h"
 #include "draw/pixel_format.h"
 #include "platform/ddraw/ddraw.h"

@@ -8,7 +8,7 @@
 #include "draw/bitmap_surface.h"
 #include "draw/blit.h"
 #include "draw/clip_scroll.h"
-#include "draw/gdi_calls.h"
+#include "platform/gdi/gdi.h"
 #include "draw/lookup_tables.h"
 #include "draw/objects.h"
 #include "draw/pixel_format.h"

@@ -8,7 +8,7 @@
 #include "draw/bitmap_surface.h"
 #include "draw/clip_scroll.h"
 #include "draw/display.h"
-#include "draw/gdi_calls.h"
+#include "platform/gdi/gdi.h"
 #include "draw/present.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/window.h"

@@ -59,6 +59,9 @@ FaceLocation Match(const std::string& family, bool bold, bool italic) {
   if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
     location.found = true;
     location.file = reinterpret_cast<const char*>(file);
+    FcChar8* matched = nullptr;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch && matched)
+      location.family = reinterpret_cast<const char*>(matched);
     int value = 0;
     if (FcPatternGetInteger(match, FC_INDEX, 0, &value) == FcResultMatch) location.index = value;
     if (FcPatternGetInteger(match, FC_WEIGHT, 0, &value) == FcResultMatch) location.bold = value >= FC_WEIGHT_DEMIBOLD;

@@ -10,6 +10,7 @@ namespace platform::gdi {
 struct FaceLocation {
   bool found = false;
   std::string file;
+  std::string family;  // the matched face's first family name
   int index = 0;
   bool bold = false;    // the file's face is bold
   bool italic = false;  // the file's face is italic or oblique

@@ -82,6 +82,15 @@ bool MakeSprite(DrawObjectId id, DWORD caps, int32_t width, int32_t height) {
   return true;
 }
 
+// The text pass's drawing context is the back buffer's.
+HDC AcquireBackBufferDc() {
+  HDC dc = nullptr;
+  if (!g_backBuffer || g_backBuffer->GetDC(&dc) != DD_OK) return nullptr;
+  return dc;
+}
+
+HRESULT ReleaseBackBufferDc(HDC dc) { return g_backBuffer ? g_backBuffer->ReleaseDC(dc) : E_FAIL; }
+
 }  // namespace
 
 IDirectDraw* DirectDrawObject() { return g_directDraw; }
@@ -198,6 +207,7 @@ int Screen(int32_t width, int32_t height, int32_t placement) {
   ktSound::ResetSlots();
   ktMusic::Init();
   ktSystem::Reset();
+  SetBackBufferDcSource(AcquireBackBufferDc, ReleaseBackBufferDc);
   AllocateFontRecord();
 #if QUILLON_HAVE_JOYSTICK
   ktSystem::JoyInit();

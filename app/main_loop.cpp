@@ -1,5 +1,5 @@
 // The program's start-up, the main loop and the frame step.
-#include <ctime>
+#include "platform/system.h"
 
 #include "app/frame_wait.h"
 #include "app/keyboard.h"
@@ -156,7 +156,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 
   // 7 to 10.
   ModuleInstance = instance;
-  quillon::Srand(static_cast<uint32_t>(std::time(nullptr)));
+  quillon::Srand(static_cast<uint32_t>(CalendarSeconds()));
   ktSystem::EnableIme(0);
   GameInit();
 

@@ -1,4 +1,4 @@
-#include <ctime>
+#include "platform/system.h"
 
 #include "app/frame_wait.h"
 #include "draw/display.h"
@@ -30,7 +30,7 @@ void GameInit() {
 void ResetGame() {
   Game.titleJitter = 150;
   Game.titleBlocks = 100;
-  quillon::Srand(static_cast<uint32_t>(std::time(nullptr)));
+  quillon::Srand(static_cast<uint32_t>(CalendarSeconds()));
   Game.activeCount = 0;
   Game.playerX = 125;
   Game.speed = 5;

@@ -91,3 +91,15 @@ UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) {
   std::memcpy(buffer, dir.c_str(), dir.size() + 1);
   return static_cast<UINT>(dir.size());
 }
+
+namespace platform {
+namespace {
+int64_t g_fixedCalendarSeconds = -1;
+}
+void FixCalendarSeconds(int64_t seconds) { g_fixedCalendarSeconds = seconds; }
+}  // namespace platform
+
+int64_t CalendarSeconds() {
+  if (platform::g_fixedCalendarSeconds >= 0) return platform::g_fixedCalendarSeconds;
+  return static_cast<int64_t>(std::time(nullptr));
+}

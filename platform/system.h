@@ -45,3 +45,10 @@ void GetLocalTime(SYSTEMTIME* time);
 
 // The stand-in's Windows directory is the user's configuration directory.
 UINT GetWindowsDirectoryA(LPSTR buffer, UINT size);
+
+// The calendar time in seconds, as time() gives it; tests may fix it so that
+// seeds taken from it are known.
+int64_t CalendarSeconds();
+namespace platform {
+void FixCalendarSeconds(int64_t seconds);  // negative: the real clock again
+}  // namespace platform

@@ -1,6 +1,7 @@
 #include "draw/display.h"
 
 #include "app/frame_wait.h"
+#include "app/joystick.h"
 #include "app/keyboard.h"
 #include "app/report.h"
 #include "app/shell.h"
@@ -17,10 +18,6 @@
 #include "platform/window.h"
 #include "sound/effects.h"
 #include "sound/music.h"
-#if __has_include("app/joystick.h")
-#include "app/joystick.h"
-#define QUILLON_HAVE_JOYSTICK 1
-#endif
 
 namespace ktDraw {
 
@@ -209,9 +206,7 @@ int Screen(int32_t width, int32_t height, int32_t placement) {
   ktSystem::Reset();
   SetBackBufferDcSource(AcquireBackBufferDc, ReleaseBackBufferDc);
   AllocateFontRecord();
-#if QUILLON_HAVE_JOYSTICK
   ktSystem::JoyInit();
-#endif
   if (CursorConfinement) ktSystem::ConfineCursorToWindow();
   return 1;
 }

@@ -6,6 +6,10 @@
 set -u
 program="$1"
 unset SDL_VIDEODRIVER
+# The X server's graphics drivers are loaded and unloaded by the renderer; the
+# leak checker cannot name what they keep, so leaks are checked by the
+# headless tests instead.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 fail() { echo "FAIL: $*"; cleanup; exit 1; }
 tmp=$(mktemp -d)
 xvfb_pid=""; app_pid=""; other_pid=""

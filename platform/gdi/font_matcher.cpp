@@ -64,8 +64,16 @@ FaceLocation Match(const std::string& family, bool bold, bool italic) {
       location.family = reinterpret_cast<const char*>(matched);
     int value = 0;
     if (FcPatternGetInteger(match, FC_INDEX, 0, &value) == FcResultMatch) location.index = value;
-    if (FcPatternGetInteger(match, FC_WEIGHT, 0, &value) == FcResultMatch) location.bold = value >= FC_WEIGHT_DEMIBOLD;
-    if (FcPatternGetInteger(match, FC_SLANT, 0, &value) == FcResultMatch) location.italic = value != FC_SLANT_ROMAN;
+    // The system's rules may mark a match for synthetic bold or slant
+    // (embolden, a shear matrix); that face itself is then regular.
+    FcBool embolden = FcFalse;
+    FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
+    FcMatrix* shear = nullptr;
+    bool sheared = FcPatternGetMatrix(match, FC_MATRIX, 0, &shear) == FcResultMatch;
+    if (FcPatternGetInteger(match, FC_WEIGHT, 0, &value) == FcResultMatch)
+      location.bold = value >= FC_WEIGHT_DEMIBOLD && !embolden;
+    if (FcPatternGetInteger(match, FC_SLANT, 0, &value) == FcResultMatch)
+      location.italic = value != FC_SLANT_ROMAN && !sheared;
   }
   FcPatternDestroy(match);
   return location;

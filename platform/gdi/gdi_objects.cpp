@@ -37,6 +37,8 @@ GdiObject* FindObject(const void* handle) {
 
 void RemoveObject(const void* handle) { Objects().objects.erase(reinterpret_cast<uintptr_t>(handle)); }
 
+size_t ObjectCount() { return Objects().objects.size(); }
+
 std::unique_ptr<BitmapObject> MakeBitmap(int32_t width, int32_t height) {
   BmpLimits limits;
   if (width <= 0 || height <= 0 || width > limits.maxWidth || height > limits.maxHeight ||

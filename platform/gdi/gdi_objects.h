@@ -73,6 +73,8 @@ T* Find(const void* handle, ObjectKind kind) {
 }
 inline DcObject* FindDc(const void* h) { return Find<DcObject>(h, ObjectKind::Dc); }
 void RemoveObject(const void* handle);
+// Objects alive, stock ones included (for leak checks).
+size_t ObjectCount();
 
 // A new bitmap of zero pixels; null when the size is not allowed.
 std::unique_ptr<BitmapObject> MakeBitmap(int32_t width, int32_t height);

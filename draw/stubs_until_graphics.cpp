@@ -46,3 +46,16 @@ int SetWaitVerticalBlank(int32_t flag) {
   return flag;
 }
 }  // namespace ktDraw
+
+// The shared random generator (placeholder until draw/random lands).
+#include <cstdint>
+namespace quillon {
+namespace {
+uint32_t g_state = 1;
+}
+void Srand(uint32_t seed) { g_state = seed; }
+int Rand() {
+  g_state = g_state * 214013u + 2531011u;
+  return static_cast<int>((g_state >> 16) & 0x7FFF);
+}
+}  // namespace quillon

@@ -21,3 +21,9 @@ int32_t Repeat() { return 1; }
 int32_t DirectMusicMode() { return 0; }
 HRESULT IsSegmentPlaying() { return S_FALSE; }
 }  // namespace ktMusic
+
+#include "platform/audio/mci.h"
+MCIERROR mciSendStringA(LPCSTR, LPSTR returnString, UINT returnLength, HWND) {
+  if (returnString && returnLength) returnString[0] = '\0';
+  return 0;
+}

@@ -1,16 +1,14 @@
 #include "sound/wave.h"
 
-#include <cstdlib>
 #include <cstring>
 
-#include "platform/diagnostics.h"
+#include "platform/system.h"
 
-void* AllocWaveBlock(uint32_t bytes) {
-  if (platform::ShouldFail("GlobalAlloc")) return nullptr;
-  return std::malloc(bytes ? bytes : 1);
+void* AllocWaveBlock(uint32_t bytes) { return GlobalAlloc(GMEM_FIXED, bytes ? bytes : 1); }
+
+void FreeWaveBlock(void* block) {
+  if (block) GlobalFree(block);
 }
-
-void FreeWaveBlock(void* block) { std::free(block); }
 
 namespace {
 

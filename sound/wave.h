@@ -15,7 +15,7 @@ int32_t ReadWaveFile(const char* path, uint32_t* size, WAVEFORMATEX** format, ui
 // The same read from a file already opened for reading; the file stays open.
 int32_t ReadWave(HMMIO file, uint32_t* size, WAVEFORMATEX** format, uint8_t** data);
 
-// The wave blocks' allocation (fixed, not zero-filled). Allocation can be made
-// to fail with the injected failure "GlobalAlloc".
+// The wave blocks' allocation: the platform's global memory, fixed, not
+// zero-filled (the injected failure "GlobalAlloc" makes it fail).
 void* AllocWaveBlock(uint32_t bytes);
 void FreeWaveBlock(void* block);

@@ -60,6 +60,7 @@ class SoundEnv : public ::testing::Test {
   double Peak(double fromMs, double toMs, int channel = 0) const {
     const auto& a = host_.AudioCaptured();
     const int rate = host_.AudioObtained().rate;
+    if (fromMs < 0) fromMs = 0;
     size_t from = static_cast<size_t>(fromMs * rate / 1000.0), to = static_cast<size_t>(toMs * rate / 1000.0);
     double peak = 0;
     for (size_t i = from; i < to && 2 * i + 1 < a.size(); ++i)

@@ -95,10 +95,11 @@ void Synthesizer::DropPlayerLocked() {
 
 uint32_t Synthesizer::Load(std::vector<uint8_t> midiFile, bool repeat, std::function<void()> onEnd) {
   std::lock_guard<std::mutex> lock(mutex_);
+  // A reset after the sounds were cut would let them ring on: reset first.
+  fluid_synth_system_reset(synth_);
   DropPlayerLocked();
   uint64_t lengthUs = 0;
   if (!MidiFileLength(midiFile.data(), midiFile.size(), &lengthUs)) return 0;
-  fluid_synth_system_reset(synth_);
   player_ = new_fluid_player(synth_);
   if (!player_) return 0;
   midi_ = std::move(midiFile);

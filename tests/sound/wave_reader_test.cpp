@@ -50,7 +50,9 @@ Read ReadPath(const std::string& path) {
 }
 
 Read ReadBytes(const Bytes& image) {
-  std::string path = std::string(QUILLON_TEST_DATA_DIR) + "/hand_made.wav";
+  // One file per test: CTest runs the tests side by side.
+  std::string path = std::string(QUILLON_TEST_DATA_DIR) + "/hand_made_" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".wav";
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
   return ReadPath(path);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,12 @@ struct Note {
   uint8_t velocity = 110;
   uint8_t channel = 0;
 };
+
+// Appends bytes one by one (GCC 12 at -O3 warns falsely about vector::insert
+// of an initializer list).
+inline void Append(std::vector<uint8_t>& out, std::initializer_list<uint8_t> bytes) {
+  for (uint8_t b : bytes) out.push_back(b);
+}
 
 inline void PutVarLen(std::vector<uint8_t>& out, uint32_t value) {
   uint8_t bytes[5];
@@ -41,7 +48,7 @@ inline std::vector<uint8_t> Piece(uint32_t lengthMs, const std::vector<Note>& no
   std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<uint8_t> track;
   // Tempo 500000 microseconds per quarter note.
-  track.insert(track.end(), {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20});
+  Append(track, {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20});
   uint32_t now = 0;
   for (const auto& [at, bytes] : events) {
     PutVarLen(track, at - now);
@@ -49,13 +56,13 @@ inline std::vector<uint8_t> Piece(uint32_t lengthMs, const std::vector<Note>& no
     track.insert(track.end(), bytes.begin(), bytes.end());
   }
   PutVarLen(track, lengthMs - now);
-  track.insert(track.end(), {0xFF, 0x2F, 0x00});
+  Append(track, {0xFF, 0x2F, 0x00});
 
   std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xF4};
-  file.insert(file.end(), {'M', 'T', 'r', 'k'});
+  Append(file, {'M', 'T', 'r', 'k'});
   uint32_t size = static_cast<uint32_t>(track.size());
-  file.insert(file.end(), {static_cast<uint8_t>(size >> 24), static_cast<uint8_t>(size >> 16),
-                           static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size)});
+  Append(file, {static_cast<uint8_t>(size >> 24), static_cast<uint8_t>(size >> 16), static_cast<uint8_t>(size >> 8),
+                static_cast<uint8_t>(size)});
   file.insert(file.end(), track.begin(), track.end());
   return file;
 }

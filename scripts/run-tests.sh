@@ -27,10 +27,12 @@ ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
 if [ -f tests/fuzz/CMakeLists.txt ] && command -v clang++ >/dev/null; then
   echo "== fuzzing (bounded)"
   cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUILLON_FUZZ=ON -DQUILLON_TESTS=OFF -DCMAKE_BUILD_TYPE=Debug
-  cmake --build build-fuzz -j "$jobs"
+  cmake --build build-fuzz -j "$jobs" --target bmp_fuzzer wave_fuzzer
   for fuzzer in build-fuzz/tests/fuzz/*_fuzzer; do
     [ -x "$fuzzer" ] || continue
-    "$fuzzer" -runs=200000 -max_total_time=60 -rss_limit_mb=2048 -timeout=10
+    corpus="build-fuzz/corpus/$(basename "$fuzzer")"
+    mkdir -p "$corpus"
+    "$fuzzer" -runs=500000 -max_total_time=60 -max_len=65536 -rss_limit_mb=2048 -timeout=10 "$corpus"
   done
 fi
 echo "all tests passed"

@@ -1,10 +1,7 @@
 // ktSound: plays (one-shot and looping), stop, pause and the two echoes.
 #include "app/shell.h"
+#include "draw/random.h"
 #include "sound/effects_table.h"
-
-namespace quillon {
-int Rand();  // the program's shared random generator
-}
 
 namespace ktSound {
 namespace {

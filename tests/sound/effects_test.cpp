@@ -5,6 +5,7 @@
 
 #include "app/shell.h"
 #include "platform/audio/dsound.h"
+#include "platform/resources.h"
 #include "platform/window.h"
 #include "sound/effects.h"
 #include "sound/effects_table.h"
@@ -287,6 +288,35 @@ TEST_F(Effects, RebuildAndPlayFileKeepEveryObject) {
   host_.Advance(50);
   EXPECT_NEAR(Peak(0, 50), 0.5 * 0.501, 0.003);
   EXPECT_TRUE(Boxes().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Without files beside the program the waves come from the program's own
+// WAVE resources; a damaged one is refused like a missing one.
+TEST_F(Effects, MissingFilesFallBackToTheWaveResources) {
+  std::filesystem::remove(dir_ + "0.wav");
+  std::filesystem::remove(dir_ + "2.wav");
+  Start();
+  int hit = ktSound::LoadObject("0.wav", 1);
+  EXPECT_TRUE(Boxes().empty());
+  const ktSound::Slot& s = ktSound::State().slot[hit];
+  ASSERT_EQ(s.used, 1);
+  ASSERT_NE(s.dup[0].buffer, nullptr);
+  ktSound::Play(hit, -1);
+  host_.Advance(200);
+  EXPECT_GT(Peak(0, 200), 0.05);
+
+  std::vector<uint8_t> damaged = testwave::Level16(22050, 100, kHalf);
+  damaged[40] = 0xFF;  // claims more samples than the image holds
+  damaged[41] = 0xFF;
+  platform::RegisterResource("WAVE", "2.wav", damaged);
+  EXPECT_EQ(ktSound::LoadObject("2.wav", 1), 0);
+  ASSERT_FALSE(Boxes().empty());
+  EXPECT_EQ(Boxes().back(), Report(u8"WAVEリソースが見つかりません"));
+  platform::ClearRegisteredResources();
 }
 
 }  // namespace

@@ -167,11 +167,39 @@ void Mixer::MixStream(Voice& v, StreamSource& source, float* acc, int frames, fl
 }
 
 void Mixer::Render(int16_t* out, int frames, int channels) {
-  acc_.assign(static_cast<size_t>(frames) * 2, 0.0f);
   std::function<void()> after;
   jobs_.clear();
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    after = afterRender_;
+    // Nothing audible: silence, without touching any voice, so an idle
+    // program costs next to nothing.
+    bool audible = false;
+    for (auto& voice : voices_) {
+      if (!voice->playing) continue;
+      if (!voice->source || voice->source->Sounding()) {
+        audible = true;
+        break;
+      }
+    }
+    if (!audible) {
+      std::fill(out, out + static_cast<size_t>(frames) * channels, int16_t{0});
+    } else {
+      RenderLocked(frames);
+    }
+  }
+  if (!jobs_.empty() || !acc_.empty()) {
+    for (auto& job : jobs_) MixStream(*job.voice, *job.source, acc_.data(), frames, job.gl, job.gr, job.step);
+    jobs_.clear();
+    Convert(out, frames, channels);
+    acc_.clear();
+  }
+  if (after) after();
+}
+
+void Mixer::RenderLocked(int frames) {
+  acc_.assign(static_cast<size_t>(frames) * 2, 0.0f);
+  {
     for (auto& voice : voices_) {
       Voice& v = *voice;
       if (!v.playing) continue;
@@ -185,11 +213,10 @@ void Mixer::Render(int16_t* out, int frames, int channels) {
       uint64_t step = (uint64_t{v.frequency} << 32) / static_cast<uint64_t>(rate_);
       MixStatic(v, acc_.data(), frames, gl, gr, step);
     }
-    after = afterRender_;
   }
-  for (auto& job : jobs_) MixStream(*job.voice, *job.source, acc_.data(), frames, job.gl, job.gr, job.step);
-  jobs_.clear();
+}
 
+void Mixer::Convert(int16_t* out, int frames, int channels) {
   for (int i = 0; i < frames; ++i) {
     float left = acc_[2 * i], right = acc_[2 * i + 1];
     auto toS16 = [](float s) {
@@ -204,7 +231,6 @@ void Mixer::Render(int16_t* out, int frames, int channels) {
       for (int c = 2; c < channels; ++c) out[i * channels + c] = 0;
     }
   }
-  if (after) after();
 }
 
 }  // namespace platform::audio

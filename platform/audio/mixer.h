@@ -24,6 +24,8 @@ class StreamSource {
   virtual ~StreamSource() = default;
   virtual int Rate() const = 0;
   virtual void Render(float* stereo, int frames) = 0;
+  // False while the source would render only silence; the mixer then skips it.
+  virtual bool Sounding() { return true; }
 };
 
 // One sound buffer's playing state. Fields marked (locked) are read and
@@ -80,6 +82,8 @@ class Mixer {
 
  private:
   Mixer() = default;
+  void RenderLocked(int frames);  // static voices into acc_, stream jobs noted
+  void Convert(int16_t* out, int frames, int channels);
   void MixStatic(Voice& v, float* acc, int frames, float gl, float gr, uint64_t step);
   void MixStream(Voice& v, StreamSource& source, float* acc, int frames, float gl, float gr, double step);
 

@@ -154,8 +154,20 @@ uint64_t Synthesizer::FramesRendered() {
 
 void Synthesizer::WriteLocked(float* stereo, int frames) {
   if (frames <= 0) return;
-  fluid_synth_write_float(synth_, frames, stereo, 0, 2, stereo, 1, 2);
+  // With no piece playing and no note still sounding the synthesizer would
+  // only render silence: skip it, so an idle program costs next to nothing.
+  const bool piece = player_ && started_ && !stopped_ && !ended_;
+  if (!piece && fluid_synth_get_active_voice_count(synth_) == 0)
+    std::fill(stereo, stereo + 2 * static_cast<size_t>(frames), 0.0f);
+  else
+    fluid_synth_write_float(synth_, frames, stereo, 0, 2, stereo, 1, 2);
   frames_ += static_cast<uint64_t>(frames);
+}
+
+bool Synthesizer::Sounding() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const bool piece = player_ && started_ && !stopped_ && !ended_;
+  return piece || fluid_synth_get_active_voice_count(synth_) > 0;
 }
 
 void Synthesizer::Render(float* stereo, int frames) {

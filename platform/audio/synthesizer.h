@@ -40,6 +40,7 @@ class Synthesizer final : public StreamSource {
   ~Synthesizer() override;
   int Rate() const override { return kSynthRate; }
   void Render(float* stereo, int frames) override;
+  bool Sounding() override;
 
   // Loads a standard MIDI file as the current piece, replacing (and
   // silencing) any other; it does not play yet. `repeat` loops it without

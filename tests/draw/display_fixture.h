@@ -13,6 +13,7 @@
 #include "draw/blit.h"
 #include "draw/display.h"
 #include "draw/objects.h"
+#include "draw/text.h"
 #include "platform/ddraw/blitter.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/diagnostics.h"
@@ -20,6 +21,8 @@
 #include "platform/resources.h"
 #include "platform/text_encoding.h"
 #include "platform/window.h"
+#include "sound/effects.h"
+#include "sound/music.h"
 
 namespace drawtest {
 
@@ -125,9 +128,17 @@ class DisplayTest : public ::testing::Test {
     ClientOrigin = POINT{100, 50};
   }
   void TearDown() override {
-    ktDraw::CloseScreen();
+    CloseLayers();
     platform::ClearRegisteredResources();
     platform::ClearFailures();
+  }
+
+  // Closes the display and what Screen started with it, as the shutdown does.
+  static void CloseLayers() {
+    ktMusic::Close();
+    ktDraw::CloseScreen();
+    ktSound::Release();
+    ktDraw::FreeFontRecord();
   }
 
   // Starts the display with the given layout.

@@ -51,7 +51,7 @@ TEST_F(DisplayTest, PixelFormatValues) {
     EXPECT_EQ(p.halfMask, c.half);
     EXPECT_EQ(p.halfMask2, c.half2);
     EXPECT_EQ(p.fullMask, c.full);
-    ktDraw::CloseScreen();
+    CloseLayers();
   }
 }
 
@@ -120,7 +120,7 @@ TEST_F(DisplayTest, EachFailingStepReportsItsMessage) {
     ASSERT_EQ(host_.MessageBoxes().size(), ++boxes);
     EXPECT_EQ(host_.MessageBoxes().back().request.textUtf8, Utf8((std::string("ktDraw::Screen : ") + c.message).c_str()));
     EXPECT_EQ(host_.MessageBoxes().back().request.captionUtf8, Utf8("エラー発生"));
-    ktDraw::CloseScreen();
+    CloseLayers();
     platform::ClearFailures();
   }
   EXPECT_EQ(platform::LiveSurfaceCount(), 0);
@@ -143,7 +143,7 @@ TEST_F(DisplayTest, DevicePathsAndStretchCapability) {
   Start();
   EXPECT_EQ(ktDraw::EnumeratedDevice, 1);
   EXPECT_EQ(ktDraw::StretchCapable, 0);  // the driver's record decides
-  ktDraw::CloseScreen();
+  CloseLayers();
 
   platform::SetDirectDrawDevices({plain}, defaultDevice);
   Start();
@@ -162,7 +162,7 @@ TEST_F(DisplayTest, FullScreenRetriesAt24BitsAndCloseRestoresTheMode) {
   EXPECT_EQ(ktDraw::Clipper(), nullptr);
   EXPECT_EQ(ktDraw::BackBuffer()->Pixels().layout.bitsPerPixel, 24u);
   EXPECT_EQ(platform::LastCooperativeLevel(), 0x13u);
-  ktDraw::CloseScreen();
+  CloseLayers();
   EXPECT_EQ(platform::CurrentDisplayMode().bitsPerPixel, 0u);
   EXPECT_EQ(platform::LastCooperativeLevel(), DDSCL_NORMAL);
   EXPECT_TRUE(host_.WindowMinimized());
@@ -197,7 +197,7 @@ TEST_F(DisplayTest, PlacementDecidesTheMemoryAsked) {
     std::snprintf(expected[3], 80, "IDirectDraw::CreateSurface 0x7 0x%x 300 400", c.sprites);
     ASSERT_EQ(creates.size(), 4u);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(creates[i], expected[i]) << c.placement;
-    ktDraw::CloseScreen();
+    CloseLayers();
   }
   platform::EnableCallLog(false);
   EXPECT_EQ(platform::LiveSurfaceCount(), 0);

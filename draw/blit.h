@@ -3,8 +3,38 @@
 
 #include <cstdint>
 
+#include "platform/win_types.h"
+
+using DrawObjectId = int32_t;
+
 namespace ktDraw {
 
 extern int32_t ClipRect[4];  // left, top, right, bottom; right and bottom exclusive
+
+// Copies clipped against the ClipRect: keyed (Put, PutOn) leave out the source
+// object's transparent pixels, solid ones copy every pixel.
+void Put(int32_t x, int32_t y, DrawObjectId id, int32_t left, int32_t top, int32_t right, int32_t bottom);
+void PutSolid(int32_t x, int32_t y, DrawObjectId id, int32_t left, int32_t top, int32_t right, int32_t bottom);
+void PutOn(DrawObjectId destination, int32_t x, int32_t y, DrawObjectId id, int32_t left, int32_t top,
+           int32_t right, int32_t bottom);
+void PutSolidOn(DrawObjectId destination, int32_t x, int32_t y, DrawObjectId id, int32_t left, int32_t top,
+                int32_t right, int32_t bottom);
+// The back buffer's rectangle into object id at (0, 0), not clipped.
+void Capture(DrawObjectId id, int32_t left, int32_t top, int32_t right, int32_t bottom);
+
+// Colour fills with the blitter, not clipped against the ClipRect.
+HRESULT ClearScreen();
+void ClearObject(DrawObjectId id);
+void ClearRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+void ClearBorder(int32_t left, int32_t top, int32_t right, int32_t bottom);
+void WhiteScreen();
+void WhiteRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+void FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t color);
+
+// Half-and-half blend of the clipped rectangle with a raw 16-bit colour; 0
+// when the back buffer cannot be locked.
+int TintRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t color);
+// Inverts the rectangle through the back buffer's GDI drawing context.
+HRESULT InvertArea(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
 }  // namespace ktDraw

@@ -201,3 +201,8 @@ int CursorDisplayCount();
 HWND CreateChildWindow(HWND owner, WNDPROC proc, void* data);
 void* WindowData(HWND hwnd);
 }  // namespace platform
+
+namespace platform {
+// The main window's client area on the screen, as the host has it now.
+bool ClientAreaOnScreen(HWND hwnd, RECT* screenRect);
+}  // namespace platform

@@ -20,4 +20,23 @@ int32_t DirectMusicMode();
 // IDirectMusicPerformance::IsPlaying with the current segment and its state.
 HRESULT IsSegmentPlaying();
 
+// Opens listed port `port` (-1: the default port) for the performance;
+// channels, rateCode (8, 11, 22, 44 or a rate in Hz) and bits describe the
+// synthesizer's output format when the port does not give one.
+int Port(int32_t port, int32_t channels, int32_t rateCode, int32_t bits);
+
+// Controls of the synthesizer's buffer (sound object 0, duplicate 0); they
+// do nothing unless the default port renders into that buffer.
+void ChangeVolume(int32_t decibels);
+void PutVolume(int32_t decibels);
+void ResetVolume();
+void ChangePan(int32_t units);
+void PutPan(int32_t units);
+void ResetPan();
+void PanLeft();
+void PanRight();
+void ChangeFrequency(int32_t hundreds);
+void PutFrequency(int32_t hundreds);
+void ResetFrequency();
+
 }  // namespace ktMusic

@@ -41,7 +41,11 @@ BmpResult DecodeResource(LPCSTR type, LPCSTR name) {
 
 std::string NameForLog(LPCSTR name) {
   if (!name) return "(null)";
-  if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<uintptr_t>(name));
+  if (IS_INTRESOURCE(name)) {
+    std::string key(1, '#');
+    key += std::to_string(reinterpret_cast<uintptr_t>(name));
+    return key;
+  }
   return name;
 }
 

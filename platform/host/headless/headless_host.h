@@ -1,5 +1,14 @@
-// Placeholder host until the real one lands.
+// The headless host for tests: a virtual clock that tests set and advance,
+// scripted events and message-box answers, captured frames and audio. A test
+// constructs one; it installs itself as the current host until destroyed.
 #pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/host/host.h"
 
@@ -7,34 +16,182 @@ namespace host {
 
 class HeadlessHost : public Host {
  public:
-  uint32_t Milliseconds() override { return 0; }
-  void Sleep(uint32_t milliseconds) override {}
-  int32_t ScreenWidth() override { return 0; }
-  int32_t ScreenHeight() override { return 0; }
-  PixelLayout DisplayLayout() override { return {}; }
-  int RefreshRateHz() override { return 0; }
-  bool OpenWindow(const WindowSpec& spec) override { return false; }
-  void ShowWindow(bool visible) override {}
-  void SetTopmost(bool topmost) override {}
-  void MinimizeWindow() override {}
-  void CloseWindow() override {}
-  void ClientOrigin(int32_t& x, int32_t& y) override {}
-  bool PollEvent(Event& event) override { return false; }
-  void WaitEvent() override {}
+  HeadlessHost();
+  ~HeadlessHost() override;
+  HeadlessHost(const HeadlessHost&) = delete;
+  HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+  // --- Virtual clock (microseconds inside, milliseconds outside). ---
+  void SetTime(uint32_t milliseconds);
+  void Advance(uint32_t milliseconds);
+  void AdvanceMicroseconds(uint64_t microseconds);
+  uint64_t NowMicroseconds() const { return nowUs_; }
+  // Every clock read advances the clock by this much after answering, so a
+  // program spinning on the clock moves on deterministically (0: frozen).
+  void SetClockStepPerRead(uint32_t milliseconds) { stepPerReadUs_ = uint64_t{milliseconds} * 1000; }
+
+  // --- Screen. ---
+  void SetScreenSize(int32_t width, int32_t height);
+  void SetDisplayLayout(const PixelLayout& layout) { layout_ = layout; }
+  void SetRefreshRate(int hz) { refreshHz_ = hz; }
+  void FailVerticalBlank(bool fail) { failVerticalBlank_ = fail; }
+
+  // --- Window state as the program left it. ---
+  bool WindowOpen() const { return windowOpen_; }
+  const WindowSpec& Window() const { return window_; }
+  bool WindowVisible() const { return visible_; }
+  bool WindowTopmost() const { return topmost_; }
+  bool WindowMinimized() const { return minimized_; }
+  // Moves the client area to (x, y) and queues the Moved event.
+  void MoveWindow(int32_t x, int32_t y);
+
+  // --- Scripted events. ---
+  void PushEvent(const Event& event) { events_.push_back(event); }
+  void PushKeyDown(uint32_t virtualKey, bool alt = false);
+  void PushKeyUp(uint32_t virtualKey);
+  void PushKey(uint32_t virtualKey) { PushKeyDown(virtualKey), PushKeyUp(virtualKey); }
+  void PushActivate();
+  void PushDeactivate();
+  void PushClose();
+  void PushMouseMove(int32_t x, int32_t y);
+  size_t PendingEvents() const { return events_.size(); }
+  // Called when the program blocks in WaitEvent with nothing pending; it may
+  // push events or advance the clock. Without one, or when it adds no event,
+  // the wait ends after advancing the clock by 1 ms, and after 100000 such
+  // empty waits in a row the host aborts the test (a program waiting forever).
+  void SetIdleHandler(std::function<void()> handler) { idle_ = std::move(handler); }
+  int WaitCount() const { return waitCount_; }
+
+  // --- Cursor and text input. ---
+  bool CursorVisible() const { return cursorVisible_; }
+  void SetCursorPosition(int32_t x, int32_t y) { cursorX_ = x, cursorY_ = y; }
+  std::optional<Rect> CursorConfinement() const { return confinement_; }
+  int ConfineCalls() const { return confineCalls_; }
+  bool TextInputEnabled() const { return textInput_; }
+
+  // --- Message boxes and beeps. ---
+  struct BoxRecord {
+    MessageBoxRequest request;
+    uint32_t time = 0;
+  };
+  const std::vector<BoxRecord>& MessageBoxes() const { return boxes_; }
+  // Answers for the next boxes, in order; without one a box answers IDOK (1).
+  void QueueMessageBoxAnswer(int answer) { answers_.push_back(answer); }
+  // Events delivered while the next box is open (the program's pump runs
+  // once after they are queued).
+  void QueueEventsDuringNextBox(std::vector<Event> events) { duringBox_.push_back(std::move(events)); }
+  void FailMessageBoxes(bool fail) { failBoxes_ = fail; }
+  const std::vector<uint32_t>& Beeps() const { return beeps_; }
+
+  // --- Presented frames. ---
+  struct Frame {
+    int32_t width = 0, height = 0, pitch = 0;
+    PixelLayout layout;
+    std::vector<uint8_t> pixels;
+    uint64_t timeUs = 0;
+    uint32_t Pixel(int32_t x, int32_t y) const;  // raw pixel value
+  };
+  // Frames presented so far, the most recent last; at most FrameLimit are kept.
+  const std::deque<Frame>& Frames() const { return frames_; }
+  uint64_t FrameCount() const { return frameCount_; }
+  void SetFrameLimit(size_t limit) { frameLimit_ = limit; }
+  int VerticalBlankWaits() const { return vblankWaits_; }
+
+  // --- Audio. ---
+  void SetAudioAvailable(bool available) { audioAvailable_ = available; }
+  bool AudioOpen() const { return audioOpen_; }
+  const AudioSpec& AudioObtained() const { return audioSpec_; }
+  // Interleaved samples rendered so far, in step with the virtual clock.
+  const std::vector<int16_t>& AudioCaptured() const { return audio_; }
+  void ClearAudioCaptured() { audio_.clear(); }
+  uint64_t AudioFramesRendered() const { return audioFrames_; }
+  // When off, audio is rendered and handed to the callback but not kept.
+  void SetAudioCapture(bool keep) { keepAudio_ = keep; }
+
+  // --- Joystick, shell, module. ---
+  void SetJoystick(int index, const JoystickReading& reading);
+  const std::vector<std::string>& OpenedUrls() const { return urls_; }
+  void SetModuleFileName(std::string path) { moduleFileName_ = std::move(path); }
+
+  // --- Host interface. ---
+  uint32_t Milliseconds() override;
+  void Sleep(uint32_t milliseconds) override;
+  int32_t ScreenWidth() override { return screenW_; }
+  int32_t ScreenHeight() override { return screenH_; }
+  PixelLayout DisplayLayout() override { return layout_; }
+  int RefreshRateHz() override { return refreshHz_; }
+  bool OpenWindow(const WindowSpec& spec) override;
+  void ShowWindow(bool visible) override { visible_ = visible; }
+  void SetTopmost(bool topmost) override { topmost_ = topmost; }
+  void MinimizeWindow() override { minimized_ = true; }
+  void CloseWindow() override { windowOpen_ = false; }
+  void ClientOrigin(int32_t& x, int32_t& y) override { x = originX_, y = originY_; }
+  bool PollEvent(Event& event) override;
+  void WaitEvent() override;
   void Wake() override {}
-  void SetCursorVisible(bool visible) override {}
-  void CursorPosition(int32_t& x, int32_t& y) override {}
-  void ConfineCursor(const Rect* screenRect) override {}
-  void SetTextInput(bool enabled) override {}
-  int RunMessageBox(const MessageBoxRequest& request, const std::function<void()>& pumpWhileOpen) override { return 0; }
-  void Beep(uint32_t type) override {}
-  void PresentClientArea(const void* pixels, int32_t pitch, int32_t width, int32_t height, const PixelLayout& layout) override {}
-  bool WaitVerticalBlank() override { return false; }
-  bool OpenAudio(const AudioSpec& wanted, AudioSpec& obtained, AudioCallback callback) override { return false; }
-  void CloseAudio() override {}
-  JoystickReading ReadJoystick(int index) override { return {}; }
-  bool OpenUrl(const std::string& url) override { return false; }
-  std::string ModuleFileName() override { return {}; }
+  void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
+  void CursorPosition(int32_t& x, int32_t& y) override { x = cursorX_, y = cursorY_; }
+  void ConfineCursor(const Rect* screenRect) override;
+  void SetTextInput(bool enabled) override { textInput_ = enabled; }
+  int RunMessageBox(const MessageBoxRequest& request, const std::function<void()>& pumpWhileOpen) override;
+  void Beep(uint32_t type) override { beeps_.push_back(type); }
+  void PresentClientArea(const void* pixels, int32_t pitch, int32_t width, int32_t height,
+                         const PixelLayout& layout) override;
+  bool WaitVerticalBlank() override;
+  bool OpenAudio(const AudioSpec& wanted, AudioSpec& obtained, AudioCallback callback) override;
+  void CloseAudio() override;
+  JoystickReading ReadJoystick(int index) override;
+  bool OpenUrl(const std::string& url) override;
+  std::string ModuleFileName() override;
+
+ private:
+  void RenderAudioUntilNow();
+
+  uint64_t nowUs_ = 0;
+  uint64_t stepPerReadUs_ = 0;
+  int32_t screenW_ = 1024, screenH_ = 768;
+  PixelLayout layout_;
+  int refreshHz_ = 60;
+  bool failVerticalBlank_ = false;
+  int vblankWaits_ = 0;
+
+  bool windowOpen_ = false, visible_ = false, topmost_ = false, minimized_ = false;
+  WindowSpec window_;
+  int32_t originX_ = 0, originY_ = 0;
+
+  std::deque<Event> events_;
+  std::function<void()> idle_;
+  int waitCount_ = 0;
+  int emptyWaits_ = 0;
+
+  bool cursorVisible_ = true;
+  int32_t cursorX_ = 0, cursorY_ = 0;
+  std::optional<Rect> confinement_;
+  int confineCalls_ = 0;
+  bool textInput_ = true;
+
+  std::vector<BoxRecord> boxes_;
+  std::deque<int> answers_;
+  std::deque<std::vector<Event>> duringBox_;
+  bool failBoxes_ = false;
+  std::vector<uint32_t> beeps_;
+
+  std::deque<Frame> frames_;
+  uint64_t frameCount_ = 0;
+  size_t frameLimit_ = 8;
+
+  bool audioAvailable_ = true;
+  bool audioOpen_ = false;
+  bool keepAudio_ = true;
+  AudioSpec audioSpec_;
+  AudioCallback audioCallback_;
+  uint64_t audioStartUs_ = 0;
+  uint64_t audioFrames_ = 0;
+  std::vector<int16_t> audio_;
+
+  JoystickReading joysticks_[2];
+  std::vector<std::string> urls_;
+  std::string moduleFileName_;
 };
 
 }  // namespace host

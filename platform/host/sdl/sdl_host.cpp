@@ -1,1 +1,469 @@
 #include "platform/host/sdl/sdl_host.h"
+
+#include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "platform/host/sdl/sdl_keys.h"
+#include "platform/host/sdl/sdl_message_box.h"
+
+extern char** environ;
+
+namespace host {
+
+struct SdlHost::Impl {
+  bool videoOk = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  uint32_t textureFormat = 0;
+  int textureW = 0, textureH = 0;
+  int32_t clientW = 0, clientH = 0;
+  std::deque<Event> pending;
+  uint32_t wakeEvent = 0;
+
+  // Vertical-blank pacing: our own deadline timer at the display's rate.
+  std::chrono::steady_clock::time_point nextBlank{};
+
+  // Beep: a queued-audio device opened on demand and closed once drained.
+  SDL_AudioDeviceID beepDevice = 0;
+  uint32_t beepOpenedAt = 0;
+
+  SDL_AudioDeviceID audioDevice = 0;
+  AudioCallback audioCallback;
+
+  SDL_Joystick* joysticks[2] = {nullptr, nullptr};
+  // The window is mapped at the next event poll after ShowWindow, so settings
+  // made right after showing (topmost) are part of the window when it appears.
+  bool showPending = false;
+
+  void MapIfPending() {
+    if (!showPending || !window) return;
+    showPending = false;
+    SDL_ShowWindow(window);
+    SDL_RaiseWindow(window);
+  }
+
+  static void AudioTrampoline(void* user, Uint8* stream, int len) {
+    auto* self = static_cast<Impl*>(user);
+    int frames = len / static_cast<int>(sizeof(int16_t) * 2);
+    std::memset(stream, 0, static_cast<size_t>(len));
+    if (self->audioCallback) self->audioCallback(reinterpret_cast<int16_t*>(stream), frames);
+  }
+
+  bool Translate(const SDL_Event& e, Event& out) {
+    switch (e.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        uint32_t vk = VirtualKeyFromSdl(e.key.keysym);
+        if (!vk) return false;
+        out.type = e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
+        out.virtualKey = vk;
+        out.alt = (e.key.keysym.mod & KMOD_ALT) != 0 && vk != 0x12;
+        return true;
+      }
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            out.type = EventType::Activated;
+            return true;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            out.type = EventType::Deactivated;
+            return true;
+          case SDL_WINDOWEVENT_MOVED:
+            out.type = EventType::Moved;
+            out.x = e.window.data1;
+            out.y = e.window.data2;
+            return true;
+          case SDL_WINDOWEVENT_CLOSE:
+            out.type = EventType::CloseRequested;
+            return true;
+          case SDL_WINDOWEVENT_EXPOSED:
+            if (renderer && texture) {
+              SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+              SDL_RenderPresent(renderer);
+            }
+            return false;
+          default:
+            return false;
+        }
+      case SDL_QUIT:  // a signal; the last window closing does not quit by itself
+        out.type = EventType::CloseRequested;
+        return true;
+      case SDL_MOUSEMOTION: {
+        int x = 0, y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        out.type = EventType::MouseMoved;
+        out.x = x;
+        out.y = y;
+        return true;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        int x = 0, y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        out.type = EventType::MouseButton;
+        out.pressed = e.type == SDL_MOUSEBUTTONDOWN;
+        out.button = e.button.button;
+        out.x = x;
+        out.y = y;
+        return true;
+      }
+      case SDL_TEXTINPUT:
+        out.type = EventType::TextInput;
+        out.text = e.text.text;
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  void CloseBeepIfDrained() {
+    if (beepDevice && SDL_GetQueuedAudioSize(beepDevice) == 0 && SDL_GetTicks() - beepOpenedAt > 500) {
+      SDL_CloseAudioDevice(beepDevice);
+      beepDevice = 0;
+    }
+  }
+};
+
+SdlHost::SdlHost() : impl_(std::make_unique<Impl>()) {
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  impl_->videoOk = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  if (!impl_->videoOk) std::fprintf(stderr, "quillon: no display: %s\n", SDL_GetError());
+  impl_->wakeEvent = SDL_RegisterEvents(1);
+  // SDL starts with text input on; the program switches it as it needs.
+  SDL_StopTextInput();
+}
+
+SdlHost::~SdlHost() {
+  CloseAudio();
+  if (impl_->beepDevice) SDL_CloseAudioDevice(impl_->beepDevice);
+  for (SDL_Joystick*& j : impl_->joysticks)
+    if (j) SDL_JoystickClose(j);
+  CloseWindow();
+  SDL_Quit();
+}
+
+uint32_t SdlHost::Milliseconds() {
+  struct timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+  return static_cast<uint32_t>(ms & 0xFFFFFFFFu);
+}
+
+void SdlHost::Sleep(uint32_t milliseconds) { SDL_Delay(milliseconds); }
+
+int32_t SdlHost::ScreenWidth() {
+  SDL_DisplayMode mode{};
+  if (impl_->videoOk && SDL_GetDesktopDisplayMode(0, &mode) == 0) return mode.w;
+  return 1024;
+}
+
+int32_t SdlHost::ScreenHeight() {
+  SDL_DisplayMode mode{};
+  if (impl_->videoOk && SDL_GetDesktopDisplayMode(0, &mode) == 0) return mode.h;
+  return 768;
+}
+
+PixelLayout SdlHost::DisplayLayout() { return PixelLayout{16, 0xF800, 0x07E0, 0x001F}; }
+
+int SdlHost::RefreshRateHz() {
+  SDL_DisplayMode mode{};
+  if (impl_->videoOk && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+  return 60;
+}
+
+bool SdlHost::OpenWindow(const WindowSpec& spec) {
+  if (!impl_->videoOk || impl_->window) return false;
+  // The window manager draws the frame; SDL places the client area, which we
+  // put where the frame of the given outer rectangle would have it.
+  int frameX = (spec.outerWidth - spec.clientWidth) / 2;
+  int clientX = spec.x + frameX;
+  int clientY = spec.y + (spec.outerHeight - spec.clientHeight - frameX);
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (spec.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  impl_->window = SDL_CreateWindow(spec.titleUtf8.c_str(), clientX, clientY, spec.clientWidth, spec.clientHeight, flags);
+  if (!impl_->window) {
+    std::fprintf(stderr, "quillon: cannot open a window: %s\n", SDL_GetError());
+    return false;
+  }
+  impl_->clientW = spec.clientWidth;
+  impl_->clientH = spec.clientHeight;
+  impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED);
+  if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
+  if (impl_->renderer) {
+    SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(impl_->renderer);
+  }
+  if (spec.iconWidth > 0 && spec.iconHeight > 0 &&
+      spec.iconPixels.size() == static_cast<size_t>(spec.iconWidth) * spec.iconHeight) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(spec.iconPixels.data()),
+                                                           spec.iconWidth, spec.iconHeight, 32, spec.iconWidth * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    if (icon) {
+      SDL_SetWindowIcon(impl_->window, icon);
+      SDL_FreeSurface(icon);
+    }
+  }
+  return true;
+}
+
+void SdlHost::ShowWindow(bool visible) {
+  if (!impl_->window) return;
+  if (visible) {
+    impl_->showPending = true;
+  } else {
+    impl_->showPending = false;
+    SDL_HideWindow(impl_->window);
+  }
+}
+
+void SdlHost::SetTopmost(bool topmost) {
+  if (impl_->window) SDL_SetWindowAlwaysOnTop(impl_->window, topmost ? SDL_TRUE : SDL_FALSE);
+}
+
+void SdlHost::MinimizeWindow() {
+  if (impl_->window) SDL_MinimizeWindow(impl_->window);
+}
+
+void SdlHost::CloseWindow() {
+  if (impl_->texture) SDL_DestroyTexture(impl_->texture);
+  if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
+  if (impl_->window) SDL_DestroyWindow(impl_->window);
+  impl_->texture = nullptr;
+  impl_->renderer = nullptr;
+  impl_->window = nullptr;
+}
+
+void SdlHost::ClientOrigin(int32_t& x, int32_t& y) {
+  int wx = 0, wy = 0;
+  if (impl_->window) SDL_GetWindowPosition(impl_->window, &wx, &wy);
+  x = wx;
+  y = wy;
+}
+
+bool SdlHost::PollEvent(Event& event) {
+  impl_->MapIfPending();
+  impl_->CloseBeepIfDrained();
+  if (!impl_->pending.empty()) {
+    event = std::move(impl_->pending.front());
+    impl_->pending.pop_front();
+    return true;
+  }
+  if (!impl_->videoOk) return false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    Event out;
+    if (impl_->Translate(e, out)) {
+      event = std::move(out);
+      return true;
+    }
+  }
+  return false;
+}
+
+void SdlHost::WaitEvent() {
+  impl_->MapIfPending();
+  if (!impl_->pending.empty() || !impl_->videoOk) return;
+  SDL_Event e;
+  // Blocks without using the processor; a beep still playing is closed after it.
+  int got = impl_->beepDevice ? SDL_WaitEventTimeout(&e, 600) : SDL_WaitEvent(&e);
+  if (!got) return;
+  Event out;
+  if (impl_->Translate(e, out)) impl_->pending.push_back(std::move(out));
+}
+
+void SdlHost::Wake() {
+  if (impl_->wakeEvent == static_cast<uint32_t>(-1)) return;
+  SDL_Event e{};
+  e.type = impl_->wakeEvent;
+  SDL_PushEvent(&e);
+}
+
+void SdlHost::SetCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+void SdlHost::CursorPosition(int32_t& x, int32_t& y) {
+  int cx = 0, cy = 0;
+  SDL_GetGlobalMouseState(&cx, &cy);
+  x = cx;
+  y = cy;
+}
+
+void SdlHost::ConfineCursor(const Rect* screenRect) {
+  if (!impl_->window) return;
+  if (!screenRect) {
+    SDL_SetWindowMouseRect(impl_->window, nullptr);
+    return;
+  }
+  int32_t ox = 0, oy = 0;
+  ClientOrigin(ox, oy);
+  SDL_Rect r{screenRect->left - ox, screenRect->top - oy, screenRect->right - screenRect->left,
+             screenRect->bottom - screenRect->top};
+  SDL_SetWindowMouseRect(impl_->window, &r);
+}
+
+void SdlHost::SetTextInput(bool enabled) {
+  if (enabled)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
+}
+
+int SdlHost::RunMessageBox(const MessageBoxRequest& request, const std::function<void()>& pumpWhileOpen) {
+  return RunSdlMessageBox(request, pumpWhileOpen);
+}
+
+void SdlHost::Beep(uint32_t) {
+  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  if (!impl_->beepDevice) {
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    impl_->beepDevice = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (!impl_->beepDevice) return;
+    SDL_PauseAudioDevice(impl_->beepDevice, 0);
+  }
+  impl_->beepOpenedAt = SDL_GetTicks();
+  // 150 ms of a soft two-tone chime with a short fade.
+  const int rate = 44100, n = rate * 150 / 1000;
+  std::vector<int16_t> tone(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    double t = static_cast<double>(i) / rate;
+    double f = i < n / 2 ? 880.0 : 660.0;
+    double env = std::min(1.0, std::min(i / 200.0, (n - i) / 800.0));
+    tone[static_cast<size_t>(i)] = static_cast<int16_t>(6000.0 * env * std::sin(2 * M_PI * f * t));
+  }
+  SDL_QueueAudio(impl_->beepDevice, tone.data(), static_cast<Uint32>(tone.size() * sizeof(int16_t)));
+}
+
+void SdlHost::PresentClientArea(const void* pixels, int32_t pitch, int32_t width, int32_t height,
+                                const PixelLayout& layout) {
+  if (!impl_->renderer || width <= 0 || height <= 0) return;
+  uint32_t format = SDL_MasksToPixelFormatEnum(static_cast<int>(layout.bitsPerPixel), layout.redMask, layout.greenMask,
+                                               layout.blueMask, 0);
+  if (format == SDL_PIXELFORMAT_UNKNOWN) return;
+  if (!impl_->texture || impl_->textureFormat != format || impl_->textureW != width || impl_->textureH != height) {
+    if (impl_->texture) SDL_DestroyTexture(impl_->texture);
+    impl_->texture = SDL_CreateTexture(impl_->renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+    impl_->textureFormat = format;
+    impl_->textureW = width;
+    impl_->textureH = height;
+    if (!impl_->texture) return;
+  }
+  SDL_UpdateTexture(impl_->texture, nullptr, pixels, pitch);
+  SDL_Rect dst{0, 0, width, height};
+  SDL_RenderCopy(impl_->renderer, impl_->texture, nullptr, &dst);
+  SDL_RenderPresent(impl_->renderer);
+}
+
+bool SdlHost::WaitVerticalBlank() {
+  using clock = std::chrono::steady_clock;
+  const auto period = std::chrono::nanoseconds(1000000000LL / RefreshRateHz());
+  auto now = clock::now();
+  auto& next = impl_->nextBlank;
+  if (next.time_since_epoch().count() == 0 || now > next + period) {
+    next = now + period;  // (re)start the beat when we fell behind
+  } else {
+    while (next <= now) next += period;
+  }
+  // Sleep most of the way, then spin to the deadline.
+  auto wake = next - std::chrono::microseconds(1500);
+  if (wake > now) std::this_thread::sleep_until(wake);
+  while (clock::now() < next) {
+  }
+  return true;
+}
+
+bool SdlHost::OpenAudio(const AudioSpec& wanted, AudioSpec& obtained, AudioCallback callback) {
+  if (impl_->audioDevice) return false;
+  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_AudioSpec want{}, have{};
+  want.freq = wanted.rate > 0 ? wanted.rate : 44100;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = static_cast<Uint16>(wanted.periodFrames > 0 && wanted.periodFrames <= 1024 ? wanted.periodFrames : 1024);
+  want.callback = &Impl::AudioTrampoline;
+  want.userdata = impl_.get();
+  impl_->audioCallback = std::move(callback);
+  impl_->audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (!impl_->audioDevice) {
+    impl_->audioCallback = nullptr;
+    return false;
+  }
+  obtained.rate = have.freq;
+  obtained.channels = have.channels;
+  obtained.periodFrames = have.samples;
+  SDL_PauseAudioDevice(impl_->audioDevice, 0);
+  return true;
+}
+
+void SdlHost::CloseAudio() {
+  if (!impl_->audioDevice) return;
+  SDL_CloseAudioDevice(impl_->audioDevice);  // waits for a running callback
+  impl_->audioDevice = 0;
+  impl_->audioCallback = nullptr;
+}
+
+JoystickReading SdlHost::ReadJoystick(int index) {
+  JoystickReading r;
+  if (index < 0 || index > 1) return r;
+  if (!SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return r;
+  SDL_JoystickUpdate();
+  SDL_Joystick*& j = impl_->joysticks[index];
+  if (j && !SDL_JoystickGetAttached(j)) {
+    SDL_JoystickClose(j);
+    j = nullptr;
+  }
+  if (!j && index < SDL_NumJoysticks()) j = SDL_JoystickOpen(index);
+  if (!j) return r;
+  auto axis = [&](int a) {
+    return a < SDL_JoystickNumAxes(j) ? static_cast<uint32_t>(SDL_JoystickGetAxis(j, a) + 32768) : 32767u;
+  };
+  r.present = true;
+  r.x = axis(0);
+  r.y = axis(1);
+  r.z = axis(2);
+  r.r = axis(3);
+  r.u = axis(4);
+  r.v = axis(5);
+  int buttons = SDL_JoystickNumButtons(j);
+  for (int b = 0; b < buttons && b < 32; ++b)
+    if (SDL_JoystickGetButton(j, b)) r.buttons |= 1u << b;
+  return r;
+}
+
+bool SdlHost::OpenUrl(const std::string& url) {
+  // The URL is one argument of xdg-open, never seen by a shell.
+  char program[] = "xdg-open";
+  std::vector<char> arg(url.begin(), url.end());
+  arg.push_back('\0');
+  char* argv[] = {program, arg.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return false;
+  std::thread([pid] {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }).detach();
+  return true;
+}
+
+std::string SdlHost::ModuleFileName() {
+  char buffer[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return "/quillon";
+  return std::string(buffer, static_cast<size_t>(n));
+}
+
+}  // namespace host

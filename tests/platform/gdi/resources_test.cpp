@@ -139,9 +139,9 @@ TEST_F(Resources, ALoadedPictureCarriesItsPixels) {
 }
 
 TEST_F(Resources, TheIconIsABitmapResourceOfTheIconType) {
-  EXPECT_EQ(LoadIconA(kProgram, "MAIN"), nullptr);
-  platform::RegisterResource(RT_GROUP_ICON, "MAIN", ReadBytes(FixtureBitmap("pal14_24")));
-  HICON icon = LoadIconA(kProgram, "MAIN");
+  EXPECT_EQ(LoadIconA(kProgram, "TESTICON"), nullptr);
+  platform::RegisterResource(RT_GROUP_ICON, "TESTICON", ReadBytes(FixtureBitmap("pal14_24")));
+  HICON icon = LoadIconA(kProgram, "TESTICON");
   ASSERT_NE(icon, nullptr);
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;

@@ -1,0 +1,34 @@
+// Small services of ktSystem: the program's directory, number files, disk and
+// memory figures, date and time, a key-release counter and the colour-depth check.
+#pragma once
+
+#include <cstdint>
+
+namespace ktSystem {
+
+// The program's directory with its trailing separator ('/'); with
+// useDataDirectory 1 and a data directory set, the data directory's variant.
+// The text lives in one buffer that the next call overwrites.
+const char* ModuleDirectory(int32_t useDataDirectory);
+void LoadDataDirectory(const char* fileName);
+void WriteNumber(const char* fileName, int32_t value);
+int WriteNumberChecked(const char* fileName, int32_t value);
+int32_t ReadNumber(const char* fileName);
+int32_t ReadNumberAgain(const char* fileName);
+uint32_t FreeDiskSpace(char driveLetter);
+uint32_t FreeMemory();
+void GetDate(int32_t& year, int32_t& month, int32_t& day, char* weekdayName);
+void GetTime(int32_t& hour, int32_t& minute, int32_t& second);
+void SetCountedKey(uint32_t virtualKey);
+int32_t GetKeyCount();
+int IsWindowed();
+void RequireDepth32();
+int CheckColorDepth(const char* choiceFile);
+
+// State shared with the window procedure and the display.
+extern char DataDirectory[256];
+extern uint32_t CountedKey;
+extern int32_t CountedKeyReleases;
+extern int32_t FullScreenDepth;
+
+}  // namespace ktSystem

@@ -1,0 +1,87 @@
+// The main window procedure and the shutdown sequence.
+#include "app/frame_wait.h"
+#include "app/keyboard.h"
+#include "app/shell.h"
+#include "app/system_utils.h"
+#include "draw/clip_scroll.h"
+#include "draw/display.h"
+#include "draw/text.h"
+#include "platform/audio/mci.h"
+#include "platform/window.h"
+#include "sound/effects.h"
+#include "sound/music.h"
+
+namespace ktSystem {
+
+int Shutdown() {
+  static bool released = false;
+  if (!released) {
+    released = true;
+    ktMusic::Close();
+    ReleaseCursor();
+    ktDraw::CloseScreen();
+    ktSound::Release();
+    ktDraw::FreeFontRecord();
+  }
+  if (ClosingState == 0) PostMessageA(MainWindow, WM_CLOSE, 0, 0);
+  ClosingState = 2;
+  return 1;
+}
+
+void SetActive(int32_t flag) { AppActive = flag; }
+
+}  // namespace ktSystem
+
+LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    case WM_MOVE: {
+      int32_t x = static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lParam)));
+      int32_t y = static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(lParam)));
+      ClientOrigin = POINT{x, y};
+      ClientScreenRect = RECT{x, y, x + ktDraw::DisplayWidth, y + ktDraw::DisplayHeight};
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
+    }
+    case WM_CLOSE:
+      if (ClosingState == 0) {
+        ClosingState = 1;
+        ktSystem::Shutdown();
+      }
+      DestroyWindow(MainWindow);
+      return 0;
+    case WM_ACTIVATEAPP:
+      if (wParam != 0) {
+        if (DialogOpen == 1) return 0;
+        AppActive = 1;
+        ktSystem::ResetFrameClock();
+      } else {
+        AppActive = 0;
+        if (CursorShown == 0) {
+          ShowCursor(TRUE);
+          CursorShown = 1;
+        }
+      }
+      return 0;
+    case WM_KEYDOWN:
+      if (ktDraw::ScrollView == 1) ktDraw::ScrollKey = static_cast<uint32_t>(wParam);
+      if (wParam == VK_ESCAPE) ktSystem::Shutdown();
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
+    case WM_KEYUP:
+      if (wParam == ktDraw::ScrollKey) ktDraw::ScrollKey = 0;
+      if (wParam == ktSystem::CountedKey) ++ktSystem::CountedKeyReleases;
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
+    case WM_SYSKEYDOWN:
+      return 0;
+    case MM_MCINOTIFY:
+      if (wParam == MCI_NOTIFY_SUCCESSFUL && ktMusic::Playing()) {
+        char reply[32] = "";
+        mciSendStringA("status midi mode", reply, sizeof reply, nullptr);
+        if (reply[0] == 's' && reply[1] == 't') ktMusic::EndOfPiece();
+      }
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
+    default:
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
+}

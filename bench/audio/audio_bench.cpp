@@ -1,0 +1,142 @@
+// Prints the audio figures: the mixer's cost per second of 44.1 kHz stereo
+// output with three effects and the synthesizer's stream playing, the
+// synthesizer's own render cost, the SoundFont's load and start-up cost, and
+// the latency from ktSound::Play to the first sample at the device.
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/audio/synthesizer.h"
+#include "platform/diagnostics.h"
+#include "platform/host/headless/headless_host.h"
+#include "sound/effects.h"
+#include "sound/music.h"
+#include "tests/sound/support/midi_fixture.h"
+#include "tests/sound/support/wave_fixture.h"
+
+namespace {
+
+double NowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A busy piece: chords of four notes on four channels, a new one every 250 ms.
+std::vector<uint8_t> BusyPiece(uint32_t lengthMs) {
+  std::vector<testmidi::Note> notes;
+  for (uint32_t t = 0; t + 250 <= lengthMs; t += 250)
+    for (uint8_t c = 0; c < 4; ++c) notes.push_back({t, 240, static_cast<uint8_t>(48 + 7 * c + (t / 250) % 5), 100, c});
+  return testmidi::Piece(lengthMs, notes);
+}
+
+}  // namespace
+
+int main() {
+  char pattern[] = "/tmp/quillon_bench_XXXXXX";
+  if (!mkdtemp(pattern)) return 1;
+  std::string dir = std::string(pattern) + "/";
+  for (const char* name : {"0.wav", "1.wav", "2.wav"}) Write(dir + name, testwave::Level16(22050, 22050, 3000));
+  Write(dir + "bg.mid", BusyPiece(20000));
+
+  host::HeadlessHost host;
+  host.SetModuleFileName(dir + "quillon");
+  host.SetAudioCapture(false);
+
+  // Start-up: the sound layer, then the music layer with and without the SoundFont load.
+  double t0 = NowMs();
+  ktSound::Init();
+  ktSound::ResetSlots();
+  double t1 = NowMs();
+  ktMusic::Init();
+  double t2 = NowMs();
+  auto synth = platform::audio::Synthesizer::Shared();
+  std::printf("sound layer start-up:           %8.2f ms\n", t1 - t0);
+  std::printf("music layer start-up:           %8.2f ms (SoundFont %s)\n", t2 - t1,
+              platform::audio::Synthesizer::FindSoundFont().c_str());
+  std::printf("  of which SoundFont load:      %8.2f ms\n", synth ? synth->LoadMilliseconds() : -1.0);
+
+  int ids[3];
+  for (int i = 0; i < 3; ++i) ids[i] = ktSound::LoadObject((std::to_string(i) + ".wav").c_str(), 1);
+  for (int id : ids) ktSound::PlayLoop(id, 0);
+  ktMusic::Play("bg.mid", 1);
+
+  // Mixer: 10 s of output rendered by the headless host, three looping
+  // effects (22050 Hz mono, resampled) and the synthesizer's stream.
+  const int seconds = 10;
+  double m0 = NowMs();
+  host.Advance(seconds * 1000);
+  double mixMs = (NowMs() - m0) / seconds;
+  std::printf("mixer + synth, per second:      %8.2f ms (%.2f%% of real time)\n", mixMs, mixMs / 10.0);
+
+  // The synthesizer alone on the same piece.
+  std::vector<float> scratch(2 * 1024);
+  double s0 = NowMs();
+  for (int i = 0; i < seconds * 44100 / 1024; ++i) synth->Render(scratch.data(), 1024);
+  double synthMs = (NowMs() - s0) / seconds;
+  std::printf("fluidsynth render, per second:  %8.2f ms (%.2f%% of real time)\n", synthMs, synthMs / 10.0);
+  std::printf("mixer share (difference):       %8.2f ms (%.2f%% of real time)\n", mixMs - synthMs,
+              (mixMs - synthMs) / 10.0);
+
+  // Music level: peak and RMS of two seconds of the busy piece alone, against
+  // a full-scale effect at 0 dB.
+  for (int id : ids) ktSound::Stop(id, -1);
+  host.SetAudioCapture(true);
+  host.ClearAudioCaptured();
+  host.Advance(2000);
+  {
+    const auto& a = host.AudioCaptured();
+    double peak = 0, sq = 0;
+    for (int16_t v : a) peak = std::max(peak, std::fabs(v / 32768.0)), sq += (v / 32768.0) * (v / 32768.0);
+    std::printf("music level (gain %.2f):         peak %.3f, RMS %.3f of full scale\n", platform::audio::kSynthGain,
+                peak, std::sqrt(sq / std::max<size_t>(1, a.size())));
+  }
+
+  // Latency: a play at an arbitrary point of a period is heard from the first
+  // period rendered after it.
+  ktMusic::Stop();
+  for (int id : ids) ktSound::Stop(id, -1);
+  host.Advance(500);
+  host.SetAudioCapture(true);
+  double worst = 0, sum = 0;
+  const int trials = 50;
+  for (int trial = 0; trial < trials; ++trial) {
+    host.ClearAudioCaptured();
+    uint64_t before = host.AudioFramesRendered();
+    uint64_t playUs = host.NowMicroseconds();
+    ktSound::Play(ids[0], 0);
+    host.AdvanceMicroseconds(60000);
+    const auto& a = host.AudioCaptured();
+    size_t first = 0;
+    while (2 * first < a.size() && a[2 * first] == 0) ++first;
+    // The period holding the first sample is handed to the device when the
+    // clock reaches its end (the device opened at time 0).
+    const uint64_t period = static_cast<uint64_t>(host.AudioObtained().periodFrames);
+    uint64_t k = (before + first) / period;
+    double deliveredUs = static_cast<double>((k + 1) * period) * 1e6 / host.AudioObtained().rate;
+    double latencyMs = (deliveredUs - static_cast<double>(playUs)) / 1000.0;
+    worst = std::max(worst, latencyMs);
+    sum += latencyMs;
+    ktSound::Stop(ids[0], 0);
+    host.AdvanceMicroseconds(7919 + trial * 997 % 23000);
+  }
+  std::printf("Play to first sample:           %8.2f ms average, %.2f ms worst (period %d frames = %.2f ms)\n",
+              sum / trials, worst, host.AudioObtained().periodFrames,
+              host.AudioObtained().periodFrames * 1000.0 / host.AudioObtained().rate);
+
+  ktMusic::Close();
+  ktSound::Release();
+  std::filesystem::remove_all(dir);
+  return 0;
+}

@@ -1,0 +1,153 @@
+#include "draw/blit.h"
+
+#include <algorithm>
+
+#include "draw/display.h"
+#include "platform/gdi/gdi.h"
+#include "draw/objects.h"
+#include "draw/pixel_format.h"
+#include "platform/ddraw/ddraw.h"
+
+namespace ktDraw {
+
+int32_t ClipRect[4] = {0, 0, 0, 0};
+
+namespace {
+
+constexpr DWORD kKeyed = DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT;
+constexpr DWORD kSolid = DDBLTFAST_WAIT;
+
+// Clips the copy against the ClipRect and hands it to BltFast. BltFast itself
+// refuses any rectangle outside either surface, so a ClipRect reaching past
+// the destination only loses those copies.
+void ClippedCopy(IDirectDrawSurface* target, int32_t x, int32_t y, DrawObjectId id, int32_t l, int32_t t, int32_t r,
+                 int32_t b, DWORD flags) {
+  IDirectDrawSurface* source = ObjectSurface(id);
+  if (!target || !source) return;
+  const int32_t cl = ClipRect[0], ct = ClipRect[1], cr = ClipRect[2], cb = ClipRect[3];
+  // 64-bit edges: callers' coordinates may be anywhere in the 32-bit range.
+  int64_t L = l, T = t, R = r, B = b, X = x, Y = y;
+  if (X + (R - L) > cr) R = cr - X + L;
+  if (Y + (B - T) > cb) B = cb - Y + T;
+  if (X < cl) {
+    L += cl - X;
+    X = cl;
+  }
+  if (Y < ct) {
+    T += ct - Y;
+    Y = ct;
+  }
+  if (R < L || B < T) return;
+  if (L < INT32_MIN || T < INT32_MIN || R > INT32_MAX || B > INT32_MAX) return;
+  RECT rect{static_cast<LONG>(L), static_cast<LONG>(T), static_cast<LONG>(R), static_cast<LONG>(B)};
+  HRESULT hr = target->BltFast(static_cast<DWORD>(static_cast<int32_t>(X)), static_cast<DWORD>(static_cast<int32_t>(Y)),
+                               source, &rect, flags);
+  if (hr == DDERR_SURFACELOST) RestoreObjects();
+}
+
+HRESULT Fill(IDirectDrawSurface* surface, int32_t l, int32_t t, int32_t r, int32_t b, uint32_t color) {
+  if (!surface) return DDERR_GENERIC;
+  DDBLTFX fx{};
+  fx.dwSize = sizeof(DDBLTFX);
+  fx.dwFillColor = color;
+  RECT rect{l, t, r, b};
+  return surface->Blt(&rect, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+}
+
+}  // namespace
+
+void Put(int32_t x, int32_t y, DrawObjectId id, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  ClippedCopy(BackBuffer(), x, y, id, left, top, right, bottom, kKeyed);
+}
+
+void PutSolid(int32_t x, int32_t y, DrawObjectId id, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  ClippedCopy(BackBuffer(), x, y, id, left, top, right, bottom, kSolid);
+}
+
+void PutOn(DrawObjectId destination, int32_t x, int32_t y, DrawObjectId id, int32_t left, int32_t top,
+           int32_t right, int32_t bottom) {
+  ClippedCopy(ObjectSurface(destination), x, y, id, left, top, right, bottom, kKeyed);
+}
+
+void PutSolidOn(DrawObjectId destination, int32_t x, int32_t y, DrawObjectId id, int32_t left, int32_t top,
+                int32_t right, int32_t bottom) {
+  ClippedCopy(ObjectSurface(destination), x, y, id, left, top, right, bottom, kSolid);
+}
+
+void Capture(DrawObjectId id, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  IDirectDrawSurface* target = ObjectSurface(id);
+  IDirectDrawSurface* back = BackBuffer();
+  if (!target || !back) return;
+  RECT rect{left, top, right, bottom};
+  if (target->BltFast(0, 0, back, &rect, DDBLTFAST_WAIT) == DDERR_SURFACELOST) RestoreObjects();
+}
+
+HRESULT ClearScreen() { return Fill(BackBuffer(), 0, 0, DisplayWidth, DisplayHeight, 0); }
+
+void ClearObject(DrawObjectId id) {
+  if (!ValidObjectId(id)) return;
+  const DrawObject& slot = DrawObjectTable[id];
+  Fill(slot.surface, 0, 0, slot.width, slot.height, 0);
+}
+
+void ClearRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  Fill(BackBuffer(), left, top, right, bottom, 0);
+}
+
+void ClearBorder(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  IDirectDrawSurface* back = BackBuffer();
+  Fill(back, left, top, right, top + 1, 0);
+  Fill(back, left, bottom - 1, right, bottom, 0);
+  Fill(back, left, top, left + 1, bottom, 0);
+  Fill(back, right - 1, top, right, bottom, 0);
+}
+
+void WhiteScreen() { Fill(BackBuffer(), 0, 0, DisplayWidth, DisplayHeight, PixelFormat.fullMask); }
+
+void WhiteRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  Fill(BackBuffer(), left, top, right, bottom, PixelFormat.fullMask);
+}
+
+void FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t color) {
+  Fill(BackBuffer(), left, top, right, bottom, color & 0xFFFF);
+}
+
+int TintRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t color) {
+  IDirectDrawSurface* back = BackBuffer();
+  if (!back) return 0;
+  int32_t r = std::min(right, ClipRect[2]), b = std::min(bottom, ClipRect[3]);
+  int32_t l = std::max(left, ClipRect[0]), t = std::max(top, ClipRect[1]);
+  if (r < l || b < t) return 1;
+  DDSURFACEDESC desc{};
+  desc.dwSize = sizeof(desc);
+  if (back->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK) return 0;
+  // Kept inside the surface as well: the ClipRect is set without a check. The
+  // pixels are 16-bit words, as many as a row of the surface holds.
+  const int32_t wordsPerRow = desc.lPitch / 2;
+  const int32_t rowWords = static_cast<int32_t>(desc.dwWidth * desc.ddpfPixelFormat.dwRGBBitCount / 16);
+  r = std::min(r, std::min(wordsPerRow, rowWords));
+  b = std::min(b, static_cast<int32_t>(desc.dwHeight));
+  l = std::max(l, 0);
+  t = std::max(t, 0);
+  const uint16_t half = static_cast<uint16_t>(PixelFormat.halfMask);
+  const uint16_t h = static_cast<uint16_t>(((color & 0xFFFF) >> 1) & half);
+  auto* base = static_cast<uint8_t*>(desc.lpSurface);
+  for (int32_t y = t; y < b; ++y) {
+    auto* row = reinterpret_cast<uint16_t*>(base + static_cast<ptrdiff_t>(y) * desc.lPitch);
+    for (int32_t x = l; x < r; ++x) row[x] = static_cast<uint16_t>(((row[x] >> 1) & half) + h);
+  }
+  back->Unlock(nullptr);
+  return 1;
+}
+
+HRESULT InvertArea(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  IDirectDrawSurface* back = BackBuffer();
+  if (!back) return DDERR_GENERIC;
+  HDC dc = nullptr;
+  if (HRESULT hr = back->GetDC(&dc); hr != DD_OK) return hr;
+  RECT rect{left, top, right, bottom};
+  InvertRect(dc, &rect);
+  return back->ReleaseDC(dc);
+}
+
+}  // namespace ktDraw

@@ -1,0 +1,62 @@
+// The end of a run and scene 3, the game over.
+#include <cstdio>
+
+#include "app/frame_wait.h"
+#include "app/keyboard.h"
+#include "draw/blit.h"
+#include "draw/present.h"
+#include "draw/text.h"
+#include "game/dialogs.h"
+#include "game/game.h"
+#include "game/game_state.h"
+#include "platform/registry/registry.h"
+#include "sound/music.h"
+
+namespace {
+
+// Whether the run's score beats the fifth stored score; a table that was
+// never written lets every run in.
+bool RunQualifies(uint32_t score) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, "software\\Quillon", 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return true;
+  DWORD stored = 0, type = 0, size = sizeof stored;
+  LONG read = RegQueryValueExA(key, "score4", nullptr, &type, reinterpret_cast<BYTE*>(&stored), &size);
+  RegCloseKey(key);
+  if (read != ERROR_SUCCESS) return true;
+  return stored < score;
+}
+
+}  // namespace
+
+void EndRun() {
+  ktMusic::Stop();
+  ktMusic::Play("go.mid", 0);
+  ChangeScene(3, 1, 10);
+  DialogMode = 2;
+  if (RunQualifies(static_cast<uint32_t>(Game.frameCount / 10))) OpenDialog(101);
+}
+
+void GameOverFrame() {
+  Game.walkPhase = (Game.walkPhase + 1) % 7;
+  KeyPhase key = 0;
+  ktSystem::KeyState(32, key);
+  if (key == 1) {
+    ktMusic::Stop();
+    ResetGame();
+    ChangeScene(1, 2, 20);
+  }
+  ktDraw::ClearScreen();
+  char text[32];
+  std::snprintf(text, sizeof text, "TIME: %06d", Game.frameCount / 10);
+  ktDraw::SetFont("Times New Roman", 20, 0, 1, 0, 0);
+  ktDraw::SetTextColors(0xFF0000, 0, 1);
+  ktDraw::PutText(140, 230, text);
+  ktDraw::EndFont();
+  if (Game.invulnerable % 2 == 0)
+    ktDraw::Put(50, 350, Assets.me, 400 + 50 * Game.walkPhase, 0, 450 + 50 * Game.walkPhase, 50);
+  ktDraw::Put(50, 160, Assets.end, 0, 0, 200, 28);
+  ktDraw::Present();
+  while (!ktSystem::CheckWait(1)) {
+  }
+  ktSystem::SetWait(1, 120);
+}

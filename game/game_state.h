@@ -1,0 +1,46 @@
+// The one record of run state, and the ids of the game's pictures and sounds.
+#pragma once
+
+#include <cstdint>
+
+using DrawObjectId = int32_t;
+using SoundObjectId = int32_t;
+
+enum ObjectKind : int32_t {
+  Hazard = 0,     // a pink star: costs a spare life
+  SpeedItem = 1,  // a yellow gear: raises the speed
+  LifeItem = 2,   // a blue cube: gives a spare life
+};
+
+struct FallingObject {
+  int32_t kind;
+  int32_t x;
+  int32_t y;
+  bool active;
+};
+
+struct GameState {
+  int32_t playerX;
+  int32_t speed;
+  int32_t lives;
+  int32_t frameCount;
+  int32_t invulnerable;
+  int32_t activeCount;
+  FallingObject objects[30];
+  int32_t titleJitter;
+  int32_t titleBlocks;
+  int32_t walkPhase;
+};
+
+extern GameState Game;
+
+// Asset ids, stored by GameInit.
+struct GameAssets {
+  DrawObjectId open1, open2, down, me, back, end;
+  SoundObjectId hit, speedUp, lifeUp;
+};
+extern GameAssets Assets;
+
+constexpr int32_t kFieldWidth = 300;
+constexpr int32_t kFieldHeight = 400;
+constexpr int32_t kMaxObjects = 30;

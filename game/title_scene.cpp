@@ -1,0 +1,39 @@
+// Scene 1: the title, with its settling logo and key line.
+#include "app/keyboard.h"
+#include "draw/blit.h"
+#include "draw/effects.h"
+#include "draw/present.h"
+#include "draw/text.h"
+#include "game/dialogs.h"
+#include "game/game.h"
+#include "game/game_state.h"
+
+void TitleFrame() {
+  KeyPhase key = 0;
+  ktSystem::KeyState(32, key);
+  if (key == 1) ChangeScene(2, 2, 20);
+  ktSystem::KeyState(13, key);
+  if (key == 1) {
+    DialogMode = 1;
+    OpenDialog(112);
+  }
+
+  ktDraw::ClearScreen();
+  ktDraw::SetFont("ＭＳ Ｐ明朝", 14, 0, 1, 0, 0);
+  ktDraw::SetTextColors(0xFFFFFF, 0, 1);
+  ktDraw::PutText(0, 383, "[Space]:Start   [Esc]:Exit   [Return]:Ranking");
+  ktDraw::EndFont();
+
+  if (Game.titleJitter > 0) {
+    ktDraw::PutJitter(60, 180, Game.titleJitter, Assets.open1, 0, 0, 165, 36);
+    --Game.titleJitter;
+  } else if (Game.titleBlocks > 0) {
+    ktDraw::Put(60, 180, Assets.open1, 0, 0, 165, 36);
+    ktDraw::PutRowBlocks(65, 300, Game.titleBlocks, Assets.open2, 0, 0, 163, 20);
+    --Game.titleBlocks;
+  } else {
+    ktDraw::Put(60, 180, Assets.open1, 0, 0, 165, 36);
+    ktDraw::Put(65, 300, Assets.open2, 0, 0, 163, 20);
+  }
+  ktDraw::Present();
+}

@@ -1,0 +1,36 @@
+#include "platform/audio/com.h"
+
+#include "platform/audio/dmusic_internal.h"
+#include "platform/diagnostics.h"
+
+namespace {
+int g_comUsers = 0;
+}
+
+HRESULT CoInitialize(void*) {
+  if (platform::ShouldFail("CoInitialize")) return E_FAIL;
+  return g_comUsers++ == 0 ? S_OK : S_FALSE;
+}
+
+void CoUninitialize() {
+  if (g_comUsers > 0) --g_comUsers;
+}
+
+HRESULT CoCreateInstance(REFCLSID clsid, void*, DWORD, REFIID iid, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (g_comUsers == 0) return CO_E_NOTINITIALIZED;
+  if (clsid == CLSID_DirectMusicPerformance) {
+    if (platform::ShouldFail("CoCreateInstance(DirectMusicPerformance)")) return REGDB_E_CLASSNOTREG;
+    if (!(iid == IID_IDirectMusicPerformance)) return E_NOINTERFACE;
+    *object = platform::audio::NewPerformance();
+    return S_OK;
+  }
+  if (clsid == CLSID_DirectMusicLoader) {
+    if (platform::ShouldFail("CoCreateInstance(DirectMusicLoader)")) return REGDB_E_CLASSNOTREG;
+    if (!(iid == IID_IDirectMusicLoader)) return E_NOINTERFACE;
+    *object = platform::audio::NewLoader();
+    return S_OK;
+  }
+  return REGDB_E_CLASSNOTREG;
+}

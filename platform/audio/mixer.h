@@ -1,0 +1,106 @@
+// The stand-in's own mixer: every playing sound buffer is resampled to the
+// device rate and mixed, with saturation, into the host's audio periods.
+// Internal to platform/audio. The mixer's state is guarded by one mutex that
+// the audio callback takes; the game thread takes it briefly for each change.
+// Nothing is called out while it is held: stream sources are rendered and the
+// after-render hooks run with it released.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/audio/dsound.h"
+
+namespace platform::audio {
+
+// Produces interleaved stereo float frames at its own rate (the synthesizer).
+// Render runs on the audio thread, outside the mixer's lock.
+class StreamSource {
+ public:
+  virtual ~StreamSource() = default;
+  virtual int Rate() const = 0;
+  virtual void Render(float* stereo, int frames) = 0;
+};
+
+// One sound buffer's playing state. Fields marked (locked) are read and
+// written under the mixer's mutex only.
+struct Voice {
+  // Format and samples, fixed at creation.
+  WORD channels = 2;
+  WORD bits = 16;
+  WORD blockAlign = 4;
+  DWORD nominalRate = 44100;
+  std::vector<uint8_t> data;
+  DWORD frames = 0;
+
+  // (locked)
+  bool playing = false;
+  bool looping = false;
+  uint64_t position = 0;  // frames, 32.32 fixed point
+  LONG volume = 0;
+  LONG pan = 0;
+  DWORD frequency = 44100;
+  std::shared_ptr<StreamSource> source;  // set: the buffer is fed by the source
+
+  // Audio thread only: the stream resampler's state.
+  std::vector<float> pending;  // stereo frames pulled but not yet consumed; [0] is the base
+  double phase = 0.0;
+  std::vector<float> pulled;
+};
+
+// Linear gains of the left and right channel for a volume and a pan.
+void ChannelGains(LONG volume, LONG pan, float& left, float& right);
+
+class Mixer {
+ public:
+  static Mixer& Get();
+
+  // Opens the host's audio device on the first acquisition; every
+  // acquisition is matched by one ReleaseDevice. False when there is no
+  // audio device (nothing is acquired then).
+  bool AcquireDevice();
+  void ReleaseDevice();
+  bool DeviceOpen() const;
+  int DeviceRate() const;
+  int PeriodFrames() const;
+
+  void AddVoice(const std::shared_ptr<Voice>& voice);
+  void RemoveVoice(const std::shared_ptr<Voice>& voice);
+  std::mutex& Mutex() { return mutex_; }
+
+  // Runs after each period, on the audio thread, with no lock held.
+  void SetAfterRender(std::function<void()> hook);
+
+  // Fills `frames` interleaved frames of `channels` channels.
+  void Render(int16_t* out, int frames, int channels);
+
+ private:
+  Mixer() = default;
+  void MixStatic(Voice& v, float* acc, int frames, float gl, float gr, uint64_t step);
+  void MixStream(Voice& v, StreamSource& source, float* acc, int frames, float gl, float gr, double step);
+
+  mutable std::mutex mutex_;
+  std::vector<std::shared_ptr<Voice>> voices_;
+  std::function<void()> afterRender_;
+  int users_ = 0;
+  int rate_ = 44100;
+  int period_ = 1024;
+  std::atomic<int> channels_{2};
+  std::vector<float> acc_;
+  struct StreamJob {
+    std::shared_ptr<Voice> voice;
+    std::shared_ptr<StreamSource> source;
+    float gl, gr;
+    double step;
+  };
+  std::vector<StreamJob> jobs_;
+};
+
+// Reads one sample of frame `frame`, channel `channel` (0 or 1) as -1..1.
+float SampleAt(const Voice& v, DWORD frame, int channel);
+
+}  // namespace platform::audio

@@ -1,0 +1,334 @@
+// IDirectDrawSurface: pixel memory, locks, colour keys, the blitter entry
+// points (Blt, BltFast), device contexts and surface loss.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/ddraw/blitter.h"
+#include "platform/ddraw/ddraw.h"
+#include "platform/ddraw/surface_registry.h"
+#include "platform/diagnostics.h"
+#include "platform/host/host.h"
+#include "platform/window.h"
+
+namespace {
+
+constexpr uint8_t kScrambledByte = 0xA5;  // what restored memory holds
+
+bool Inside(const RECT& r, int32_t width, int32_t height) {
+  return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom && r.right <= width &&
+         r.bottom <= height;
+}
+
+RECT Intersect(const RECT& a, const RECT& b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  if (r.right < r.left) r.right = r.left;
+  if (r.bottom < r.top) r.bottom = r.top;
+  return r;
+}
+
+bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+uint32_t CompareMask(const platform::PixelLayout& layout) {
+  if (layout.bitsPerPixel >= 32) return layout.redMask | layout.greenMask | layout.blueMask;
+  return (uint32_t{1} << layout.bitsPerPixel) - 1;
+}
+
+uint8_t* PixelAt(const platform::PixelBuffer& b, int32_t x, int32_t y) {
+  return b.bits + static_cast<ptrdiff_t>(y) * b.pitch + static_cast<ptrdiff_t>(x) * (b.layout.bitsPerPixel / 8);
+}
+
+void DescribeFormat(const platform::PixelLayout& layout, DDPIXELFORMAT* format) {
+  std::memset(format, 0, sizeof(*format));
+  format->dwSize = sizeof(DDPIXELFORMAT);
+  format->dwFlags = DDPF_RGB;
+  format->dwRGBBitCount = layout.bitsPerPixel;
+  format->dwRBitMask = layout.redMask;
+  format->dwGBitMask = layout.greenMask;
+  format->dwBBitMask = layout.blueMask;
+}
+
+}  // namespace
+
+IDirectDrawSurface::IDirectDrawSurface(int32_t width, int32_t height, const platform::PixelLayout& layout,
+                                       DWORD caps)
+    : caps_(caps) {
+  const int32_t bytesPerPixel = static_cast<int32_t>(layout.bitsPerPixel / 8);
+  buffer_.width = width;
+  buffer_.height = height;
+  buffer_.layout = layout;
+  buffer_.pitch = (width * bytesPerPixel + 15) & ~15;
+  // A little slack after the last row lets vector loads of a whole row never
+  // reach past the allocation, even for the last row.
+  storage_.assign(static_cast<size_t>(buffer_.pitch) * height + 32, 0);
+  buffer_.bits = storage_.data();
+  platform::detail::RegisterSurface(this);
+}
+
+IDirectDrawSurface::~IDirectDrawSurface() { platform::detail::UnregisterSurface(this); }
+
+ULONG IDirectDrawSurface::AddRef() { return ++refs_; }
+
+ULONG IDirectDrawSurface::Release() {
+  ULONG left = --refs_;
+  if (left == 0) {
+    if (dc_) platform::DeleteSurfaceDC(dc_);
+    if (clipper_) clipper_->Release();
+    delete this;
+  }
+  return left;
+}
+
+HRESULT IDirectDrawSurface::Usable() const {
+  if (lost_) return DDERR_SURFACELOST;
+  if (locked_ || dc_) return DDERR_SURFACEBUSY;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::Lock(RECT* rect, DDSURFACEDESC* desc, DWORD flags, HANDLE) {
+  if (!desc) return DDERR_INVALIDPARAMS;
+  if (HRESULT hr = Usable(); hr != DD_OK) return hr;
+  if (platform::ShouldFail("IDirectDrawSurface::Lock.WasStillDrawing")) return DDERR_WASSTILLDRAWING;
+  if (platform::ShouldFail("IDirectDrawSurface::Lock")) return DDERR_GENERIC;
+  RECT whole{0, 0, buffer_.width, buffer_.height};
+  RECT r = rect ? *rect : whole;
+  if (!Inside(r, buffer_.width, buffer_.height)) return DDERR_INVALIDRECT;
+  GetSurfaceDesc(desc);
+  desc->lpSurface = PixelAt(buffer_, r.left, r.top);
+  desc->dwFlags |= DDSD_LPSURFACE;
+  locked_ = true;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::Unlock(LPVOID) {
+  if (!locked_) return DDERR_NOTLOCKED;
+  locked_ = false;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::GetSurfaceDesc(DDSURFACEDESC* desc) {
+  if (!desc) return DDERR_INVALIDPARAMS;
+  DWORD size = desc->dwSize;
+  std::memset(desc, 0, sizeof(*desc));
+  desc->dwSize = size;
+  desc->dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PITCH | DDSD_PIXELFORMAT;
+  desc->dwWidth = static_cast<DWORD>(buffer_.width);
+  desc->dwHeight = static_cast<DWORD>(buffer_.height);
+  desc->lPitch = buffer_.pitch;
+  desc->ddsCaps.dwCaps = caps_;
+  DescribeFormat(buffer_.layout, &desc->ddpfPixelFormat);
+  if (hasKey_) desc->ddckCKSrcBlt = key_;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::GetPixelFormat(DDPIXELFORMAT* format) {
+  if (!format || format->dwSize != sizeof(DDPIXELFORMAT)) return DDERR_INVALIDPARAMS;
+  if (platform::ShouldFail("IDirectDrawSurface::GetPixelFormat")) return DDERR_GENERIC;
+  DescribeFormat(buffer_.layout, format);
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::GetCaps(DDSCAPS* caps) {
+  if (!caps) return DDERR_INVALIDPARAMS;
+  caps->dwCaps = caps_;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::SetColorKey(DWORD flags, DDCOLORKEY* key) {
+  if (!(flags & DDCKEY_SRCBLT)) return DDERR_INVALIDPARAMS;
+  if (platform::ShouldFail("IDirectDrawSurface::SetColorKey")) return DDERR_GENERIC;
+  hasKey_ = key != nullptr;
+  if (key) key_ = *key;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::GetColorKey(DWORD flags, DDCOLORKEY* key) {
+  if (!(flags & DDCKEY_SRCBLT) || !key) return DDERR_INVALIDPARAMS;
+  if (!hasKey_) return DDERR_NOCOLORKEY;
+  *key = key_;
+  return DD_OK;
+}
+
+bool IDirectDrawSurface::KeyedCopyFrom(const IDirectDrawSurface& source, const RECT& from, int32_t x, int32_t y,
+                                       bool keyed) {
+  const int bpp = static_cast<int>(buffer_.layout.bitsPerPixel / 8);
+  const int32_t w = from.right - from.left, h = from.bottom - from.top;
+  if (w <= 0 || h <= 0) return true;
+  const uint8_t* src = PixelAt(source.buffer_, from.left, from.top);
+  ptrdiff_t srcPitch = source.buffer_.pitch;
+  std::vector<uint8_t> copy;
+  if (&source == this) {
+    // Copying within one surface: take the source out first so that
+    // overlapping rectangles read the picture as it was.
+    copy.resize(static_cast<size_t>(w) * bpp * h);
+    platform::blit::CopyRows(copy.data(), w * bpp, src, srcPitch, static_cast<size_t>(w) * bpp, h);
+    src = copy.data();
+    srcPitch = w * bpp;
+  }
+  uint8_t* dst = PixelAt(buffer_, x, y);
+  if (keyed && source.hasKey_)
+    platform::blit::CopyRowsKeyed(dst, buffer_.pitch, src, srcPitch, w, h, bpp, source.key_.dwColorSpaceLowValue,
+                                  CompareMask(source.buffer_.layout));
+  else
+    platform::blit::CopyRows(dst, buffer_.pitch, src, srcPitch, static_cast<size_t>(w) * bpp, h);
+  return true;
+}
+
+HRESULT IDirectDrawSurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source, RECT* sourceRect, DWORD flags) {
+  if (!source) return DDERR_INVALIDPARAMS;
+  if (HRESULT hr = Usable(); hr != DD_OK) return hr;
+  if (HRESULT hr = source->Usable(); hr != DD_OK) return hr;
+  RECT from = sourceRect ? *sourceRect : RECT{0, 0, source->buffer_.width, source->buffer_.height};
+  if (platform::CallLogEnabled()) {
+    char line[128];
+    std::snprintf(line, sizeof line, "IDirectDrawSurface::BltFast %d %d %d %d %d %d 0x%x", static_cast<int32_t>(x),
+                  static_cast<int32_t>(y), from.left, from.top, from.right, from.bottom, flags);
+    platform::LogCall(line);
+  }
+  if (platform::ShouldFail("IDirectDrawSurface::BltFast")) return DDERR_GENERIC;
+  if (from.right < from.left || from.bottom < from.top) return DDERR_INVALIDRECT;
+  if (Empty(from)) return DD_OK;
+  if (!Inside(from, source->buffer_.width, source->buffer_.height)) return DDERR_INVALIDRECT;
+  // Destination edges in 64 bits: a negative position arrives as a huge DWORD.
+  const int64_t right = int64_t{x} + (from.right - from.left);
+  const int64_t bottom = int64_t{y} + (from.bottom - from.top);
+  if (right > buffer_.width || bottom > buffer_.height) return DDERR_INVALIDRECT;
+  if (source->buffer_.layout.bitsPerPixel != buffer_.layout.bitsPerPixel) return DDERR_INVALIDPARAMS;
+  KeyedCopyFrom(*source, from, static_cast<int32_t>(x), static_cast<int32_t>(y), flags & DDBLTFAST_SRCCOLORKEY);
+  PresentIfPrimary();
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::Blt(RECT* destRect, IDirectDrawSurface* source, RECT* sourceRect, DWORD flags,
+                                DDBLTFX* fx) {
+  if (HRESULT hr = Usable(); hr != DD_OK) return hr;
+  if (platform::ShouldFail("IDirectDrawSurface::Blt")) return DDERR_GENERIC;
+  const RECT whole{0, 0, buffer_.width, buffer_.height};
+  const RECT to = destRect ? *destRect : whole;
+  if (to.right < to.left || to.bottom < to.top) return DDERR_INVALIDRECT;
+  // With a clipper the writes are limited to its region; without one the
+  // rectangle must lie inside the surface.
+  RECT visible = to;
+  if (clipper_) {
+    visible = Intersect(Intersect(to, clipper_->ClipRegion(buffer_.width, buffer_.height)), whole);
+  } else if (!Inside(to, buffer_.width, buffer_.height)) {
+    return DDERR_INVALIDRECT;
+  }
+  const int bpp = static_cast<int>(buffer_.layout.bitsPerPixel / 8);
+
+  if (flags & DDBLT_COLORFILL) {
+    if (!fx || fx->dwSize != sizeof(DDBLTFX)) return DDERR_INVALIDPARAMS;
+    if (!Empty(visible))
+      platform::blit::FillRows(PixelAt(buffer_, visible.left, visible.top), buffer_.pitch,
+                               visible.right - visible.left, visible.bottom - visible.top, bpp, fx->dwFillColor);
+    PresentIfPrimary();
+    return DD_OK;
+  }
+
+  if (!source) return DDERR_INVALIDPARAMS;
+  if (HRESULT hr = source->Usable(); hr != DD_OK) return hr;
+  if (source->buffer_.layout.bitsPerPixel != buffer_.layout.bitsPerPixel) return DDERR_INVALIDPARAMS;
+  const RECT from = sourceRect ? *sourceRect : RECT{0, 0, source->buffer_.width, source->buffer_.height};
+  if (!Inside(from, source->buffer_.width, source->buffer_.height)) return DDERR_INVALIDRECT;
+  const bool keyed = (flags & DDBLT_KEYSRC) != 0;
+  const int32_t dw = to.right - to.left, dh = to.bottom - to.top;
+  const int32_t sw = from.right - from.left, sh = from.bottom - from.top;
+  if (Empty(visible) || sw == 0 || sh == 0) {
+    PresentIfPrimary();
+    return DD_OK;
+  }
+  if (dw == sw && dh == sh) {
+    RECT part{from.left + (visible.left - to.left), from.top + (visible.top - to.top), 0, 0};
+    part.right = part.left + (visible.right - visible.left);
+    part.bottom = part.top + (visible.bottom - visible.top);
+    KeyedCopyFrom(*source, part, visible.left, visible.top, keyed);
+  } else {
+    // Stretch: each destination pixel takes the nearest source pixel of the
+    // unclipped mapping.
+    std::vector<uint8_t> copy(static_cast<size_t>(sw) * sh * bpp);
+    platform::blit::CopyRows(copy.data(), sw * bpp, PixelAt(source->buffer_, from.left, from.top),
+                             source->buffer_.pitch, static_cast<size_t>(sw) * bpp, sh);
+    const uint32_t mask = CompareMask(source->buffer_.layout);
+    const uint32_t key = source->key_.dwColorSpaceLowValue & mask;
+    const bool useKey = keyed && source->hasKey_;
+    for (int32_t dy = visible.top; dy < visible.bottom; ++dy) {
+      const int32_t sy = static_cast<int32_t>((int64_t{dy - to.top} * sh) / dh);
+      const uint8_t* srow = copy.data() + static_cast<size_t>(sy) * sw * bpp;
+      uint8_t* drow = PixelAt(buffer_, 0, dy);
+      for (int32_t dx = visible.left; dx < visible.right; ++dx) {
+        const int32_t sx = static_cast<int32_t>((int64_t{dx - to.left} * sw) / dw);
+        const uint32_t v = platform::blit::LoadPixel(srow + static_cast<size_t>(sx) * bpp, bpp);
+        if (useKey && (v & mask) == key) continue;
+        platform::blit::StorePixel(drow + static_cast<size_t>(dx) * bpp, bpp, v);
+      }
+    }
+  }
+  PresentIfPrimary();
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::SetClipper(IDirectDrawClipper* clipper) {
+  if (platform::ShouldFail("IDirectDrawSurface::SetClipper")) return DDERR_GENERIC;
+  if (clipper) clipper->AddRef();
+  if (clipper_) clipper_->Release();
+  clipper_ = clipper;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::GetDC(HDC* dc) {
+  if (!dc) return DDERR_INVALIDPARAMS;
+  if (lost_) return DDERR_SURFACELOST;
+  if (dc_) return DDERR_DCALREADYCREATED;
+  if (locked_) return DDERR_SURFACEBUSY;
+  if (platform::ShouldFail("IDirectDrawSurface::GetDC")) return DDERR_GENERIC;
+  HDC made = platform::CreateSurfaceDC(buffer_);
+  if (!made) return DDERR_CANTCREATEDC;
+  dc_ = made;
+  *dc = made;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::ReleaseDC(HDC dc) {
+  if (!dc_ || dc != dc_) return DDERR_INVALIDPARAMS;
+  platform::DeleteSurfaceDC(dc_);
+  dc_ = nullptr;
+  PresentIfPrimary();
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::IsLost() { return lost_ ? DDERR_SURFACELOST : DD_OK; }
+
+HRESULT IDirectDrawSurface::Restore() {
+  if (!lost_) return DD_OK;
+  if (platform::ShouldFail("IDirectDrawSurface::Restore")) return DDERR_GENERIC;
+  std::memset(storage_.data(), kScrambledByte, storage_.size());
+  lost_ = false;
+  return DD_OK;
+}
+
+void IDirectDrawSurface::PresentIfPrimary() {
+  if (!(caps_ & DDSCAPS_PRIMARYSURFACE) || !host::HasCurrent()) return;
+  RECT shown{0, 0, buffer_.width, buffer_.height};
+  if (clipper_) {
+    // The client area as it lies on the screen now; a part outside the screen
+    // is not shown, so only the visible part is presented.
+    HWND hwnd = nullptr;
+    clipper_->GetHWnd(&hwnd);
+    RECT client{};
+    if (!hwnd || !platform::ClientAreaOnScreen(hwnd, &client)) return;
+    shown = Intersect(client, shown);
+  }
+  if (Empty(shown)) return;
+  host::Current().PresentClientArea(PixelAt(buffer_, shown.left, shown.top), buffer_.pitch, shown.right - shown.left,
+                                    shown.bottom - shown.top, buffer_.layout);
+}
+
+namespace platform {
+
+void LoseAllSurfaces() {
+  for (IDirectDrawSurface* s : detail::LiveSurfaces()) s->lost_ = true;
+}
+
+int LiveSurfaceCount() { return static_cast<int>(detail::LiveSurfaces().size()); }
+
+}  // namespace platform

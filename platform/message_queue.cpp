@@ -1,0 +1,185 @@
+// The thread's message queue: posted messages, input messages made from host
+// events, the quit flag and the key state that GetKeyState reads.
+#include <deque>
+#include <mutex>
+
+#include "platform/diagnostics.h"
+#include "platform/host/host.h"
+#include "platform/text_encoding.h"
+#include "platform/window_registry.h"
+
+namespace platform {
+namespace {
+
+std::mutex g_postedMutex;
+std::deque<MSG> g_posted;  // guarded by g_postedMutex
+std::deque<MSG> g_input;
+bool g_quitPosted = false;
+int g_quitCode = 0;
+BYTE g_keyState[256] = {};
+
+MSG MakeMsg(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  MSG m{};
+  m.hwnd = hwnd;
+  m.message = message;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  m.time = host::HasCurrent() ? host::Current().Milliseconds() : 0;
+  return m;
+}
+
+LPARAM KeyLParam(bool up, bool alt, bool wasDown) {
+  uint32_t l = 1;  // repeat count
+  if (alt) l |= 1u << 29;
+  if (wasDown || up) l |= 1u << 30;
+  if (up) l |= 1u << 31;
+  return static_cast<LPARAM>(static_cast<int32_t>(l));
+}
+
+// Turns pending host events into messages: activation and moves are sent to
+// the main window at once, keys and the close box join the input queue.
+void PumpHostEvents() {
+  if (!host::HasCurrent()) return;
+  HWND main = MainHostWindow();
+  host::Event e;
+  while (host::Current().PollEvent(e)) {
+    switch (e.type) {
+      case host::EventType::KeyDown: {
+        bool sys = e.alt || e.virtualKey == VK_MENU || e.virtualKey == 0x79 /* F10 */;
+        bool wasDown = (g_keyState[e.virtualKey & 0xFF] & 0x80) != 0;
+        g_input.push_back(MakeMsg(main, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, e.virtualKey, KeyLParam(false, e.alt, wasDown)));
+        break;
+      }
+      case host::EventType::KeyUp: {
+        bool sys = e.alt || e.virtualKey == VK_MENU;
+        g_input.push_back(MakeMsg(main, sys ? WM_SYSKEYUP : WM_KEYUP, e.virtualKey, KeyLParam(true, e.alt, true)));
+        break;
+      }
+      case host::EventType::Activated:
+        if (main) SendMessageA(main, WM_ACTIVATEAPP, TRUE, 0);
+        break;
+      case host::EventType::Deactivated:
+        if (main) SendMessageA(main, WM_ACTIVATEAPP, FALSE, 0);
+        break;
+      case host::EventType::Moved:
+        if (main)
+          SendMessageA(main, WM_MOVE, 0,
+                       static_cast<LPARAM>(MAKELONG(static_cast<WORD>(e.x & 0xFFFF), static_cast<WORD>(e.y & 0xFFFF))));
+        break;
+      case host::EventType::CloseRequested:
+        g_input.push_back(MakeMsg(main, WM_SYSCOMMAND, SC_CLOSE, 0));
+        break;
+      case host::EventType::MouseMoved:
+        g_input.push_back(MakeMsg(main, WM_MOUSEMOVE, 0, 0));
+        break;
+      case host::EventType::MouseButton:
+        g_input.push_back(MakeMsg(main, e.pressed ? WM_LBUTTONDOWN : WM_LBUTTONUP, 0, 0));
+        break;
+      case host::EventType::TextInput: {
+        std::string bytes = Utf8ToCp932(e.text);
+        for (unsigned char c : bytes) g_input.push_back(MakeMsg(main, WM_CHAR, c, 1));
+        break;
+      }
+    }
+  }
+}
+
+void NoteKeyTaken(const MSG& m) {
+  BYTE& k = g_keyState[m.wParam & 0xFF];
+  if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
+    if (!(k & 0x80)) k ^= 0x01;  // toggle bit flips on each new press
+    k |= 0x80;
+  } else if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP) {
+    k &= static_cast<BYTE>(~0x80);
+  }
+}
+
+bool PendingAnything() {
+  {
+    std::lock_guard<std::mutex> lock(g_postedMutex);
+    if (!g_posted.empty()) return true;
+  }
+  return g_quitPosted || !g_input.empty();
+}
+
+}  // namespace
+}  // namespace platform
+
+BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT removeMsg) {
+  using namespace platform;
+  PumpHostEvents();
+  const bool remove = (removeMsg & PM_REMOVE) != 0;
+  {
+    std::lock_guard<std::mutex> lock(g_postedMutex);
+    if (!g_posted.empty()) {
+      *msg = g_posted.front();
+      if (remove) g_posted.pop_front();
+      return TRUE;
+    }
+  }
+  if (g_quitPosted) {
+    *msg = MakeMsg(nullptr, WM_QUIT, static_cast<WPARAM>(g_quitCode), 0);
+    if (remove) g_quitPosted = false;
+    return TRUE;
+  }
+  if (!g_input.empty()) {
+    *msg = g_input.front();
+    if (remove) {
+      g_input.pop_front();
+      NoteKeyTaken(*msg);
+    }
+    return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL WaitMessage() {
+  using namespace platform;
+  PumpHostEvents();
+  if (PendingAnything()) return TRUE;
+  if (!host::HasCurrent()) return FALSE;
+  host::Current().WaitEvent();
+  PumpHostEvents();
+  return TRUE;
+}
+
+BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  using namespace platform;
+  MSG m{};
+  m.hwnd = hwnd;
+  m.message = msg;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  {
+    std::lock_guard<std::mutex> lock(g_postedMutex);
+    g_posted.push_back(m);
+  }
+  if (host::HasCurrent()) host::Current().Wake();
+  return TRUE;
+}
+
+void PostQuitMessage(int exitCode) {
+  platform::g_quitPosted = true;
+  platform::g_quitCode = exitCode;
+}
+
+BOOL TranslateMessage(const MSG*) { return FALSE; }
+
+LRESULT DispatchMessageA(const MSG* msg) {
+  if (!msg || !msg->hwnd) return 0;
+  return SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+BOOL IsDialogMessageA(HWND dialog, MSG*) {
+  // Dialog windows handle their own keys; a window that is not a live dialog
+  // takes nothing.
+  (void)dialog;
+  return FALSE;
+}
+
+SHORT GetKeyState(int virtualKey) {
+  BYTE k = platform::g_keyState[virtualKey & 0xFF];
+  SHORT s = static_cast<SHORT>(k & 0x01);
+  if (k & 0x80) s = static_cast<SHORT>(s | static_cast<SHORT>(0xFF80));
+  return s;
+}

@@ -1,0 +1,180 @@
+// The registry calls: a table of open key handles over the file store.
+#include "platform/registry/registry.h"
+
+#include <cstring>
+#include <map>
+
+#include "platform/diagnostics.h"
+#include "platform/registry/registry_store.h"
+#include "platform/registry/registry_tree.h"
+
+using platform::registry::Key;
+using platform::registry::KeyPath;
+using platform::registry::Tree;
+using platform::registry::Value;
+
+namespace {
+
+struct OpenKey {
+  KeyPath path;
+  REGSAM access = 0;
+};
+
+struct HandleTable {
+  std::map<uintptr_t, OpenKey> keys;
+  uintptr_t next = 0x1000;
+};
+
+HandleTable& Handles() {
+  static HandleTable table;
+  return table;
+}
+
+bool Resolve(HKEY hKey, OpenKey& key) {
+  if (hKey == HKEY_CURRENT_USER) {
+    key = OpenKey{{}, KEY_ALL_ACCESS};
+    return true;
+  }
+  auto& keys = Handles().keys;
+  auto it = keys.find(reinterpret_cast<uintptr_t>(hKey));
+  if (it == keys.end()) return false;
+  key = it->second;
+  return true;
+}
+
+HKEY NewHandle(KeyPath path, REGSAM access) {
+  HandleTable& table = Handles();
+  uintptr_t id = table.next;
+  table.next += 4;
+  table.keys[id] = OpenKey{std::move(path), access};
+  return reinterpret_cast<HKEY>(id);
+}
+
+// parent's path followed by subKey's components; false when a name is too long.
+bool JoinPath(const KeyPath& parent, LPCSTR subKey, KeyPath& full) {
+  full = parent;
+  if (!subKey) return true;
+  for (auto& part : platform::registry::SplitKeyPath(subKey)) {
+    if (part.size() > kMaxRegistryKeyName) return false;
+    full.push_back(std::move(part));
+  }
+  return true;
+}
+
+std::string ValueName(LPCSTR valueName) { return valueName ? std::string(valueName) : std::string(); }
+
+std::string JoinForLog(const KeyPath& path) {
+  std::string text;
+  for (const auto& part : path) text += (text.empty() ? "" : "\\") + part;
+  return text;
+}
+
+void Log(const char* call, const std::string& detail) {
+  if (platform::CallLogEnabled()) platform::LogCall(std::string(call) + " " + detail);
+}
+
+}  // namespace
+
+LONG RegCreateKeyExA(HKEY hKey, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options, REGSAM samDesired,
+                     void* security, HKEY* result, DWORD* disposition) {
+  if (platform::ShouldFail("RegCreateKeyExA")) return ERROR_ACCESS_DENIED;
+  if (!result) return ERROR_INVALID_PARAMETER;
+  *result = nullptr;
+  OpenKey parent;
+  if (!Resolve(hKey, parent)) return ERROR_INVALID_HANDLE;
+  KeyPath full;
+  if (!JoinPath(parent.path, subKey, full)) return ERROR_INVALID_PARAMETER;
+  Log("RegCreateKeyExA", JoinForLog(full) + " class=" + (keyClass ? keyClass : "") + " options=" +
+                             std::to_string(options) + " sam=" + std::to_string(samDesired));
+
+  DWORD how = REG_OPENED_EXISTING_KEY;
+  LONG status = ERROR_SUCCESS;
+  if (!platform::registry::LoadRegistry().HasKey(full)) {
+    status = platform::registry::UpdateRegistry([&](Tree& tree, bool& changed) -> LONG {
+      if (tree.HasKey(full)) return ERROR_SUCCESS;  // another process made it meanwhile
+      if (!tree.HasKey(parent.path)) return ERROR_KEY_DELETED;
+      if (!(parent.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
+      tree.CreateKey(full);
+      how = REG_CREATED_NEW_KEY;
+      changed = true;
+      return ERROR_SUCCESS;
+    });
+  }
+  if (status != ERROR_SUCCESS) return status;
+  *result = NewHandle(std::move(full), samDesired);
+  if (disposition) *disposition = how;
+  return ERROR_SUCCESS;
+}
+
+LONG RegOpenKeyExA(HKEY hKey, LPCSTR subKey, DWORD options, REGSAM samDesired, HKEY* result) {
+  if (platform::ShouldFail("RegOpenKeyExA")) return ERROR_ACCESS_DENIED;
+  if (!result) return ERROR_INVALID_PARAMETER;
+  *result = nullptr;
+  OpenKey parent;
+  if (!Resolve(hKey, parent)) return ERROR_INVALID_HANDLE;
+  KeyPath full;
+  if (!JoinPath(parent.path, subKey, full)) return ERROR_INVALID_PARAMETER;
+  Log("RegOpenKeyExA", JoinForLog(full) + " sam=" + std::to_string(samDesired));
+  if (!platform::registry::LoadRegistry().HasKey(full)) return ERROR_FILE_NOT_FOUND;
+  *result = NewHandle(std::move(full), samDesired);
+  return ERROR_SUCCESS;
+}
+
+LONG RegQueryValueExA(HKEY hKey, LPCSTR valueName, DWORD* reserved, DWORD* type, BYTE* data, DWORD* dataSize) {
+  if (platform::ShouldFail("RegQueryValueExA")) return ERROR_ACCESS_DENIED;
+  OpenKey key;
+  if (!Resolve(hKey, key)) return ERROR_INVALID_HANDLE;
+  if (!(key.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+  if (data && !dataSize) return ERROR_INVALID_PARAMETER;
+  std::string name = ValueName(valueName);
+  Log("RegQueryValueExA", name);
+
+  Tree tree = platform::registry::LoadRegistry();
+  const Key* stored = tree.FindKey(key.path);
+  if (!stored) return ERROR_KEY_DELETED;
+  auto it = stored->values.find(platform::registry::FoldName(name));
+  if (it == stored->values.end()) return ERROR_FILE_NOT_FOUND;
+  const Value& value = it->second;
+  if (type) *type = value.type;
+  DWORD size = static_cast<DWORD>(value.data.size());
+  if (!data) {
+    if (dataSize) *dataSize = size;
+    return ERROR_SUCCESS;
+  }
+  DWORD room = *dataSize;
+  *dataSize = size;
+  if (room < size) return ERROR_MORE_DATA;
+  if (size) std::memcpy(data, value.data.data(), size);
+  return ERROR_SUCCESS;
+}
+
+LONG RegSetValueExA(HKEY hKey, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
+  if (platform::ShouldFail("RegSetValueExA")) return ERROR_ACCESS_DENIED;
+  OpenKey key;
+  if (!Resolve(hKey, key)) return ERROR_INVALID_HANDLE;
+  if (!(key.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+  if (!data && size > 0) return ERROR_INVALID_PARAMETER;
+  std::string name = ValueName(valueName);
+  if (name.size() > kMaxRegistryValueName) return ERROR_INVALID_PARAMETER;
+  Log("RegSetValueExA", name + " type=" + std::to_string(type) + " size=" + std::to_string(size));
+
+  std::string bytes = data ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
+  return platform::registry::UpdateRegistry([&](Tree& tree, bool& changed) -> LONG {
+    Key* stored = tree.FindKey(key.path);
+    if (!stored) return ERROR_KEY_DELETED;
+    auto [it, inserted] = stored->values.try_emplace(platform::registry::FoldName(name));
+    Value& value = it->second;
+    if (inserted) value.name = name;
+    if (!inserted && value.type == type && value.data == bytes) return ERROR_SUCCESS;
+    value.type = type;
+    value.data = std::move(bytes);
+    changed = true;
+    return ERROR_SUCCESS;
+  });
+}
+
+LONG RegCloseKey(HKEY hKey) {
+  if (platform::ShouldFail("RegCloseKey")) return ERROR_ACCESS_DENIED;
+  if (hKey == HKEY_CURRENT_USER) return ERROR_SUCCESS;
+  return Handles().keys.erase(reinterpret_cast<uintptr_t>(hKey)) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}

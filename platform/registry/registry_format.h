@@ -1,0 +1,28 @@
+// The registry file's text format.
+//
+//   # comment lines (the program writes one above each key and value, showing
+//   # its names as text) and blank lines are ignored
+//   quillon-registry 1                      first line that is not a comment
+//   [736f667477617265\5175696c6c6f6e]       a key: its path, each name in hex
+//   6e616d6530=multi_sz:6e6f6e616d650000    a value: hex name = type : data
+//   73636f726530=dword:1234                 REG_DWORD of 4 bytes: decimal
+//
+// Types are written none, sz, expand_sz, binary, dword, multi_sz, qword or as a
+// decimal type number; every type but a 4-byte dword keeps its data in hex. An
+// empty hex name is the key's default value; "[]" is HKEY_CURRENT_USER itself.
+// Hex keeps every byte of CP932 names and data unchanged.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/registry/registry_tree.h"
+
+namespace platform::registry {
+
+std::string FormatRegistry(const Tree& tree);
+// Fills tree from text. False when the text is not a registry file in this
+// format; error then names the first fault and its line.
+bool ParseRegistry(std::string_view text, Tree& tree, std::string* error);
+
+}  // namespace platform::registry

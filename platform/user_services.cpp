@@ -1,0 +1,124 @@
+// Cursor, metrics, message boxes, the input method, the module and the clock.
+#include <cstring>
+#include <string>
+
+#include "platform/diagnostics.h"
+#include "platform/host/host.h"
+#include "platform/text_encoding.h"
+#include "platform/window_registry.h"
+
+namespace platform {
+namespace {
+int g_cursorCount = 0;
+}
+int CursorDisplayCount() { return g_cursorCount; }
+}  // namespace platform
+
+int GetSystemMetrics(int index) {
+  switch (index) {
+    case SM_CXSCREEN:
+      return host::HasCurrent() ? host::Current().ScreenWidth() : 0;
+    case SM_CYSCREEN:
+      return host::HasCurrent() ? host::Current().ScreenHeight() : 0;
+    case SM_CXEDGE:
+    case SM_CYEDGE:
+      return 2;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+      return 3;
+    case SM_CXBORDER:
+    case SM_CYBORDER:
+      return 1;
+    case SM_CYCAPTION:
+      return 19;
+    default:
+      return 0;
+  }
+}
+
+int ShowCursor(BOOL show) {
+  int& count = platform::g_cursorCount;
+  count += show ? 1 : -1;
+  if (host::HasCurrent()) host::Current().SetCursorVisible(count >= 0);
+  return count;
+}
+
+BOOL GetCursorPos(POINT* point) {
+  if (!point || !host::HasCurrent()) return FALSE;
+  int32_t x = 0, y = 0;
+  host::Current().CursorPosition(x, y);
+  point->x = x;
+  point->y = y;
+  return TRUE;
+}
+
+BOOL ClipCursor(const RECT* rect) {
+  if (!host::HasCurrent()) return FALSE;
+  if (platform::ShouldFail("ClipCursor")) return FALSE;
+  if (rect) {
+    host::Rect r{rect->left, rect->top, rect->right, rect->bottom};
+    host::Current().ConfineCursor(&r);
+  } else {
+    host::Current().ConfineCursor(nullptr);
+  }
+  return TRUE;
+}
+
+BOOL WINNLSEnableIME(HWND, BOOL enable) {
+  if (!host::HasCurrent()) return FALSE;
+  host::Current().SetTextInput(enable != 0);
+  platform::LogCall(std::string("WINNLSEnableIME ") + (enable ? "1" : "0"));
+  return TRUE;
+}
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  if (!host::HasCurrent()) return 0;
+  host::MessageBoxRequest request;
+  request.textUtf8 = platform::Cp932ToUtf8(text ? text : "");
+  request.captionUtf8 = platform::Cp932ToUtf8(caption ? caption : "");
+  request.style = type;
+  request.hasOwner = owner != nullptr;
+  // The box's own message loop: posted and sent messages still reach their
+  // windows; input to the owner is held back while the box is up.
+  auto pump = [] {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) {
+      if (m.message == WM_QUIT) break;
+      if ((m.message >= WM_KEYDOWN && m.message <= WM_SYSCHAR) || m.message == WM_MOUSEMOVE ||
+          m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONUP || m.message == WM_SYSCOMMAND) {
+        break;  // left in the queue for the program once the box is gone
+      }
+      PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);
+      DispatchMessageA(&m);
+    }
+  };
+  return host::Current().RunMessageBox(request, pump);
+}
+
+BOOL MessageBeep(UINT type) {
+  if (!host::HasCurrent()) return FALSE;
+  host::Current().Beep(type);
+  return TRUE;
+}
+
+DWORD GetModuleFileNameA(HMODULE, LPSTR fileName, DWORD size) {
+  if (!fileName || size == 0 || !host::HasCurrent()) return 0;
+  std::string path = host::Current().ModuleFileName();
+  if (path.size() >= size) {
+    std::memcpy(fileName, path.data(), size - 1);
+    fileName[size - 1] = '\0';
+    return size;
+  }
+  std::memcpy(fileName, path.c_str(), path.size() + 1);
+  return static_cast<DWORD>(path.size());
+}
+
+HMODULE GetModuleHandleA(LPCSTR moduleName) {
+  return moduleName ? nullptr : reinterpret_cast<HMODULE>(1);
+}
+
+DWORD timeGetTime() { return host::HasCurrent() ? host::Current().Milliseconds() : 0; }
+
+void Sleep(DWORD milliseconds) {
+  if (host::HasCurrent()) host::Current().Sleep(milliseconds);
+}

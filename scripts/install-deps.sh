@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs every Debian package the program, its tests and its tools need.
+# Run as root, or as a user who may use sudo.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake pkg-config
+  # the program: window, input and audio; fonts and text; MIDI synthesis
+  libsdl2-dev libfreetype-dev libfontconfig-dev libfluidsynth-dev
+  timgm6mb-soundfont
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2
+  # tests, benchmarks and fuzzing
+  googletest libgtest-dev libbenchmark-dev clang libclang-rt-dev
+  xvfb xdotool x11-utils imagemagick sox
+)
+
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=""
+else
+  sudo="sudo"
+fi
+$sudo apt-get update
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${packages[@]}"

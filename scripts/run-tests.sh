@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test, headless: first a normal build with
+# warnings as errors, then a Debug build with AddressSanitizer and
+# UndefinedBehaviorSanitizer, then short bounded fuzzing runs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+run_suite() {
+  local dir="$1"; shift
+  cmake -S . -B "$dir" -DQUILLON_WERROR=ON "$@"
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300
+}
+
+# Tests need no display and no sound card.
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+unset DISPLAY || true
+
+echo "== build and tests"
+run_suite build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== sanitizer build and tests"
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON
+
+if [ -f tests/fuzz/CMakeLists.txt ] && command -v clang++ >/dev/null; then
+  echo "== fuzzing (bounded)"
+  cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUILLON_FUZZ=ON -DQUILLON_TESTS=OFF -DCMAKE_BUILD_TYPE=Debug
+  cmake --build build-fuzz -j "$jobs" --target bmp_fuzzer wave_fuzzer
+  for fuzzer in build-fuzz/tests/fuzz/*_fuzzer; do
+    [ -x "$fuzzer" ] || continue
+    corpus="build-fuzz/corpus/$(basename "$fuzzer")"
+    mkdir -p "$corpus"
+    "$fuzzer" -runs=500000 -max_total_time=60 -max_len=65536 -rss_limit_mb=2048 -timeout=10 "$corpus"
+  done
+fi
+echo "all tests passed"

@@ -1,0 +1,114 @@
+// ktSound: the device's start, release and rebuild, the slot reset, unloading
+// and the direct file player.
+#include <cstring>
+
+#include "app/shell.h"
+#include "sound/effects_table.h"
+
+namespace ktSound {
+
+Table& State() {
+  static Table table;
+  return table;
+}
+
+Slot* SlotFor(int32_t id) { return id >= 0 && id < kSlotCount ? &State().slot[id] : nullptr; }
+
+int StartDevice() {
+  Table& t = State();
+  IDirectSound* device = nullptr;
+  if (DirectSoundCreate(nullptr, &device, nullptr) != S_OK || !device) {
+    t.available = 0;
+    t.device = nullptr;
+    return 0;
+  }
+  t.device = device;
+  device->SetCooperativeLevel(MainWindow, DSSCL_NORMAL);
+  DSBUFFERDESC desc{};
+  desc.dwSize = DSBUFFERDESC_SIZE;
+  desc.dwFlags = DSBCAPS_PRIMARYBUFFER;
+  t.primary = nullptr;
+  device->CreateSoundBuffer(&desc, &t.primary, nullptr);
+  t.rebuilding = 0;
+  for (Slot& s : t.slot)
+    for (Duplicate& d : s.dup) d.buffer = nullptr;
+  t.available = 1;
+  return 1;
+}
+
+int Init() { return StartDevice(); }
+
+void ResetSlots() {
+  for (Slot& s : State().slot) {
+    for (Duplicate& d : s.dup) d.volume = 0, d.frequency = 0, d.pan = 0;
+    s.echoState = -1;
+    s.baseFrequency = 0;
+    s.nextDup = 0;
+    s.mixCount = 1;
+    s.used = 0;
+    s.name[0] = '\0';
+  }
+}
+
+void Release() {
+  Table& t = State();
+  if (!t.available) return;
+  for (Slot& s : t.slot) {
+    if (!s.used) continue;
+    for (int j = 0; j < s.mixCount; ++j) {
+      Duplicate& d = s.dup[j];
+      if (!d.buffer) continue;
+      d.buffer->Stop();
+      d.buffer->Release();
+      d.buffer = nullptr;
+    }
+  }
+  if (t.primary) {
+    t.primary->Release();
+    t.primary = nullptr;
+  }
+  if (t.device) {
+    t.device->Release();
+    t.device = nullptr;
+  }
+}
+
+void FreeObject(int32_t id) {
+  Slot* s = SlotFor(id);
+  if (!State().available || !s || !s->used) return;
+  s->name[0] = '\0';
+  s->used = 0;
+  s->baseFrequency = 0;
+  for (int j = 0; j < s->mixCount; ++j) {
+    Duplicate& d = s->dup[j];
+    d.volume = 0, d.frequency = 0, d.pan = 0;
+    if (d.buffer) {
+      d.buffer->Stop();
+      d.buffer->Release();
+      d.buffer = nullptr;
+    }
+  }
+  s->mixCount = 1;
+}
+
+void Rebuild() {
+  Table& t = State();
+  if (!t.available) return;
+  if (!StartDevice()) return;
+  t.rebuilding = 1;
+  for (int32_t i = 0; i < kSlotCount; ++i) {
+    Slot& s = t.slot[i];
+    // Only objects loaded by name can be reloaded; the synthesizer's buffer
+    // in slot 0 belongs to the music layer.
+    if (s.used && s.name[0] != '\0' && std::strcmp(s.name, "DirectMusic") != 0) LoadInto(i, s.name, s.mixCount);
+  }
+  t.rebuilding = 0;
+}
+
+void PlayFile(const char* name) {
+  Release();
+  sndPlaySoundA(name, SND_SYNC);
+  Rebuild();
+}
+
+}  // namespace ktSound

@@ -1,0 +1,175 @@
+// ktMusic: playing, stopping and the end of a piece with either back end,
+// and the layer's shutdown.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/shell.h"
+#include "app/system_utils.h"
+#include "platform/audio/com.h"
+#include "platform/audio/mci.h"
+#include "platform/system.h"
+#include "platform/text_encoding.h"
+#include "platform/window.h"
+#include "sound/music.h"
+#include "sound/music_state.h"
+
+namespace ktMusic {
+namespace {
+
+constexpr DWORD kEndlessRepeats = 9999999;
+
+void Send(const char* command, HWND window = nullptr) { mciSendStringA(command, nullptr, 0, window); }
+
+// CP932 to UTF-16 into a fixed field of `capacity` characters; false when it
+// does not fit with its terminator.
+bool ToWide(const std::string& text, WCHAR* out, size_t capacity) {
+  std::u16string wide = platform::Cp932ToUtf16(text);
+  if (wide.size() >= capacity) return false;
+  std::memcpy(out, wide.data(), wide.size() * sizeof(WCHAR));
+  out[wide.size()] = 0;
+  return true;
+}
+
+void ReleaseSegment(State& st) {
+  if (st.segmentState) {
+    st.segmentState->Release();
+    st.segmentState = nullptr;
+  }
+  if (st.segment) {
+    st.segment->Release();
+    st.segment = nullptr;
+  }
+}
+
+void PlayDirectMusic(State& st, const char* name) {
+  st.performance->Stop(nullptr, nullptr, 0, 0);
+  ReleaseSegment(st);
+
+  std::string directory = ktSystem::ModuleDirectory(0);
+  if (!directory.empty() && directory.back() == '/') directory.pop_back();
+  WCHAR path[257];
+  if (ToWide(directory, path, 257)) st.loader->SetSearchDirectory(GUID_DirectMusicAllTypes, path, FALSE);
+
+  DMUS_OBJECTDESC desc{};
+  desc.dwSize = DMUS_OBJECTDESC_SIZE;
+  desc.dwValidData = DMUS_OBJ_CLASS | DMUS_OBJ_FILENAME;
+  desc.guidClass = CLSID_DirectMusicSegment;
+  void* object = nullptr;
+  if (ToWide(name, desc.wszFileName, 260) &&
+      SUCCEEDED(st.loader->GetObject(&desc, IID_IDirectMusicSegment, &object)) && object) {
+    st.segment = static_cast<IDirectMusicSegment*>(object);
+    st.segment->SetParam(GUID_StandardMIDIFile, 0xFFFFFFFF, 0, 0, st.performance);
+    st.segment->SetRepeats(st.repeat ? kEndlessRepeats : 0);
+    st.performance->PlaySegment(st.segment, 0, 0, &st.segmentState);
+    MusicPollTime = timeGetTime() + 3000;
+  }
+}
+
+void PlayMci(State& st, const char* name) {
+  char open[512];
+  int n = std::snprintf(open, sizeof open, "open \"%s%s\" type sequencer alias midi", ktSystem::ModuleDirectory(0), name);
+  if (st.playing) Stop();
+  if (n >= 0 && static_cast<size_t>(n) < sizeof open) Send(open);  // a path that does not fit is not opened
+  Send("seek midi to start");
+  Send("play midi notify", MainWindow);
+}
+
+}  // namespace
+
+void Play(const char* name, int32_t repeat) {
+  State& st = Music();
+  if (!name) name = "";
+  if (st.directMusicMode) {
+    st.repeat = repeat;  // read while the segment is prepared
+    PlayDirectMusic(st, name);
+  } else {
+    PlayMci(st, name);
+  }
+  st.repeat = repeat;
+  st.playing = 1;
+}
+
+void Stop() {
+  State& st = Music();
+  if (!st.playing) return;
+  if (st.directMusicMode) {
+    st.performance->Stop(nullptr, nullptr, 0, 0);
+    ReleaseSegment(st);
+  } else {
+    Send("stop midi");
+    Send("close midi");
+  }
+  st.playing = 0;
+}
+
+void EndOfPiece() {
+  State& st = Music();
+  if (st.directMusicMode) return;
+  if (st.repeat == 0) {
+    Stop();
+    return;
+  }
+  Send("seek midi to start");
+  Send("play midi notify", MainWindow);
+}
+
+void Close() {
+  State& st = Music();
+  if (!st.directMusicMode) {
+    Send("stop midi");
+    Send("close midi");
+  }
+  // Every record is freed, also one whose port had an empty description.
+  for (PortEntry& e : st.ports) {
+    if (e.caps) LocalFree(e.caps);
+    e.caps = nullptr;
+    e.name[0] = '\0';
+  }
+  if (st.loader) {
+    st.loader->ClearCache(GUID_DirectMusicAllTypes);
+    st.loader->Release();
+    st.loader = nullptr;
+  }
+  if (st.segmentState) {
+    st.segmentState->Release();
+    st.segmentState = nullptr;
+  }
+  if (st.segment) {
+    st.segment->SetParam(GUID_Unload, 0xFFFFFFFF, 0, 0, st.performance);
+    st.segment->Release();
+    st.segment = nullptr;
+  }
+  if (st.performance) {
+    st.performance->Stop(nullptr, nullptr, 0, 0);
+    st.performance->CloseDown();
+    st.performance->Release();
+    st.performance = nullptr;
+  }
+  if (st.port) {
+    st.port->Release();
+    st.port = nullptr;
+  }
+  if (st.music) {
+    st.music->Release();
+    st.music = nullptr;
+  }
+  if (st.comStarted) {
+    CoUninitialize();
+    st.comStarted = 0;
+  }
+  st.playing = 0;
+  st.slotZeroBuffer = 0;
+}
+
+int32_t Playing() { return Music().playing; }
+int32_t Repeat() { return Music().repeat; }
+int32_t DirectMusicMode() { return Music().directMusicMode; }
+
+HRESULT IsSegmentPlaying() {
+  State& st = Music();
+  if (!st.performance) return S_FALSE;
+  return st.performance->IsPlaying(st.segment, st.segmentState);
+}
+
+}  // namespace ktMusic

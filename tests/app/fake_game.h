@@ -1,0 +1,21 @@
+// Scene handlers for the shell's tests: each frame is recorded and a test
+// can run its own code inside any handler.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+struct FrameRecord {
+  int scene;
+  int sceneChanged;
+  float frameSeconds;
+  int closingState;
+};
+
+struct FakeGame {
+  std::vector<FrameRecord> frames;
+  std::function<void()> onInit;
+  std::function<void(int frameIndex)> onFrame;  // after the frame is recorded
+};
+
+FakeGame& Game();

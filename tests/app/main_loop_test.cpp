@@ -1,0 +1,227 @@
+// The shell on the headless host: start-up, activation, the frame step's
+// bookkeeping, the two ways of closing and the cursor.
+#include <gtest/gtest.h>
+
+#include "app/keyboard.h"
+#include "app/shell.h"
+#include "platform/diagnostics.h"
+#include "platform/host/headless/headless_host.h"
+#include "platform/window.h"
+#include "tests/app/fake_game.h"
+
+namespace {
+
+class MainLoopTest : public ::testing::Test {
+ protected:
+  host::HeadlessHost host;
+  int Run() { return WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, SW_SHOWNORMAL); }
+  // Each frame takes `ms` of virtual time; after `frames` frames Esc is pressed.
+  void PaceAndQuitAfter(int frames, uint32_t ms = 30) {
+    Game().onFrame = [this, frames, ms](int i) {
+      host.Advance(ms);
+      if (i + 1 == frames) host.PushKey(VK_ESCAPE);
+    };
+  }
+};
+
+TEST_F(MainLoopTest, WindowIsCentredTopmostAndTitled) {
+  host.SetScreenSize(1024, 768);
+  host.PushActivate();
+  PaceAndQuitAfter(1);
+  EXPECT_EQ(Run(), 0);
+  const host::WindowSpec& w = host.Window();
+  EXPECT_EQ(w.outerWidth, 306);
+  EXPECT_EQ(w.outerHeight, 425);
+  EXPECT_EQ(w.x, 359);
+  EXPECT_EQ(w.y, 171);
+  EXPECT_EQ(w.clientWidth, 300);
+  EXPECT_EQ(w.clientHeight, 400);
+  EXPECT_TRUE(w.minimizeBox);
+  EXPECT_FALSE(w.resizable);
+  EXPECT_EQ(w.titleUtf8, std::string(reinterpret_cast<const char*>(u8"クイロン！！")));
+  EXPECT_TRUE(host.WindowTopmost());
+  EXPECT_FALSE(host.WindowOpen());
+  // The client area's origin reached the shell through WM_MOVE.
+  EXPECT_EQ(ClientOrigin.x, 362);
+  EXPECT_EQ(ClientOrigin.y, 193);
+}
+
+TEST_F(MainLoopTest, NoFrameRunsBeforeActivation) {
+  int waitsBeforeActivation = 0;
+  host.SetIdleHandler([&] {
+    if (++waitsBeforeActivation == 3) {
+      EXPECT_TRUE(Game().frames.empty());
+      host.PushActivate();
+    }
+  });
+  PaceAndQuitAfter(2);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(waitsBeforeActivation, 3);
+  EXPECT_EQ(Game().frames.size(), 2u);
+}
+
+TEST_F(MainLoopTest, PauseCountsFrameTimeOnlyFromReactivation) {
+  host.PushActivate();
+  bool paused = false;
+  Game().onFrame = [&](int i) {
+    host.Advance(30);
+    if (i == 2) {
+      host.PushDeactivate();
+      paused = true;
+    }
+    if (i == 5) host.PushKey(VK_ESCAPE);
+  };
+  host.SetIdleHandler([&] {
+    if (paused) {
+      paused = false;
+      host.Advance(5000);
+      host.PushActivate();
+    }
+  });
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(Game().frames.size(), 6u);
+  EXPECT_FLOAT_EQ(Game().frames[1].frameSeconds, 0.03f);
+  // The activation restarted the frame clock; the pause does not count.
+  EXPECT_LT(Game().frames[3].frameSeconds, 0.01f);
+  EXPECT_FLOAT_EQ(Game().frames[4].frameSeconds, 0.03f);
+}
+
+TEST_F(MainLoopTest, SceneChangedOnlyOnTheFirstFrameOfEachScene) {
+  host.PushActivate();
+  Game().onFrame = [&](int i) {
+    host.Advance(30);
+    if (i == 2) {
+      CurrentScene = 2;
+      PreviousScene = 0;
+    }
+    if (i == 5) {
+      CurrentScene = 3;
+      PreviousScene = 0;
+    }
+    if (i == 7) host.PushKey(VK_ESCAPE);
+  };
+  EXPECT_EQ(Run(), 0);
+  std::vector<std::pair<int, int>> seen;
+  for (const FrameRecord& f : Game().frames) seen.push_back({f.scene, f.sceneChanged});
+  std::vector<std::pair<int, int>> expected = {{1, 1}, {1, 0}, {1, 0}, {2, 1}, {2, 0}, {2, 0}, {3, 1}, {3, 0}};
+  EXPECT_EQ(seen, expected);
+}
+
+TEST_F(MainLoopTest, UnknownSceneRunsNoHandler) {
+  host.PushActivate();
+  Game().onFrame = [&](int) {
+    CurrentScene = 7;
+    PreviousScene = 0;
+    // Empty frames follow; a posted close ends them.
+    PostMessageA(MainWindow, WM_CLOSE, 0, 0);
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Game().frames.size(), 1u);
+}
+
+// Esc and the close box both release the layers once and end with 0, and no
+// frame runs after the release.
+struct CloseCase {
+  const char* name;
+  bool escape;
+};
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+class CloseTest : public MainLoopTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseTest, ReleasesOnceAndExitsWithZero) {
+  host.PushActivate();
+  Game().onFrame = [&](int i) {
+    host.Advance(30);
+    if (i == 1) {
+      if (GetParam().escape)
+        host.PushKey(VK_ESCAPE);
+      else
+        host.PushClose();
+    }
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Game().frames.size(), 2u);
+  for (const FrameRecord& f : Game().frames) EXPECT_EQ(f.closingState, 0);
+  EXPECT_EQ(ClosingState, 2);
+  EXPECT_EQ(host.ConfineCalls(), 1);  // the cursor release of the shutdown, once
+  EXPECT_FALSE(host.CursorConfinement().has_value());
+  EXPECT_FALSE(host.WindowOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CloseTest,
+                         ::testing::Values(CloseCase{"Escape", true}, CloseCase{"CloseBox", false}),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(MainLoopTest, AltF4ClosesNothing) {
+  host.PushActivate();
+  Game().onFrame = [&](int i) {
+    host.Advance(30);
+    if (i == 0) {
+      host.PushKeyDown(VK_F4, true);
+      host.PushKeyUp(VK_F4);
+    }
+    if (i == 3) host.PushKey(VK_ESCAPE);
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Game().frames.size(), 4u);
+}
+
+TEST_F(MainLoopTest, CursorHiddenOverThePlayfieldOnly) {
+  host.SetScreenSize(1024, 768);
+  host.PushActivate();
+  std::vector<bool> visible;
+  std::vector<int> counts;
+  Game().onFrame = [&](int i) {
+    host.Advance(30);
+    visible.push_back(host.CursorVisible());
+    counts.push_back(platform::CursorDisplayCount());
+    switch (i) {
+      case 0: host.PushMouseMove(400, 300); break;   // inside the client area
+      case 1: host.PushMouseMove(400, 301); break;   // still inside
+      case 2: host.PushMouseMove(10, 10); break;     // outside
+      case 3: host.PushMouseMove(362, 193); break;   // the top-left pixel is inside
+      case 4: host.PushDeactivate(); break;
+      case 5: host.PushKey(VK_ESCAPE); break;
+    }
+  };
+  host.SetIdleHandler([&] { host.PushActivate(); });
+  EXPECT_EQ(Run(), 0);
+  // Each entry is the state seen by the frame, before that frame's own hiding step.
+  std::vector<bool> expected = {true, false, false, true, false, true};
+  EXPECT_EQ(visible, expected);
+  for (int c : counts) EXPECT_GE(c, -1);
+}
+
+TEST_F(MainLoopTest, MovingTheWindowUpdatesTheClientRectAtOnce) {
+  host.PushActivate();
+  Game().onFrame = [&](int i) {
+    host.Advance(30);
+    if (i == 0) host.MoveWindow(-40, -12);
+    if (i == 1) host.PushKey(VK_ESCAPE);
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(ClientOrigin.x, -40);
+  EXPECT_EQ(ClientOrigin.y, -12);
+  EXPECT_EQ(ClientScreenRect.left, -40);
+  EXPECT_EQ(ClientScreenRect.top, -12);
+}
+
+TEST_F(MainLoopTest, FailingWindowCreationReturnsZeroWithoutStartingTheGame) {
+  platform::InjectFailure("CreateWindowExA");
+  bool started = false;
+  Game().onInit = [&] { started = true; };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(started);
+  EXPECT_FALSE(host.WindowOpen());
+}
+
+TEST_F(MainLoopTest, InputMethodIsOffAfterStartUp) {
+  host.PushActivate();
+  PaceAndQuitAfter(1);
+  EXPECT_TRUE(host.TextInputEnabled());
+  EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(host.TextInputEnabled());
+  EXPECT_EQ(ktSystem::ImeEnabled, 0);
+}
+
+}  // namespace

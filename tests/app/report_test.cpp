@@ -1,0 +1,95 @@
+// The error report, the notice and the yes/no question.
+#include <gtest/gtest.h>
+
+#include "app/report.h"
+#include "app/shell.h"
+#include "platform/host/headless/headless_host.h"
+#include "platform/window.h"
+
+namespace {
+
+std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+TEST(Report, BeforeTheDisplayExistsStillShowsTheBox) {
+  host::HeadlessHost host;
+  EXPECT_EQ(ReportError("ktDraw::Screen", "裏画面が生成できません", 123), 0);
+  ASSERT_EQ(host.MessageBoxes().size(), 1u);
+  EXPECT_EQ(host.MessageBoxes()[0].request.textUtf8, Utf8(u8"ktDraw::Screen : 裏画面が生成できません"));
+  EXPECT_EQ(host.Beeps().size(), 1u);
+}
+
+TEST(Report, AFailingBoxStillGivesZero) {
+  host::HeadlessHost host;
+  host.FailMessageBoxes(true);
+  EXPECT_EQ(ReportError("a", "b", 0), 0);
+}
+
+TEST(Report, AskYesNoIsOneOnlyForYes) {
+  host::HeadlessHost host;
+  const int answers[] = {IDYES, IDNO, IDCANCEL, 0};
+  const int expected[] = {1, 0, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    host.QueueMessageBoxAnswer(answers[i]);
+    EXPECT_EQ(AskYesNo("%s?", "go"), expected[i]) << answers[i];
+  }
+  ASSERT_EQ(host.MessageBoxes().size(), 4u);
+  EXPECT_EQ(host.MessageBoxes()[0].request.textUtf8, "go?\r\n");
+  EXPECT_EQ(host.MessageBoxes()[0].request.captionUtf8, Utf8(u8"メッセージ"));
+  EXPECT_EQ(host.MessageBoxes()[0].request.style, 0x1024u);
+}
+
+TEST(Report, ShowMessageShowsTheCursorAndFormats) {
+  host::HeadlessHost host;
+  ShowCursor(FALSE);
+  CursorShown = 0;
+  ShowMessage("%d colours", 256);
+  EXPECT_EQ(CursorShown, 1);
+  EXPECT_EQ(platform::CursorDisplayCount(), 0);
+  ASSERT_EQ(host.MessageBoxes().size(), 1u);
+  EXPECT_EQ(host.MessageBoxes()[0].request.textUtf8, "256 colours\r\n");
+  EXPECT_EQ(host.MessageBoxes()[0].request.style, 0x1030u);
+}
+
+TEST(Report, AnOverlongNoticeIsCutNotOverflowed) {
+  host::HeadlessHost host;
+  std::string big(600, 'x');
+  ShowMessage("%s", big.c_str());
+  ASSERT_EQ(host.MessageBoxes().size(), 1u);
+  const std::string& text = host.MessageBoxes()[0].request.textUtf8;
+  EXPECT_EQ(text.size(), 255u);
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+}
+
+int g_moves = 0;
+LRESULT CountingProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == WM_MOVE) ++g_moves;
+  return DefWindowProcA(hwnd, msg, w, l);
+}
+
+TEST(Report, TheWindowProcedureRunsWhileTheBoxIsUp) {
+  host::HeadlessHost host;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = CountingProc;
+  wc.lpszClassName = "T";
+  RegisterClassA(&wc);
+  HWND w = CreateWindowExA(0, "T", "t", WS_CAPTION, 0, 0, 306, 425, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  g_moves = 0;
+  host::Event moved;
+  moved.type = host::EventType::Moved;
+  moved.x = 5;
+  moved.y = 6;
+  host::Event key;
+  key.type = host::EventType::KeyDown;
+  key.virtualKey = VK_SPACE;
+  host.QueueEventsDuringNextBox({moved, key});
+  PostMessageA(w, WM_USER, 0, 0);
+  ReportError("x", "y", 0);
+  EXPECT_EQ(g_moves, 1);
+  // Input stays queued for the program; the posted message was handled.
+  MSG m;
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_KEYDOWN);
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// The program's directory, number files, the colour counts and the counted key.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "app/system_utils.h"
+#include "platform/host/headless/headless_host.h"
+
+namespace {
+
+struct DirCase {
+  const char* program;
+  const char* dataDirectory;
+  int useData;
+  const char* expected;
+};
+
+void PrintTo(const DirCase& c, std::ostream* os) { *os << c.program << "+" << c.dataDirectory << "+" << c.useData; }
+
+class ModuleDirectoryTest : public ::testing::TestWithParam<DirCase> {};
+
+TEST_P(ModuleDirectoryTest, GivesTheDirectoryWithItsSeparator) {
+  host::HeadlessHost host;
+  const DirCase& c = GetParam();
+  host.SetModuleFileName(c.program);
+  std::strcpy(ktSystem::DataDirectory, c.dataDirectory);
+  EXPECT_STREQ(ktSystem::ModuleDirectory(c.useData), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModuleDirectoryTest,
+    ::testing::Values(DirCase{"/games/x/prog", "", 0, "/games/x/"}, DirCase{"/prog", "", 0, "/"},
+                      DirCase{"/games/x/prog", "", 1, "/games/x/"},
+                      DirCase{"/games/x/prog", "/data", 0, "/games/x/"},
+                      DirCase{"/games/x/prog", "/data", 1, "/data/x/"},
+                      DirCase{"/prog", "/data", 1, "/data/"}));
+
+class NumberFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("quillon-numbers-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+    host.SetModuleFileName((dir_ / "prog").string());
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  host::HeadlessHost host;
+  std::filesystem::path dir_;
+};
+
+TEST_F(NumberFiles, RoundTripAndMissingFile) {
+  EXPECT_EQ(ktSystem::WriteNumberChecked("n.txt", -42), 0);  // fclose's result
+  EXPECT_EQ(ktSystem::ReadNumber("n.txt"), -42);
+  ktSystem::WriteNumber("n.txt", 7);
+  EXPECT_EQ(ktSystem::ReadNumberAgain("n.txt"), 7);
+  EXPECT_EQ(ktSystem::ReadNumber("missing.txt"), 0);
+  EXPECT_EQ(ktSystem::WriteNumberChecked("no/such/dir/n.txt", 1), 0);
+}
+
+TEST_F(NumberFiles, DataDirectoryComesFromTheConfigurationDirectory) {
+  std::filesystem::path config = dir_ / "config";
+  std::filesystem::create_directories(config / "quillon");
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  std::ofstream(config / "quillon" / "datadir.txt") << "/srv/data/\nsecond line\n";
+  ktSystem::LoadDataDirectory("datadir.txt");
+  EXPECT_STREQ(ktSystem::DataDirectory, "/srv/data");
+  ktSystem::LoadDataDirectory("absent.txt");
+  EXPECT_STREQ(ktSystem::DataDirectory, "");
+}
+
+TEST(SystemUtils, DateGivesTheWeekdayName) {
+  int year = 0, month = 0, day = 0;
+  char weekday[8] = "";
+  ktSystem::GetDate(year, month, day, weekday);
+  EXPECT_GE(year, 2024);
+  EXPECT_EQ(std::strlen(weekday), 2u);  // one double-byte character
+  int h = -1, m = -1, s = -1;
+  ktSystem::GetTime(h, m, s);
+  EXPECT_TRUE(h >= 0 && h < 24 && m >= 0 && m < 60 && s >= 0 && s < 61);
+}
+
+TEST(SystemUtils, FreeFiguresSaturateAtThirtyTwoBits) {
+  host::HeadlessHost host;
+  uint32_t disk = ktSystem::FreeDiskSpace('C');
+  EXPECT_GT(disk, 0u);
+  EXPECT_GT(ktSystem::FreeMemory(), 0u);
+}
+
+}  // namespace

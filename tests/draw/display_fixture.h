@@ -1,0 +1,160 @@
+// Common set-up of the display tests: a headless host, the main window at
+// (100, 50), and helpers to read and write surface pixels.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/shell.h"
+#include "draw/blit.h"
+#include "draw/display.h"
+#include "draw/objects.h"
+#include "platform/ddraw/blitter.h"
+#include "platform/ddraw/ddraw.h"
+#include "platform/diagnostics.h"
+#include "platform/host/headless/headless_host.h"
+#include "platform/resources.h"
+#include "platform/text_encoding.h"
+#include "platform/window.h"
+
+namespace drawtest {
+
+// A CP932 text of the program as UTF-8, the form the host records.
+inline std::string Utf8(const char* cp932) { return platform::Cp932ToUtf8(cp932); }
+
+inline uint32_t PixelOf(IDirectDrawSurface* s, int x, int y) {
+  const platform::PixelBuffer& b = s->Pixels();
+  int bpp = static_cast<int>(b.layout.bitsPerPixel / 8);
+  return platform::blit::LoadPixel(b.bits + y * b.pitch + x * bpp, bpp);
+}
+
+inline void SetPixelOf(IDirectDrawSurface* s, int x, int y, uint32_t v) {
+  const platform::PixelBuffer& b = s->Pixels();
+  int bpp = static_cast<int>(b.layout.bitsPerPixel / 8);
+  platform::blit::StorePixel(b.bits + y * b.pitch + x * bpp, bpp, v);
+}
+
+inline void FillSurface(IDirectDrawSurface* s, const std::function<uint32_t(int, int)>& f) {
+  const platform::PixelBuffer& b = s->Pixels();
+  for (int y = 0; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x) SetPixelOf(s, x, y, f(x, y));
+}
+
+// A 24-bit bottom-up BMP image.
+inline std::vector<uint8_t> BmpBytes(int w, int h, const std::function<COLORREF(int, int)>& color) {
+  const int stride = (w * 3 + 3) & ~3;
+  std::vector<uint8_t> out(54 + static_cast<size_t>(stride) * h, 0);
+  auto put32 = [&](size_t o, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[o + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  out[0] = 'B';
+  out[1] = 'M';
+  put32(2, static_cast<uint32_t>(out.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(w));
+  put32(22, static_cast<uint32_t>(h));
+  out[26] = 1;
+  out[28] = 24;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      COLORREF c = color(x, y);
+      uint8_t* p = out.data() + 54 + static_cast<size_t>(h - 1 - y) * stride + 3 * x;
+      p[0] = GetBValue(c);
+      p[1] = GetGValue(c);
+      p[2] = GetRValue(c);
+    }
+  return out;
+}
+
+// Registers a bitmap resource of the program under `name`.
+inline void AddResourceBitmap(const std::string& name, int w, int h, const std::function<COLORREF(int, int)>& color) {
+  std::vector<uint8_t> bytes = BmpBytes(w, h, color);
+  platform::RegisterResource(MAKEINTRESOURCEA(2), name.c_str(), bytes);
+}
+
+// Writes a 24-bit bottom-up BMP file.
+inline void WriteBmp(const std::string& path, int w, int h, const std::function<COLORREF(int, int)>& color) {
+  const int stride = (w * 3 + 3) & ~3;
+  const uint32_t size = 54 + static_cast<uint32_t>(stride * h);
+  uint8_t header[54] = {'B', 'M'};
+  auto put32 = [&](int o, uint32_t v) {
+    for (int i = 0; i < 4; ++i) header[o + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  put32(2, size);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(w));
+  put32(22, static_cast<uint32_t>(h));
+  header[26] = 1;
+  header[28] = 24;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(header, 1, sizeof header, f);
+  std::vector<uint8_t> row(static_cast<size_t>(stride));
+  for (int y = h - 1; y >= 0; --y) {
+    for (int x = 0; x < w; ++x) {
+      COLORREF c = color(x, y);
+      row[3 * x] = GetBValue(c);
+      row[3 * x + 1] = GetGValue(c);
+      row[3 * x + 2] = GetRValue(c);
+    }
+    std::fwrite(row.data(), 1, row.size(), f);
+  }
+  std::fclose(f);
+}
+
+class DisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = std::string(QUILLON_TEST_DATA_DIR) + "/" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(directory_);
+    std::filesystem::create_directories(directory_);
+    host_.SetModuleFileName(directory_ + "/quillon");
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "DEFAULT";
+    RegisterClassA(&wc);
+    // Outer 306 x 406 (a frame without caption) puts the 300 x 400 client area at (100, 50).
+    MainWindow = CreateWindowExA(0, "DEFAULT", "test", 0, 97, 47, 306, 406, nullptr, nullptr, nullptr, nullptr);
+    ClientOrigin = POINT{100, 50};
+  }
+  void TearDown() override {
+    ktDraw::CloseScreen();
+    platform::ClearRegisteredResources();
+    platform::ClearFailures();
+  }
+
+  // Starts the display with the given layout.
+  void Start(const platform::PixelLayout& layout = platform::LayoutRgb565()) {
+    host_.SetDisplayLayout(layout);
+    ASSERT_EQ(ktDraw::Screen(300, 400, 1), 1);
+  }
+
+  // The texts of the message boxes shown so far, as UTF-8.
+  std::vector<std::string> Reports() const {
+    std::vector<std::string> texts;
+    for (const auto& b : host_.MessageBoxes()) texts.push_back(b.request.textUtf8);
+    return texts;
+  }
+
+  // An object made by CreateObject whose pixels are f(x, y).
+  DrawObjectId MakeObject(int w, int h, const std::function<uint32_t(int, int)>& f) {
+    DrawObjectId id = ktDraw::CreateObject(w, h, 2);
+    EXPECT_GE(id, 2);
+    FillSurface(ktDraw::ObjectSurface(id), f);
+    return id;
+  }
+
+  uint32_t Back(int x, int y) { return PixelOf(ktDraw::BackBuffer(), x, y); }
+
+  host::HeadlessHost host_;
+  std::string directory_;
+};
+
+}  // namespace drawtest

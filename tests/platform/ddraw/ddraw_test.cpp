@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "platform/ddraw/blitter.h"
+#include "platform/ddraw/ddraw.h"
+#include "platform/diagnostics.h"
+#include "platform/host/headless/headless_host.h"
+#include "platform/window.h"
+
+namespace {
+
+IDirectDrawSurface* MakeSurface(IDirectDraw* dd, int w, int h) {
+  DDSURFACEDESC desc{};
+  desc.dwSize = sizeof desc;
+  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+  desc.dwWidth = static_cast<DWORD>(w);
+  desc.dwHeight = static_cast<DWORD>(h);
+  IDirectDrawSurface* s = nullptr;
+  EXPECT_EQ(dd->CreateSurface(&desc, &s, nullptr), DD_OK);
+  return s;
+}
+
+uint32_t At(IDirectDrawSurface* s, int x, int y) {
+  const auto& b = s->Pixels();
+  int bpp = static_cast<int>(b.layout.bitsPerPixel / 8);
+  return platform::blit::LoadPixel(b.bits + y * b.pitch + x * bpp, bpp);
+}
+void Put(IDirectDrawSurface* s, int x, int y, uint32_t v) {
+  const auto& b = s->Pixels();
+  int bpp = static_cast<int>(b.layout.bitsPerPixel / 8);
+  platform::blit::StorePixel(b.bits + y * b.pitch + x * bpp, bpp, v);
+}
+
+class DirectDrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(DirectDrawCreate(nullptr, &dd_, nullptr), DD_OK); }
+  void TearDown() override {
+    dd_->Release();
+    platform::ClearFailures();
+    platform::ResetDirectDrawDevices();
+  }
+  host::HeadlessHost host_;
+  IDirectDraw* dd_ = nullptr;
+};
+
+TEST_F(DirectDrawTest, BltFastRefusesRectanglesOutsideEitherSurface) {
+  IDirectDrawSurface* src = MakeSurface(dd_, 10, 10);
+  IDirectDrawSurface* dst = MakeSurface(dd_, 20, 20);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) Put(src, x, y, 0x1234);
+  struct Case {
+    int x, y;
+    RECT rect;
+    HRESULT expected;
+  };
+  const Case cases[] = {
+      {0, 0, {0, 0, 10, 10}, DD_OK},               // whole source
+      {10, 10, {0, 0, 10, 10}, DD_OK},             // flush with the bottom right
+      {11, 0, {0, 0, 10, 10}, DDERR_INVALIDRECT},  // one past the right edge
+      {0, 11, {0, 0, 10, 10}, DDERR_INVALIDRECT},
+      {-1, 0, {0, 0, 10, 10}, DDERR_INVALIDRECT},  // left of the surface
+      {0, 0, {-1, 0, 5, 5}, DDERR_INVALIDRECT},    // source outside its surface
+      {0, 0, {0, 0, 11, 5}, DDERR_INVALIDRECT},
+      {0, 0, {5, 0, 4, 5}, DDERR_INVALIDRECT},     // inverted
+      {25, 0, {3, 0, 3, 5}, DD_OK},                // empty: nothing drawn
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " [" << c.rect.left << " " << c.rect.top << " "
+                                    << c.rect.right << " " << c.rect.bottom << "]");
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x) Put(dst, x, y, 0);
+    RECT r = c.rect;
+    EXPECT_EQ(dst->BltFast(static_cast<DWORD>(c.x), static_cast<DWORD>(c.y), src, &r, DDBLTFAST_WAIT), c.expected);
+    int written = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x) written += At(dst, x, y) != 0;
+    int expected = c.expected == DD_OK ? (r.right - r.left) * (r.bottom - r.top) : 0;
+    EXPECT_EQ(written, expected);
+  }
+  src->Release();
+  dst->Release();
+}
+
+// The vector keyed copy gives exactly what the one-pixel-at-a-time copy gives,
+// for every width around the vector sizes and every pixel size.
+TEST(KeyedCopy, VectorPathMatchesScalarReference) {
+  std::mt19937 rng(7);
+  for (int bpp : {2, 3, 4}) {
+    const uint32_t mask = bpp == 2 ? 0xFFFF : 0xFFFFFF;
+    for (int width = 1; width <= 70; ++width) {
+      const int rows = 3, pitch = width * bpp + 5;
+      std::vector<uint8_t> src(static_cast<size_t>(pitch) * rows), a(src.size()), b(src.size());
+      for (size_t i = 0; i < src.size(); ++i) {
+        src[i] = static_cast<uint8_t>(rng() % 4 == 0 ? 0 : rng());
+        a[i] = b[i] = static_cast<uint8_t>(rng());
+      }
+      // Runs of key pixels (0) among opaque ones.
+      for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < width; ++x)
+          if (rng() % 3 == 0) platform::blit::StorePixel(&src[y * pitch + x * bpp], bpp, 0);
+      platform::blit::CopyRowsKeyed(a.data(), pitch, src.data(), pitch, width, rows, bpp, 0, mask);
+      platform::blit::CopyRowsKeyedScalar(b.data(), pitch, src.data(), pitch, width, rows, bpp, 0, mask);
+      ASSERT_EQ(a, b) << "bpp " << bpp << " width " << width;
+    }
+  }
+}
+
+TEST_F(DirectDrawTest, LostSurfacesAnswerSurfaceLostUntilRestored) {
+  IDirectDrawSurface* a = MakeSurface(dd_, 8, 8);
+  IDirectDrawSurface* b = MakeSurface(dd_, 8, 8);
+  platform::LoseAllSurfaces();
+  DDSURFACEDESC desc{};
+  desc.dwSize = sizeof desc;
+  HDC dc = nullptr;
+  DDBLTFX fx{};
+  fx.dwSize = sizeof fx;
+  EXPECT_EQ(a->IsLost(), DDERR_SURFACELOST);
+  EXPECT_EQ(a->BltFast(0, 0, b, nullptr, 0), DDERR_SURFACELOST);
+  EXPECT_EQ(a->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DDERR_SURFACELOST);
+  EXPECT_EQ(a->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DDERR_SURFACELOST);
+  EXPECT_EQ(a->GetDC(&dc), DDERR_SURFACELOST);
+  EXPECT_EQ(a->Restore(), DD_OK);
+  EXPECT_EQ(a->IsLost(), DD_OK);
+  EXPECT_EQ(a->BltFast(0, 0, b, nullptr, 0), DDERR_SURFACELOST);  // the source is still lost
+  EXPECT_EQ(b->Restore(), DD_OK);
+  EXPECT_EQ(a->BltFast(0, 0, b, nullptr, 0), DD_OK);
+  a->Release();
+  b->Release();
+  EXPECT_EQ(platform::LiveSurfaceCount(), 0);
+}
+
+TEST_F(DirectDrawTest, StretchBltWithAndWithoutKey) {
+  IDirectDrawSurface* src = MakeSurface(dd_, 2, 1);
+  IDirectDrawSurface* dst = MakeSurface(dd_, 4, 2);
+  Put(src, 0, 0, 0);
+  Put(src, 1, 0, 0x00FF);
+  DDCOLORKEY key{0, 0};
+  src->SetColorKey(DDCKEY_SRCBLT, &key);
+  DDBLTFX fx{};
+  fx.dwSize = sizeof fx;
+  fx.dwFillColor = 0x7777;
+  ASSERT_EQ(dst->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+  ASSERT_EQ(dst->Blt(nullptr, src, nullptr, DDBLT_KEYSRC | DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_EQ(At(dst, 0, 1), 0x7777u);  // key pixel doubled, left out
+  EXPECT_EQ(At(dst, 1, 0), 0x7777u);
+  EXPECT_EQ(At(dst, 2, 1), 0x00FFu);
+  EXPECT_EQ(At(dst, 3, 0), 0x00FFu);
+  ASSERT_EQ(dst->Blt(nullptr, src, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_EQ(At(dst, 1, 1), 0u);
+  RECT outside{0, 0, 5, 2};
+  EXPECT_EQ(dst->Blt(&outside, src, nullptr, DDBLT_WAIT, nullptr), DDERR_INVALIDRECT);
+  src->Release();
+  dst->Release();
+}
+
+// A blit to the primary lands only in the window's client area and shows that
+// area; a client area partly off the screen shows its visible part.
+TEST_F(DirectDrawTest, PrimaryBltGoesThroughTheClipperAndPresentsTheClientArea) {
+  host_.SetScreenSize(640, 480);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "DEFAULT";
+  RegisterClassA(&wc);
+  // Outer 306 x 406 (a frame without caption) puts the 300 x 400 client area at (100, 50).
+  HWND window = CreateWindowExA(0, "DEFAULT", "t", 0, 97, 47, 306, 406, nullptr, nullptr, nullptr, nullptr);
+  DDSURFACEDESC desc{};
+  desc.dwSize = sizeof desc;
+  desc.dwFlags = DDSD_CAPS;
+  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  IDirectDrawSurface* primary = nullptr;
+  ASSERT_EQ(dd_->CreateSurface(&desc, &primary, nullptr), DD_OK);
+  IDirectDrawClipper* clipper = nullptr;
+  ASSERT_EQ(dd_->CreateClipper(0, &clipper, nullptr), DD_OK);
+  clipper->SetHWnd(0, window);
+  primary->SetClipper(clipper);
+  IDirectDrawSurface* back = MakeSurface(dd_, 300, 400);
+  DDBLTFX fx{};
+  fx.dwSize = sizeof fx;
+  fx.dwFillColor = 0xF800;
+  back->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx);
+
+  // A stale destination one window to the left: only the part inside the
+  // client area is written.
+  RECT stale{0, 50, 300, 450};
+  ASSERT_EQ(primary->Blt(&stale, back, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_EQ(At(primary, 99, 60), 0u);
+  EXPECT_EQ(At(primary, 100, 60), 0xF800u);
+  EXPECT_EQ(At(primary, 299, 60), 0xF800u);
+  EXPECT_EQ(At(primary, 300, 60), 0u);
+  ASSERT_FALSE(host_.Frames().empty());
+  EXPECT_EQ(host_.Frames().back().width, 300);
+  EXPECT_EQ(host_.Frames().back().Pixel(0, 0), 0xF800u);
+  EXPECT_EQ(host_.Frames().back().Pixel(200, 0), 0u);
+
+  host_.MoveWindow(-100, 300);
+  RECT moved{-100, 300, 200, 700};
+  ASSERT_EQ(primary->Blt(&moved, back, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_EQ(host_.Frames().back().width, 200);
+  EXPECT_EQ(host_.Frames().back().height, 180);
+  back->Release();
+  primary->Release();
+  clipper->Release();
+}
+
+TEST_F(DirectDrawTest, InjectedFailureOfTheNthCreateSurface) {
+  platform::InjectFailure("IDirectDraw::CreateSurface", 2, 1);
+  DDSURFACEDESC desc{};
+  desc.dwSize = sizeof desc;
+  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+  desc.dwWidth = desc.dwHeight = 4;
+  IDirectDrawSurface* s[4] = {};
+  HRESULT expected[4] = {DD_OK, DD_OK, DDERR_OUTOFMEMORY, DD_OK};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(dd_->CreateSurface(&desc, &s[i], nullptr), expected[i]) << i;
+  for (auto* p : s)
+    if (p) p->Release();
+}
+
+TEST_F(DirectDrawTest, DisplayModeDepthsCanBeRefused) {
+  platform::SetRefusedDisplayDepths({32});
+  EXPECT_EQ(dd_->SetDisplayMode(640, 480, 32), DDERR_INVALIDMODE);
+  EXPECT_EQ(dd_->SetDisplayMode(640, 480, 24), DD_OK);
+  EXPECT_EQ(platform::CurrentDisplayMode().bitsPerPixel, 24u);
+  dd_->RestoreDisplayMode();
+  EXPECT_EQ(platform::CurrentDisplayMode().bitsPerPixel, 0u);
+  platform::SetRefusedDisplayDepths({});
+}
+
+}  // namespace

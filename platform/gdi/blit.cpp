@@ -59,7 +59,8 @@ BOOL Stretch(DcObject& destDc, int xDest, int yDest, int wDest, int hDest, DcObj
     src.bits = snapshot.data();
   }
 
-  const PixelCodec in(src.layout), out(dst.layout);
+  const PixelCodec& in = CodecFor(src.layout);
+  const PixelCodec& out = CodecFor(dst.layout);
   const bool sameFormat = src.layout == dst.layout;
   const uint32_t inBytes = in.BytesPerPixel(), outBytes = out.BytesPerPixel();
   for (size_t r = 0; r < rows.size(); ++r) {

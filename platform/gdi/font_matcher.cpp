@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <map>
 #include <tuple>
 
@@ -35,6 +36,12 @@ FcConfig* Config() {
     bool loaded = !beside.empty() && access(beside.c_str(), R_OK) == 0 &&
                   FcConfigParseAndLoad(c, reinterpret_cast<const FcChar8*>(beside.c_str()), FcFalse);
     if (!loaded) FcConfigParseAndLoadFromMemory(c, kEmbeddedFontsConf, FcFalse);
+    // Give fontconfig's memory back at exit; it keeps blocks a leak checker
+    // cannot see through otherwise.
+    std::atexit([] {
+      FcConfigDestroy(Config());
+      FcFini();
+    });
     return c;
   }();
   return config;

@@ -71,7 +71,7 @@ HBRUSH CreateSolidBrush(COLORREF color);
 
 // --- Device contexts ---------------------------------------------------------
 
-// A memory DC (the argument must be null); it starts with a 1 x 1 black bitmap.
+// A memory DC (the argument: null or any DC); it starts with a 1 x 1 black bitmap.
 HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
 // The DC of a window's client area (null: the whole screen, which has no

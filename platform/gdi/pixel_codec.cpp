@@ -1,6 +1,9 @@
 #include "platform/gdi/pixel_codec.h"
 
 #include <bit>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace platform::gdi {
 
@@ -13,43 +16,30 @@ PixelCodec::PixelCodec(const PixelLayout& layout) {
     c_[i].shift = static_cast<uint32_t>(std::countr_zero(m));
     c_[i].bits = static_cast<uint32_t>(std::popcount(m));
     full_ |= m;
-  }
-  bytes_ = layout.bitsPerPixel / 8;
-}
-
-uint32_t PixelCodec::Pack(uint32_t r, uint32_t g, uint32_t b) const {
-  const uint32_t v[3] = {r & 0xFF, g & 0xFF, b & 0xFF};
-  uint32_t raw = 0;
-  for (int i = 0; i < 3; ++i) {
-    const Component& c = c_[i];
-    if (!c.mask) continue;
-    uint32_t part = c.bits >= 8 ? v[i] << (c.bits - 8) : v[i] >> (8 - c.bits);
-    raw |= (part << c.shift) & c.mask;
-  }
-  return raw;
-}
-
-void PixelCodec::Unpack(uint32_t raw, uint32_t& r, uint32_t& g, uint32_t& b) const {
-  uint32_t out[3] = {0, 0, 0};
-  for (int i = 0; i < 3; ++i) {
-    const Component& c = c_[i];
-    if (!c.mask) continue;
-    uint32_t value = (raw & c.mask) >> c.shift;
-    if (c.bits >= 8) {
-      out[i] = value >> (c.bits - 8);
-    } else {
-      uint32_t wide = value << (8 - c.bits);
-      for (uint32_t filled = c.bits; filled < 8; filled += c.bits) wide |= wide >> c.bits;
-      out[i] = wide & 0xFF;
+    if (c_[i].bits <= 8) {
+      const uint32_t bits = c_[i].bits;
+      for (uint32_t v = 0; v < (1u << bits); ++v) {
+        uint32_t wide = v << (8 - bits);
+        for (uint32_t filled = bits; filled < 8; filled += bits) wide |= wide >> bits;
+        c_[i].widen[v] = static_cast<uint8_t>(wide);
+      }
     }
   }
-  r = out[0], g = out[1], b = out[2];
+  bytes_ = layout.bitsPerPixel / 8;
 }
 
 COLORREF PixelCodec::ToColor(uint32_t raw) const {
   uint32_t r, g, b;
   Unpack(raw, r, g, b);
   return RGB(static_cast<BYTE>(r), static_cast<BYTE>(g), static_cast<BYTE>(b));
+}
+
+const PixelCodec& CodecFor(const PixelLayout& layout) {
+  static auto* codecs = new std::vector<std::pair<PixelLayout, std::unique_ptr<PixelCodec>>>;
+  for (const auto& [known, codec] : *codecs)
+    if (known == layout) return *codec;
+  codecs->emplace_back(layout, std::make_unique<PixelCodec>(layout));
+  return *codecs->back().second;
 }
 
 }  // namespace platform::gdi

@@ -15,10 +15,14 @@ class PixelCodec {
   explicit PixelCodec(const PixelLayout& layout);
 
   // Keeps each component's top bits: on 5-6-5 pure red is 0xF800, white 0xFFFF.
-  uint32_t Pack(uint32_t r, uint32_t g, uint32_t b) const;
+  uint32_t Pack(uint32_t r, uint32_t g, uint32_t b) const {
+    return PackOne(c_[0], r) | PackOne(c_[1], g) | PackOne(c_[2], b);
+  }
   uint32_t FromColor(COLORREF color) const { return Pack(GetRValue(color), GetGValue(color), GetBValue(color)); }
   // Widens each component by repeating its high bits, so white reads back 0xFFFFFF.
-  void Unpack(uint32_t raw, uint32_t& r, uint32_t& g, uint32_t& b) const;
+  void Unpack(uint32_t raw, uint32_t& r, uint32_t& g, uint32_t& b) const {
+    r = UnpackOne(c_[0], raw), g = UnpackOne(c_[1], raw), b = UnpackOne(c_[2], raw);
+  }
   COLORREF ToColor(uint32_t raw) const;
   // Every component bit set.
   uint32_t FullMask() const { return full_; }
@@ -27,11 +31,24 @@ class PixelCodec {
  private:
   struct Component {
     uint32_t mask = 0, shift = 0, bits = 0;
+    uint8_t widen[256] = {};  // component value (up to 8 bits) to 0..255
   };
+  static uint32_t PackOne(const Component& c, uint32_t v) {
+    v &= 0xFF;
+    uint32_t part = c.bits >= 8 ? v << (c.bits - 8) : v >> (8 - c.bits);
+    return (part << c.shift) & c.mask;
+  }
+  static uint32_t UnpackOne(const Component& c, uint32_t raw) {
+    uint32_t value = (raw & c.mask) >> c.shift;
+    return c.bits > 8 ? value >> (c.bits - 8) : c.widen[value & 0xFF];
+  }
   Component c_[3];
   uint32_t full_ = 0;
   uint32_t bytes_ = 2;
 };
+
+// A shared codec for the layout (codecs hold lookup tables; build them once).
+const PixelCodec& CodecFor(const PixelLayout& layout);
 
 inline bool UsableBuffer(const PixelBuffer& p) {
   uint32_t bpp = p.layout.bitsPerPixel;

@@ -23,14 +23,14 @@ PixelRect ClippedRect(HDC handle, const RECT* rect, platform::PixelBuffer& pixel
 COLORREF GetPixel(HDC dc, int x, int y) {
   platform::PixelBuffer pixels;
   if (!PixelAt(dc, x, y, pixels)) return CLR_INVALID;
-  PixelCodec codec(pixels.layout);
+  const PixelCodec& codec = CodecFor(pixels.layout);
   return codec.ToColor(LoadRaw(PixelAddress(pixels, x, y), codec.BytesPerPixel()));
 }
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
   platform::PixelBuffer pixels;
   if (!PixelAt(dc, x, y, pixels)) return CLR_INVALID;
-  PixelCodec codec(pixels.layout);
+  const PixelCodec& codec = CodecFor(pixels.layout);
   uint32_t raw = codec.FromColor(color);
   StoreRaw(PixelAddress(pixels, x, y), codec.BytesPerPixel(), raw);
   return codec.ToColor(raw);
@@ -41,7 +41,7 @@ BOOL InvertRect(HDC dc, const RECT* rect) {
   platform::PixelBuffer pixels;
   PixelRect r = ClippedRect(dc, rect, pixels);
   if (r.Empty()) return TRUE;
-  PixelCodec codec(pixels.layout);
+  const PixelCodec& codec = CodecFor(pixels.layout);
   const uint32_t bytes = codec.BytesPerPixel(), mask = codec.FullMask();
   for (int32_t y = r.top; y < r.bottom; ++y)
     for (int32_t x = r.left; x < r.right; ++x) {
@@ -66,7 +66,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   platform::PixelBuffer pixels;
   PixelRect r = ClippedRect(dc, rect, pixels);
   if (r.Empty()) return 1;
-  PixelCodec codec(pixels.layout);
+  const PixelCodec& codec = CodecFor(pixels.layout);
   const uint32_t bytes = codec.BytesPerPixel(), raw = codec.FromColor(color);
   for (int32_t y = r.top; y < r.bottom; ++y)
     for (int32_t x = r.left; x < r.right; ++x) StoreRaw(PixelAddress(pixels, x, y), bytes, raw);

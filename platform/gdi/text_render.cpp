@@ -41,6 +41,32 @@ void FillQuad(const PixelBuffer& pixels, const PixelRect& clip, const Point (&q)
     }
 }
 
+// Blends the glyph's coverage in the text colour over the pixels of `area`
+// (inside the glyph's box at left, top).
+template <uint32_t kBytes>
+void BlendGlyph(const PixelBuffer& pixels, const Glyph& g, int32_t left, int32_t top, const PixelRect& area,
+                const PixelCodec& codec, uint32_t tr, uint32_t tg, uint32_t tb, uint32_t solid) {
+  for (int32_t py = area.top; py < area.bottom; ++py) {
+    const uint8_t* cov = g.coverage.data() + static_cast<size_t>(py - top) * g.width + (area.left - left);
+    uint8_t* at = PixelAddress(pixels, area.left, py);
+    for (int32_t px = area.left; px < area.right; ++px, ++cov, at += kBytes) {
+      const uint32_t a = *cov;
+      if (a == 0) continue;
+      if (a == 255) {
+        StoreRaw(at, kBytes, solid);
+        continue;
+      }
+      uint32_t r, gr, b;
+      codec.Unpack(LoadRaw(at, kBytes), r, gr, b);
+      const uint32_t rest = 255 - a;
+      r = (r * rest + tr * a + 127) / 255;
+      gr = (gr * rest + tg * a + 127) / 255;
+      b = (b * rest + tb * a + 127) / 255;
+      StoreRaw(at, kBytes, codec.Pack(r, gr, b));
+    }
+  }
+}
+
 }  // namespace
 
 std::u32string DecodeText(const char* text, size_t length) {
@@ -64,12 +90,22 @@ void DrawLine(const PixelBuffer& pixels, const PixelRect& clipIn, FontInstance& 
   if (text.empty() || x < -kFar || x > kFar || y < -kFar || y > kFar) return;
   const PixelRect clip = Intersect(clipIn, Bounds(pixels));
   if (clip.Empty()) return;
-  const PixelCodec codec(pixels.layout);
+  const PixelCodec& codec = CodecFor(pixels.layout);
   const uint32_t bytes = codec.BytesPerPixel();
   const double c = font.Cos(), s = font.Sin();
   // Text space: u along the baseline, v down from the top of the cell.
   auto toScreen = [&](double u, double v) { return Point{x + u * c + v * s, y - u * s + v * c}; };
+  const bool upright = font.Sin() == 0 && font.Cos() == 1;
   auto fillBand = [&](double u0, double u1, double v0, double v1, uint32_t raw) {
+    if (upright) {
+      auto at = [](int32_t origin, double offset) {
+        return static_cast<int32_t>(std::clamp<double>(origin + offset, -kFar, kFar));
+      };
+      PixelRect r = Intersect({at(x, u0), at(y, v0), at(x, u1), at(y, v1)}, clip);
+      for (int32_t py = r.top; py < r.bottom; ++py)
+        for (int32_t px = r.left; px < r.right; ++px) StoreRaw(PixelAddress(pixels, px, py), bytes, raw);
+      return;
+    }
     Point q[4] = {toScreen(u0, v0), toScreen(u1, v0), toScreen(u1, v1), toScreen(u0, v1)};
     FillQuad(pixels, clip, q, raw, bytes);
   };
@@ -88,23 +124,16 @@ void DrawLine(const PixelBuffer& pixels, const PixelRect& clipIn, FontInstance& 
     const int32_t left = static_cast<int32_t>(std::lround(origin.x)) + g.left;
     const int32_t top = static_cast<int32_t>(std::lround(origin.y)) - g.top;
     const PixelRect area = Intersect({left, top, left + g.width, top + g.height}, clip);
-    for (int32_t py = area.top; py < area.bottom; ++py) {
-      const uint8_t* cov = g.coverage.data() + static_cast<size_t>(py - top) * g.width;
-      for (int32_t px = area.left; px < area.right; ++px) {
-        const uint32_t a = cov[px - left];
-        if (a == 0) continue;
-        uint8_t* at = PixelAddress(pixels, px, py);
-        if (a == 255) {
-          StoreRaw(at, bytes, solid);
-          continue;
-        }
-        uint32_t r, gr, b;
-        codec.Unpack(LoadRaw(at, bytes), r, gr, b);
-        r = (r * (255 - a) + tr * a + 127) / 255;
-        gr = (gr * (255 - a) + tg * a + 127) / 255;
-        b = (b * (255 - a) + tb * a + 127) / 255;
-        StoreRaw(at, bytes, codec.Pack(r, gr, b));
-      }
+    switch (bytes) {
+      case 2:
+        BlendGlyph<2>(pixels, g, left, top, area, codec, tr, tg, tb, solid);
+        break;
+      case 3:
+        BlendGlyph<3>(pixels, g, left, top, area, codec, tr, tg, tb, solid);
+        break;
+      default:
+        BlendGlyph<4>(pixels, g, left, top, area, codec, tr, tg, tb, solid);
+        break;
     }
   }
   const double base = font.Ascent();

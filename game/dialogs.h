@@ -4,6 +4,9 @@
 #include <cstdint>
 
 extern int32_t DialogMode;  // 1 ranking from the title, 2 name entry, 0 none
+// How often OpenDialog has been asked to open a dialog, whether or not one
+// opened; the tests watch the scenes' requests through it.
+extern int32_t OpenDialogRequests;
 
 // Opens the dialog from its template; false when one is already open.
 bool OpenDialog(int32_t templateId);

@@ -5,5 +5,9 @@
 #include "app/shell.h"
 
 int32_t DialogMode = 0;
+int32_t OpenDialogRequests = 0;
 
-bool OpenDialog(int32_t) { return DialogOpen == 0 && false; }
+bool OpenDialog(int32_t) {
+  ++OpenDialogRequests;
+  return DialogOpen == 0 && false;
+}

@@ -1,0 +1,122 @@
+// Common set-up of the game tests: a headless host whose clock moves on every
+// read (so the frame waits end), the main window, a fixed calendar time, a
+// registry of the test's own, and the game started with GameInit.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "app/shell.h"
+#include "draw/display.h"
+#include "draw/present.h"
+#include "draw/random.h"
+#include "game/dialogs.h"
+#include "game/game.h"
+#include "game/game_state.h"
+#include "platform/diagnostics.h"
+#include "platform/host/headless/headless_host.h"
+#include "platform/system.h"
+#include "platform/window.h"
+
+namespace gametest {
+
+constexpr int64_t kCalendarSeconds = 1234567890;
+
+// Takes every waiting message, so scripted keys reach the thread's key state.
+inline void TakeAllMessages() {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+  }
+}
+
+// Lines of the call log that start with `prefix`.
+inline int CountLogLines(const std::string& prefix) {
+  int n = 0;
+  for (const std::string& line : platform::CallLog())
+    if (line.rfind(prefix, 0) == 0) ++n;
+  return n;
+}
+
+// The log line prefix of a copy to (x, y) from the source rectangle (l, t, r, b).
+inline std::string CopyLine(int x, int y, int l, int t, int r, int b) {
+  return "IDirectDrawSurface::BltFast " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(l) + " " +
+         std::to_string(t) + " " + std::to_string(r) + " " + std::to_string(b) + " ";
+}
+
+// Points XDG_CONFIG_HOME (and so the registry) at a directory of the test's own.
+inline std::string UseConfigDirectory(const std::string& name) {
+  std::string dir = std::string(QUILLON_TEST_DATA_DIR) + "/" + name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+  return dir;
+}
+
+class GameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string dir = UseConfigDirectory(name);
+    host_.SetModuleFileName(dir + "/quillon");
+    host_.SetClockStepPerRead(1);
+    platform::FixCalendarSeconds(kCalendarSeconds);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "DEFAULT";
+    RegisterClassA(&wc);
+    // Outer 306 x 406 (a frame without caption) puts the 300 x 400 client area at (100, 50).
+    MainWindow = CreateWindowExA(0, "DEFAULT", "test", 0, 97, 47, 306, 406, nullptr, nullptr, nullptr, nullptr);
+    ClientOrigin = POINT{100, 50};
+    GameInit();
+    ASSERT_GE(Assets.down, 2);
+    ASSERT_GE(Assets.me, 2);
+  }
+  void TearDown() override {
+    platform::EnableCallLog(false);
+    platform::ClearFailures();
+    platform::FixCalendarSeconds(-1);
+    ktDraw::CloseScreen();
+  }
+
+  // Enters `scene` as the shell would after its first frame: no transition
+  // running and the scene no longer new.
+  void Enter(SceneId scene) {
+    CurrentScene = PreviousScene = scene;
+    SceneChanged = 0;
+    ktDraw::TransitionStep = ktDraw::TransitionDirection = 0;
+  }
+
+  // Holds exactly `keys` down from now on (all others up).
+  void Hold(std::initializer_list<uint32_t> keys) {
+    for (uint32_t k : {VK_SPACE, VK_RETURN, VK_LEFT, VK_RIGHT}) host_.PushKeyUp(k);
+    for (uint32_t k : keys) host_.PushKeyDown(k);
+    TakeAllMessages();
+  }
+
+  // One play frame from the given generator state.
+  void PlayFrom(uint32_t randomState) {
+    quillon::SetRandomState(randomState);
+    PlayFrame();
+  }
+
+  // Empties the field: no object active.
+  static void ClearField() {
+    for (FallingObject& o : Game.objects) o.active = false;
+    Game.activeCount = 0;
+  }
+  static FallingObject& Place(int slot, ObjectKind kind, int32_t x, int32_t y) {
+    FallingObject& o = Game.objects[slot];
+    o = FallingObject{kind, x, y, true};
+    ++Game.activeCount;
+    return o;
+  }
+
+  host::HeadlessHost host_;
+};
+
+}  // namespace gametest

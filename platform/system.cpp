@@ -13,22 +13,26 @@
 #include "platform/diagnostics.h"
 #include "platform/host/host.h"
 
-HGLOBAL GlobalAlloc(UINT flags, size_t bytes) {
-  if (platform::ShouldFail("GlobalAlloc")) return nullptr;
-  void* p = (flags & GMEM_ZEROINIT) ? std::calloc(1, bytes ? bytes : 1) : std::malloc(bytes ? bytes : 1);
-  return p;
+namespace {
+
+// Global and local blocks are both plain heap blocks here; the zero-fill
+// flag has the same value in both families.
+void* AllocateBlock(const char* call, UINT flags, size_t bytes) {
+  if (platform::ShouldFail(call)) return nullptr;
+  if (bytes == 0) bytes = 1;
+  return (flags & GMEM_ZEROINIT) ? std::calloc(1, bytes) : std::malloc(bytes);
 }
+
+}  // namespace
+
+HGLOBAL GlobalAlloc(UINT flags, size_t bytes) { return AllocateBlock("GlobalAlloc", flags, bytes); }
 
 HGLOBAL GlobalFree(HGLOBAL block) {
   std::free(block);
   return nullptr;
 }
 
-HLOCAL LocalAlloc(UINT flags, size_t bytes) {
-  if (platform::ShouldFail("LocalAlloc")) return nullptr;
-  void* p = (flags & LMEM_ZEROINIT) ? std::calloc(1, bytes ? bytes : 1) : std::malloc(bytes ? bytes : 1);
-  return p;
-}
+HLOCAL LocalAlloc(UINT flags, size_t bytes) { return AllocateBlock("LocalAlloc", flags, bytes); }
 
 HLOCAL LocalFree(HLOCAL block) {
   std::free(block);

@@ -82,32 +82,10 @@ inline void AddResourceBitmap(const std::string& name, int w, int h, const std::
 
 // Writes a 24-bit bottom-up BMP file.
 inline void WriteBmp(const std::string& path, int w, int h, const std::function<COLORREF(int, int)>& color) {
-  const int stride = (w * 3 + 3) & ~3;
-  const uint32_t size = 54 + static_cast<uint32_t>(stride * h);
-  uint8_t header[54] = {'B', 'M'};
-  auto put32 = [&](int o, uint32_t v) {
-    for (int i = 0; i < 4; ++i) header[o + i] = static_cast<uint8_t>(v >> (8 * i));
-  };
-  put32(2, size);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(w));
-  put32(22, static_cast<uint32_t>(h));
-  header[26] = 1;
-  header[28] = 24;
+  std::vector<uint8_t> bytes = BmpBytes(w, h, color);
   FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
-  std::fwrite(header, 1, sizeof header, f);
-  std::vector<uint8_t> row(static_cast<size_t>(stride));
-  for (int y = h - 1; y >= 0; --y) {
-    for (int x = 0; x < w; ++x) {
-      COLORREF c = color(x, y);
-      row[3 * x] = GetBValue(c);
-      row[3 * x + 1] = GetGValue(c);
-      row[3 * x + 2] = GetRValue(c);
-    }
-    std::fwrite(row.data(), 1, row.size(), f);
-  }
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
 }
 

@@ -12,18 +12,6 @@
 namespace gametest {
 namespace {
 
-// The headless host with a hook after every presented frame, where the
-// script reads the game and queues the keys that the next frame sees.
-class ScriptedHost : public host::HeadlessHost {
- public:
-  std::function<void(uint64_t frame)> onPresent;
-  void PresentClientArea(const void* pixels, int32_t pitch, int32_t width, int32_t height,
-                         const host::PixelLayout& layout) override {
-    HeadlessHost::PresentClientArea(pixels, pitch, width, height, layout);
-    if (onPresent) onPresent(FrameCount());
-  }
-};
-
 // Keys held over ranges of presented frames, both ends included.
 struct KeySpan {
   uint32_t key;
@@ -93,7 +81,7 @@ struct RunModel {
 };
 
 TEST(Replay, TitleRunGameOverAndBackToTheTitle) {
-  ScriptedHost host;
+  host::HeadlessHost host;
   const std::string dir = UseConfigDirectory("Replay");
   host.SetModuleFileName(dir + "/quillon");
   host.SetClockStepPerRead(1);
@@ -118,7 +106,7 @@ TEST(Replay, TitleRunGameOverAndBackToTheTitle) {
   int32_t framesPlayed = -1;
   uint32_t stateAtEnd = 0, stateAtPlayStart = 0;
   host.PushActivate();
-  host.onPresent = [&](uint64_t n) {
+  host.SetPresentHook([&](uint64_t n) {
     if (n == 1) firstTitleJitter = Game.titleJitter;
     if (scenes.empty() || scenes.back().second != CurrentScene) scenes.emplace_back(n, CurrentScene);
     if (lastStep != 0 && ktDraw::TransitionStep == 0) wipeEnds.push_back(n);
@@ -143,7 +131,7 @@ TEST(Replay, TitleRunGameOverAndBackToTheTitle) {
       ADD_FAILURE() << "the run did not end";
       host.PushKey(VK_ESCAPE);
     }
-  };
+  });
   EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1), 0);
   platform::FixCalendarSeconds(-1);
   ASSERT_NE(endFrame, 0u);

@@ -19,17 +19,6 @@
 
 namespace {
 
-// The headless host with a hook after every presented frame.
-class ScriptedHost : public host::HeadlessHost {
- public:
-  std::function<void(uint64_t frame)> onPresent;
-  void PresentClientArea(const void* pixels, int32_t pitch, int32_t width, int32_t height,
-                         const host::PixelLayout& layout) override {
-    HeadlessHost::PresentClientArea(pixels, pitch, width, height, layout);
-    if (onPresent) onPresent(FrameCount());
-  }
-};
-
 // One colour channel of a raw pixel, scaled to 0..255.
 uint8_t Channel(uint32_t pixel, uint32_t mask) {
   if (mask == 0) return 0;
@@ -85,7 +74,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  ScriptedHost host;
+  host::HeadlessHost host;
   host.SetDisplayLayout(platform::LayoutXrgb8888());
   host.SetClockStepPerRead(1);
   host.SetFrameLimit(1);
@@ -96,7 +85,7 @@ int main(int argc, char** argv) {
   constexpr uint64_t kSpaceFrame = 120;  // a title frame; play begins one frame later
   bool captured = false, ended = false;
   host.PushActivate();
-  host.onPresent = [&](uint64_t n) {
+  host.SetPresentHook([&](uint64_t n) {
     if (n + 1 == kSpaceFrame) host.PushKeyDown(VK_SPACE);
     if (n == kSpaceFrame + 1) host.PushKeyUp(VK_SPACE);
     // A walk to the left, a pause, then a walk to the right.
@@ -115,7 +104,7 @@ int main(int argc, char** argv) {
         host.PushClose();
       }
     }
-  };
+  });
   host.SetIdleHandler([&] { host.PushClose(); });
   WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1);
   if (ended) std::fprintf(stderr, "the run ended before play frame %d; try fewer frames or another seed\n", playFrames);

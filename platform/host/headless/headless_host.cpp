@@ -168,6 +168,12 @@ uint32_t HeadlessHost::Frame::Pixel(int32_t x, int32_t y) const {
 void HeadlessHost::PresentClientArea(const void* pixels, int32_t pitch, int32_t width, int32_t height,
                                      const PixelLayout& layout) {
   ++frameCount_;
+  CaptureFrame(pixels, pitch, width, height, layout);
+  if (presentHook_) presentHook_(frameCount_);
+}
+
+void HeadlessHost::CaptureFrame(const void* pixels, int32_t pitch, int32_t width, int32_t height,
+                                const PixelLayout& layout) {
   if (frameLimit_ == 0) return;
   Frame f;
   f.width = width;

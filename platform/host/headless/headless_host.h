@@ -95,6 +95,9 @@ class HeadlessHost : public Host {
   const std::deque<Frame>& Frames() const { return frames_; }
   uint64_t FrameCount() const { return frameCount_; }
   void SetFrameLimit(size_t limit) { frameLimit_ = limit; }
+  // Called after every presented frame with the count so far, so a script
+  // can read the program's state and queue the keys the next frame sees.
+  void SetPresentHook(std::function<void(uint64_t frameCount)> hook) { presentHook_ = std::move(hook); }
   int VerticalBlankWaits() const { return vblankWaits_; }
 
   // --- Audio. ---
@@ -146,6 +149,7 @@ class HeadlessHost : public Host {
 
  private:
   void RenderAudioUntilNow();
+  void CaptureFrame(const void* pixels, int32_t pitch, int32_t width, int32_t height, const PixelLayout& layout);
 
   uint64_t nowUs_ = 0;
   uint64_t stepPerReadUs_ = 0;
@@ -179,6 +183,7 @@ class HeadlessHost : public Host {
   std::deque<Frame> frames_;
   uint64_t frameCount_ = 0;
   size_t frameLimit_ = 8;
+  std::function<void(uint64_t)> presentHook_;
 
   bool audioAvailable_ = true;
   bool audioOpen_ = false;

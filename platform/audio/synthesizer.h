@@ -22,7 +22,7 @@ namespace platform::audio {
 
 // Output gain of the synthesizer (fluidsynth's synth.gain), chosen so that
 // General MIDI pieces sit below full-scale sound effects.
-constexpr double kSynthGain = 0.7;
+constexpr double kSynthGain = 0.5;
 constexpr int kSynthRate = 44100;
 
 class Synthesizer final : public StreamSource {

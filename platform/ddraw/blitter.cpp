@@ -148,6 +148,42 @@ bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
 }
+
+__attribute__((target("avx2"), always_inline)) inline __m256i Load32(const uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+__attribute__((target("avx2"), always_inline)) inline void Store32(uint8_t* p, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+// Rows of 32 bytes or more, 32 bytes at a time. Up to 128 bytes a row is
+// moved without a loop: all loads, then all stores, the last move
+// overlapping the one before it.
+__attribute__((target("avx2"))) void CopyRowsAvx2(uint8_t* dst, ptrdiff_t dstPitch, const uint8_t* src,
+                                                  ptrdiff_t srcPitch, size_t bytes, int rows) {
+  const size_t last = bytes - 32;
+  if (bytes <= 64) {
+    for (int y = 0; y < rows; ++y, dst += dstPitch, src += srcPitch) {
+      const __m256i a = Load32(src), b = Load32(src + last);
+      Store32(dst, a);
+      Store32(dst + last, b);
+    }
+  } else if (bytes <= 128) {
+    for (int y = 0; y < rows; ++y, dst += dstPitch, src += srcPitch) {
+      const __m256i a = Load32(src), b = Load32(src + 32), c = Load32(src + last - 32), d = Load32(src + last);
+      Store32(dst, a);
+      Store32(dst + 32, b);
+      Store32(dst + last - 32, c);
+      Store32(dst + last, d);
+    }
+  } else {
+    for (int y = 0; y < rows; ++y, dst += dstPitch, src += srcPitch) {
+      const __m256i tail = Load32(src + last);
+      for (size_t i = 0; i < last; i += 32) Store32(dst + i, Load32(src + i));
+      Store32(dst + last, tail);
+    }
+  }
+}
 #endif
 
 }  // namespace
@@ -158,6 +194,12 @@ void CopyRows(uint8_t* dst, ptrdiff_t dstPitch, const uint8_t* src, ptrdiff_t sr
     std::memcpy(dst, src, bytes * static_cast<size_t>(rows));
     return;
   }
+#if QUILLON_BLIT_SSE2
+  if (HasAvx2() && bytes >= 32) {
+    CopyRowsAvx2(dst, dstPitch, src, srcPitch, bytes, rows);
+    return;
+  }
+#endif
   for (int y = 0; y < rows; ++y, dst += dstPitch, src += srcPitch) CopyRow(dst, src, bytes);
 }
 

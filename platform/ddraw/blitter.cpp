@@ -10,8 +10,8 @@
 namespace platform::blit {
 namespace {
 
-// One row copy. Rows are short (a sprite is 100 bytes wide), so this avoids
-// the call into memcpy and the string instructions GCC inlines for it.
+// One row copy, inline for short rows where a call would cost more than the
+// copy.
 inline void CopyRow(uint8_t* d, const uint8_t* s, size_t n) {
 #if QUILLON_BLIT_SSE2
   if (n >= 16) {
@@ -48,6 +48,11 @@ inline void CopyRow(uint8_t* d, const uint8_t* s, size_t n) {
     for (size_t i = 0; i < n; ++i) d[i] = s[i];
   }
 }
+
+// The library's memcpy, called through a pointer so that the compiler cannot
+// replace the call with its own inline expansion (string instructions, slow
+// on rows of a sprite's size); the library picks the processor's best copy.
+void* (*volatile g_memcpy)(void*, const void*, size_t) = std::memcpy;
 
 void KeyedRowScalar(uint8_t* d, const uint8_t* s, int width, int bpp, uint32_t key, uint32_t mask) {
   switch (bpp) {
@@ -149,41 +154,6 @@ bool HasAvx2() {
   return has;
 }
 
-__attribute__((target("avx2"), always_inline)) inline __m256i Load32(const uint8_t* p) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-__attribute__((target("avx2"), always_inline)) inline void Store32(uint8_t* p, __m256i v) {
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-}
-
-// Rows of 32 bytes or more, 32 bytes at a time. Up to 128 bytes a row is
-// moved without a loop: all loads, then all stores, the last move
-// overlapping the one before it.
-__attribute__((target("avx2"))) void CopyRowsAvx2(uint8_t* dst, ptrdiff_t dstPitch, const uint8_t* src,
-                                                  ptrdiff_t srcPitch, size_t bytes, int rows) {
-  const size_t last = bytes - 32;
-  if (bytes <= 64) {
-    for (int y = 0; y < rows; ++y, dst += dstPitch, src += srcPitch) {
-      const __m256i a = Load32(src), b = Load32(src + last);
-      Store32(dst, a);
-      Store32(dst + last, b);
-    }
-  } else if (bytes <= 128) {
-    for (int y = 0; y < rows; ++y, dst += dstPitch, src += srcPitch) {
-      const __m256i a = Load32(src), b = Load32(src + 32), c = Load32(src + last - 32), d = Load32(src + last);
-      Store32(dst, a);
-      Store32(dst + 32, b);
-      Store32(dst + last - 32, c);
-      Store32(dst + last, d);
-    }
-  } else {
-    for (int y = 0; y < rows; ++y, dst += dstPitch, src += srcPitch) {
-      const __m256i tail = Load32(src + last);
-      for (size_t i = 0; i < last; i += 32) Store32(dst + i, Load32(src + i));
-      Store32(dst + last, tail);
-    }
-  }
-}
 #endif
 
 }  // namespace
@@ -194,12 +164,10 @@ void CopyRows(uint8_t* dst, ptrdiff_t dstPitch, const uint8_t* src, ptrdiff_t sr
     std::memcpy(dst, src, bytes * static_cast<size_t>(rows));
     return;
   }
-#if QUILLON_BLIT_SSE2
-  if (HasAvx2() && bytes >= 32) {
-    CopyRowsAvx2(dst, dstPitch, src, srcPitch, bytes, rows);
+  if (bytes >= 32) {
+    for (int y = 0; y < rows; ++y, dst += dstPitch, src += srcPitch) g_memcpy(dst, src, bytes);
     return;
   }
-#endif
   for (int y = 0; y < rows; ++y, dst += dstPitch, src += srcPitch) CopyRow(dst, src, bytes);
 }
 

@@ -102,6 +102,7 @@ void OpaqueSpans::Build(const uint8_t* bits, ptrdiff_t pitch, int width, int hei
   spans_.clear();
   rows_.assign(static_cast<size_t>(std::max(height, 0)), Row{});
   allSelect_ = true;
+  allOpaque_ = true;
   std::vector<int32_t> edges;
   for (int y = 0; y < height; ++y) {
     edges.clear();
@@ -121,6 +122,7 @@ void OpaqueSpans::Build(const uint8_t* bits, ptrdiff_t pitch, int width, int hei
     r.first = static_cast<uint32_t>(spans_.size());
     r.count = static_cast<uint32_t>(edges.size() / 2);
     for (size_t i = 0; i < edges.size(); i += 2) spans_.push_back(OpaqueRun{edges[i], edges[i + 1]});
+    if (r.count != 1 || edges[0] != 0 || edges[1] != width) allOpaque_ = false;
     if (r.count == 0) continue;
     const int64_t extentBytes = int64_t{edges.back() - edges.front()} * bytesPerPixel;
     r.select = r.count > 1 && int64_t{r.count} * kBytesPerRunForCopy > extentBytes;
@@ -190,6 +192,10 @@ struct SpanCopy {
 void OpaqueSpans::Copy(uint8_t* dst, ptrdiff_t dstPitch, const uint8_t* src, ptrdiff_t srcPitch, int left, int top,
                        int width, int rows) const {
   if (width <= 0 || rows <= 0) return;
+  if (allOpaque_) {
+    CopyRows(dst, dstPitch, src, srcPitch, static_cast<size_t>(width) * bytesPerPixel_, rows);
+    return;
+  }
   if (allSelect_) {
     CopyRowsKeyed(dst, dstPitch, src, srcPitch, width, rows, bytesPerPixel_, key_, mask_);
     return;

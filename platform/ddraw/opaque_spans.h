@@ -47,6 +47,7 @@ class OpaqueSpans {
   int width_ = -1, height_ = -1, bytesPerPixel_ = 0;
   uint32_t key_ = 0, mask_ = 0;
   bool allSelect_ = false;  // every non-empty row selects: one kernel call does it all
+  bool allOpaque_ = false;  // no key pixel at all: a plain copy does it all
 };
 
 }  // namespace platform::blit

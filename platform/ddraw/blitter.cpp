@@ -10,8 +10,8 @@
 namespace platform::blit {
 namespace {
 
-// One row copy, inline for short rows where a call would cost more than the
-// copy.
+// One row copy. Rows are short (a sprite is 100 bytes wide), so this avoids
+// the call into memcpy and the string instructions GCC inlines for it.
 inline void CopyRow(uint8_t* d, const uint8_t* s, size_t n) {
 #if QUILLON_BLIT_SSE2
   if (n >= 16) {
@@ -48,11 +48,6 @@ inline void CopyRow(uint8_t* d, const uint8_t* s, size_t n) {
     for (size_t i = 0; i < n; ++i) d[i] = s[i];
   }
 }
-
-// The library's memcpy, called through a pointer so that the compiler cannot
-// replace the call with its own inline expansion (string instructions, slow
-// on rows of a sprite's size); the library picks the processor's best copy.
-void* (*volatile g_memcpy)(void*, const void*, size_t) = std::memcpy;
 
 void KeyedRowScalar(uint8_t* d, const uint8_t* s, int width, int bpp, uint32_t key, uint32_t mask) {
   switch (bpp) {
@@ -153,7 +148,6 @@ bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
 }
-
 #endif
 
 }  // namespace
@@ -162,10 +156,6 @@ void CopyRows(uint8_t* dst, ptrdiff_t dstPitch, const uint8_t* src, ptrdiff_t sr
   if (bytes == 0) return;
   if (static_cast<size_t>(dstPitch) == bytes && static_cast<size_t>(srcPitch) == bytes) {
     std::memcpy(dst, src, bytes * static_cast<size_t>(rows));
-    return;
-  }
-  if (bytes >= 32) {
-    for (int y = 0; y < rows; ++y, dst += dstPitch, src += srcPitch) g_memcpy(dst, src, bytes);
     return;
   }
   for (int y = 0; y < rows; ++y, dst += dstPitch, src += srcPitch) CopyRow(dst, src, bytes);

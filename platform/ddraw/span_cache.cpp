@@ -86,9 +86,11 @@ class Table {
   size_t used_ = 0;  // slots holding an entry or a tombstone
 };
 
+// Never destroyed: surfaces released by other objects' destructors at exit
+// still find it.
 Table& Entries() {
-  static Table table;
-  return table;
+  static Table* table = new Table;
+  return *table;
 }
 
 }  // namespace

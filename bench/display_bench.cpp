@@ -132,11 +132,12 @@ void Clear(benchmark::State& state) {
   for (auto _ : state) p.dst->Blt(&r, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
 }
 
-// A play-like frame on the real display layer: clear, 48 tiles, 31 keyed
-// sprites and (when presenting) Present.
+// A play-like frame on the real display layer: clear, 48 opaque tiles and 31
+// keyed sprites (both cycling through 16 pictures) and, when presenting,
+// Present.
 struct Display {
   host::HeadlessHost host;
-  DrawObjectId tile = 0, sprites[kSprites] = {};
+  DrawObjectId tiles[kSprites] = {}, sprites[kSprites] = {};
   Display() {
     host.SetFrameLimit(1);
     MainWindow = CreateWindowExA(0, "DEFAULT", "bench", 0, 100, 50, kW, kH, nullptr, nullptr, nullptr, nullptr);
@@ -144,8 +145,14 @@ struct Display {
     ktDraw::Screen(kW, kH, 1);
     ktDraw::SetWaitVerticalBlank(0);
     std::mt19937 rng(1);
-    tile = ktDraw::CreateObject(kSize, kSize, 2);
     for (int i = 0; i < kSprites; ++i) {
+      tiles[i] = ktDraw::CreateObject(kSize, kSize, 2);
+      const auto& t = ktDraw::ObjectSurface(tiles[i])->Pixels();
+      for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+          uint16_t v = static_cast<uint16_t>(0x0841 + ((x * 7 + y * 13 + i * 31) & 0x3FF));  // never the key 0
+          std::memcpy(t.bits + y * t.pitch + x * 2, &v, 2);
+        }
       sprites[i] = ktDraw::CreateObject(kSize, kSize, 2);
       const auto& b = ktDraw::ObjectSurface(sprites[i])->Pixels();
       for (int y = 0; y < kSize; ++y)
@@ -158,7 +165,8 @@ struct Display {
   ~Display() { ktDraw::CloseScreen(); }
   void Draw(int frame, bool present) {
     ktDraw::ClearScreen();
-    for (int t = 0; t < 48; ++t) ktDraw::Put((t % 6) * 50, (t / 6) * 50, tile, 0, 0, kSize, kSize);
+    for (int t = 0; t < 48; ++t)
+      ktDraw::Put((t % 6) * 50, (t / 6) * 50, tiles[(t + frame) % kSprites], 0, 0, kSize, kSize);
     for (int s = 0; s < 31; ++s)
       ktDraw::Put((s * 41 + frame) % 300 - 20, (s * 67 + frame * 3) % 400 - 20, sprites[(s + frame) % kSprites], 0, 0,
                   kSize, kSize);

@@ -6,6 +6,7 @@
 
 #include "platform/ddraw/blitter.h"
 #include "platform/ddraw/ddraw.h"
+#include "platform/ddraw/span_cache.h"
 #include "platform/ddraw/surface_registry.h"
 #include "platform/diagnostics.h"
 #include "platform/host/host.h"
@@ -65,7 +66,10 @@ IDirectDrawSurface::IDirectDrawSurface(int32_t width, int32_t height, const plat
   platform::detail::RegisterSurface(this);
 }
 
-IDirectDrawSurface::~IDirectDrawSurface() { platform::detail::UnregisterSurface(this); }
+IDirectDrawSurface::~IDirectDrawSurface() {
+  platform::blit::DropSpans(this);
+  platform::detail::UnregisterSurface(this);
+}
 
 ULONG IDirectDrawSurface::AddRef() { return ++refs_; }
 
@@ -97,6 +101,7 @@ HRESULT IDirectDrawSurface::Lock(RECT* rect, DDSURFACEDESC* desc, DWORD flags, H
   desc->lpSurface = PixelAt(buffer_, r.left, r.top);
   desc->dwFlags |= DDSD_LPSURFACE;
   locked_ = true;
+  platform::blit::ForgetSpans(this);  // the caller may write until Unlock
   return DD_OK;
 }
 
@@ -139,6 +144,7 @@ HRESULT IDirectDrawSurface::SetColorKey(DWORD flags, DDCOLORKEY* key) {
   if (platform::ShouldFail("IDirectDrawSurface::SetColorKey")) return DDERR_GENERIC;
   hasKey_ = key != nullptr;
   if (key) key_ = *key;
+  platform::blit::ForgetSpans(this);
   return DD_OK;
 }
 
@@ -166,10 +172,17 @@ bool IDirectDrawSurface::KeyedCopyFrom(const IDirectDrawSurface& source, const R
     srcPitch = w * bpp;
   }
   uint8_t* dst = PixelAt(buffer_, x, y);
-  if (keyed && source.hasKey_)
-    platform::blit::CopyRowsKeyed(dst, buffer_.pitch, src, srcPitch, w, h, bpp, source.key_.dwColorSpaceLowValue,
-                                  CompareMask(source.buffer_.layout));
-  else
+  platform::blit::ForgetSpans(this);
+  if (keyed && source.hasKey_) {
+    const uint32_t mask = CompareMask(source.buffer_.layout);
+    const uint32_t key = source.key_.dwColorSpaceLowValue & mask;
+    const platform::blit::OpaqueSpans* spans =
+        &source == this ? nullptr : platform::blit::SpansFor(&source, source.buffer_, key, mask);
+    if (spans)
+      spans->Copy(dst, buffer_.pitch, src, srcPitch, from.left, from.top, w, h);
+    else
+      platform::blit::CopyRowsKeyed(dst, buffer_.pitch, src, srcPitch, w, h, bpp, key, mask);
+  } else
     platform::blit::CopyRows(dst, buffer_.pitch, src, srcPitch, static_cast<size_t>(w) * bpp, h);
   return true;
 }
@@ -218,6 +231,7 @@ HRESULT IDirectDrawSurface::Blt(RECT* destRect, IDirectDrawSurface* source, RECT
 
   if (flags & DDBLT_COLORFILL) {
     if (!fx || fx->dwSize != sizeof(DDBLTFX)) return DDERR_INVALIDPARAMS;
+    platform::blit::ForgetSpans(this);
     if (!Empty(visible))
       platform::blit::FillRows(PixelAt(buffer_, visible.left, visible.top), buffer_.pitch,
                                visible.right - visible.left, visible.bottom - visible.top, bpp, fx->dwFillColor);
@@ -245,6 +259,7 @@ HRESULT IDirectDrawSurface::Blt(RECT* destRect, IDirectDrawSurface* source, RECT
   } else {
     // Stretch: each destination pixel takes the nearest source pixel of the
     // unclipped mapping.
+    platform::blit::ForgetSpans(this);
     std::vector<uint8_t> copy(static_cast<size_t>(sw) * sh * bpp);
     platform::blit::CopyRows(copy.data(), sw * bpp, PixelAt(source->buffer_, from.left, from.top),
                              source->buffer_.pitch, static_cast<size_t>(sw) * bpp, sh);
@@ -283,6 +298,7 @@ HRESULT IDirectDrawSurface::GetDC(HDC* dc) {
   if (platform::ShouldFail("IDirectDrawSurface::GetDC")) return DDERR_GENERIC;
   HDC made = platform::CreateSurfaceDC(buffer_);
   if (!made) return DDERR_CANTCREATEDC;
+  platform::blit::ForgetSpans(this);  // GDI may draw until ReleaseDC
   dc_ = made;
   *dc = made;
   return DD_OK;
@@ -302,6 +318,7 @@ HRESULT IDirectDrawSurface::Restore() {
   if (!lost_) return DD_OK;
   if (platform::ShouldFail("IDirectDrawSurface::Restore")) return DDERR_GENERIC;
   std::memset(storage_.data(), kScrambledByte, storage_.size());
+  platform::blit::ForgetSpans(this);
   lost_ = false;
   return DD_OK;
 }
@@ -327,6 +344,7 @@ namespace platform {
 
 void LoseAllSurfaces() {
   for (IDirectDrawSurface* s : detail::LiveSurfaces()) s->lost_ = true;
+  blit::ForgetAllSpans();
 }
 
 int LiveSurfaceCount() { return static_cast<int>(detail::LiveSurfaces().size()); }

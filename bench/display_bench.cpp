@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <time.h>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "draw/display.h"
 #include "draw/objects.h"
 #include "draw/present.h"
+#include "draw/text.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/window.h"
@@ -133,14 +135,19 @@ void Clear(benchmark::State& state) {
 }
 
 // A play-like frame on the real display layer: clear, 48 opaque tiles and 31
-// keyed sprites (both cycling through 16 pictures) and, when presenting,
-// Present.
+// keyed sprites (both cycling through 16 pictures) and, for the whole frame,
+// the status line's text pass and Present.
 struct Display {
   host::HeadlessHost host;
   DrawObjectId tiles[kSprites] = {}, sprites[kSprites] = {};
   Display() {
     host.SetFrameLimit(1);
-    MainWindow = CreateWindowExA(0, "DEFAULT", "bench", 0, 100, 50, kW, kH, nullptr, nullptr, nullptr, nullptr);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "DEFAULT";
+    RegisterClassA(&wc);
+    // Outer 306 x 406 (a frame without caption) puts the client area at (100, 50).
+    MainWindow = CreateWindowExA(0, "DEFAULT", "bench", 0, 97, 47, kW + 6, kH + 6, nullptr, nullptr, nullptr, nullptr);
     ClientOrigin = POINT{100, 50};
     ktDraw::Screen(kW, kH, 1);
     ktDraw::SetWaitVerticalBlank(0);
@@ -170,7 +177,14 @@ struct Display {
     for (int s = 0; s < 31; ++s)
       ktDraw::Put((s * 41 + frame) % 300 - 20, (s * 67 + frame * 3) % 400 - 20, sprites[(s + frame) % kSprites], 0, 0,
                   kSize, kSize);
-    if (present) ktDraw::Present();
+    if (!present) return;
+    char status[64];
+    std::snprintf(status, sizeof status, " TIME: %06d   LIFE: %02d   SPEED: %01d", frame / 10, 3, 5);
+    ktDraw::SetFont("Times New Roman", 20, 0, 1, 0, 0);
+    ktDraw::SetTextColors(0, 0, 1);
+    ktDraw::PutText(0, 0, status);
+    ktDraw::EndFont();
+    ktDraw::Present();
   }
 };
 

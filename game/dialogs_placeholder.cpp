@@ -6,6 +6,7 @@
 
 int32_t DialogMode = 0;
 int32_t OpenDialogRequests = 0;
+char NameBuffer[kNameBufferSize] = {};
 
 bool OpenDialog(int32_t) {
   ++OpenDialogRequests;

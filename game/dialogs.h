@@ -1,12 +1,44 @@
-// The game's modeless dialogs: name entry (template 101) and ranking (112).
+// The game's modeless dialogs: name entry (template 101) and ranking (112),
+// both driven by ScoreDialogProc, and thin operations on their controls.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "platform/win_types.h"
 
 extern int32_t DialogMode;  // 1 ranking from the title, 2 name entry, 0 none
 // How often OpenDialog has been asked to open a dialog, whether or not one
 // opened; the tests watch the scenes' requests through it.
 extern int32_t OpenDialogRequests;
 
+// The name read from the name-entry dialog's edit control, whole: the edit
+// control holds at most kNameBufferSize - 1 bytes.
+constexpr size_t kNameBufferSize = 1025;
+extern char NameBuffer[kNameBufferSize];
+// The longest name accepted, in bytes.
+constexpr size_t kLongestName = 20;
+
 // Opens the dialog from its template; false when one is already open.
 bool OpenDialog(int32_t templateId);
+// Asks for the open dialog to go away: the shell destroys it at its next message.
+void CloseDialog();
+LRESULT ScoreDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Operations on control `id` of the open dialog, each giving the result of
+// the message it sends. Buffers are given with their size and always end
+// with a zero byte (empty when nothing was read).
+LRESULT GetItemText(int32_t id, char* buffer, size_t size);  // WM_GETTEXTLENGTH, then WM_GETTEXT
+LRESULT SetItemText(int32_t id, const char* text);
+LRESULT SetCheck(int32_t id, int32_t state);
+LRESULT GetCheck(int32_t id);
+BOOL CheckRadio(int32_t firstId, int32_t lastId, int32_t markedId);
+LRESULT ComboAdd(int32_t id, const char* text);
+LRESULT ComboDelete(int32_t id, int32_t index);
+LRESULT ComboClear(int32_t id);
+LRESULT ComboGetSelText(int32_t id, char* buffer, size_t size);  // CB_GETCURSEL, then CB_GETLBTEXT
+LRESULT ListAdd(int32_t id, const char* text);
+LRESULT ListDelete(int32_t id, int32_t index);
+LRESULT ListClear(int32_t id);
+LRESULT ListGetText(int32_t id, int32_t index, char* buffer, size_t size);
+LRESULT ListCount(int32_t id);

@@ -28,6 +28,17 @@ MSG MakeMsg(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return m;
 }
 
+// Mouse messages carry the position on the main window's client area in
+// lParam (signed 16-bit x and y) and on the screen in pt.
+MSG MouseMsg(HWND hwnd, UINT message, const host::Event& e) {
+  int32_t ox = 0, oy = 0;
+  host::Current().ClientOrigin(ox, oy);
+  MSG m = MakeMsg(hwnd, message, 0,
+                  static_cast<LPARAM>(MAKELONG(static_cast<WORD>((e.x - ox) & 0xFFFF), static_cast<WORD>((e.y - oy) & 0xFFFF))));
+  m.pt = POINT{e.x, e.y};
+  return m;
+}
+
 LPARAM KeyLParam(bool up, bool alt, bool wasDown) {
   uint32_t l = 1;  // repeat count
   if (alt) l |= 1u << 29;
@@ -70,10 +81,10 @@ void PumpHostEvents() {
         g_input.push_back(MakeMsg(main, WM_SYSCOMMAND, SC_CLOSE, 0));
         break;
       case host::EventType::MouseMoved:
-        g_input.push_back(MakeMsg(main, WM_MOUSEMOVE, 0, 0));
+        g_input.push_back(MouseMsg(main, WM_MOUSEMOVE, e));
         break;
       case host::EventType::MouseButton:
-        g_input.push_back(MakeMsg(main, e.pressed ? WM_LBUTTONDOWN : WM_LBUTTONUP, 0, 0));
+        g_input.push_back(MouseMsg(main, e.pressed ? WM_LBUTTONDOWN : WM_LBUTTONUP, e));
         break;
       case host::EventType::TextInput: {
         std::string bytes = Utf8ToCp932(e.text);
@@ -168,13 +179,6 @@ BOOL TranslateMessage(const MSG*) { return FALSE; }
 LRESULT DispatchMessageA(const MSG* msg) {
   if (!msg || !msg->hwnd) return 0;
   return SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
-}
-
-BOOL IsDialogMessageA(HWND dialog, MSG*) {
-  // Dialog windows handle their own keys; a window that is not a live dialog
-  // takes nothing.
-  (void)dialog;
-  return FALSE;
 }
 
 SHORT GetKeyState(int virtualKey) {

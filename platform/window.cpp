@@ -146,6 +146,8 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
       host::Current().MinimizeWindow();
     else
       host::Current().ShowWindow(cmdShow != SW_HIDE);
+  } else {
+    SendMessageA(hwnd, WM_SHOWWINDOW, cmdShow != SW_HIDE, 0);  // dialogs draw themselves
   }
   return TRUE;
 }

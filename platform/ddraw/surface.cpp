@@ -9,6 +9,7 @@
 #include "platform/ddraw/span_cache.h"
 #include "platform/ddraw/surface_registry.h"
 #include "platform/diagnostics.h"
+#include "platform/dialogs/presented_frame.h"
 #include "platform/host/host.h"
 #include "platform/window.h"
 
@@ -29,6 +30,11 @@ RECT Intersect(const RECT& a, const RECT& b) {
 }
 
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// The primary that presented last and the part it showed, for the dialogs.
+const IDirectDrawSurface* g_lastPresenter = nullptr;
+RECT g_lastShown{};
+platform::ClientAreaPresenter g_presenter = nullptr;
 
 uint32_t CompareMask(const platform::PixelLayout& layout) {
   if (layout.bitsPerPixel >= 32) return layout.redMask | layout.greenMask | layout.blueMask;
@@ -68,6 +74,7 @@ IDirectDrawSurface::IDirectDrawSurface(int32_t width, int32_t height, const plat
 
 IDirectDrawSurface::~IDirectDrawSurface() {
   platform::blit::DropSpans(this);
+  if (g_lastPresenter == this) g_lastPresenter = nullptr;
   platform::detail::UnregisterSurface(this);
 }
 
@@ -336,9 +343,39 @@ void IDirectDrawSurface::PresentIfPrimary() {
     shown = Intersect(client, shown);
   }
   if (Empty(shown)) return;
+  g_lastPresenter = this;
+  g_lastShown = shown;
+  if (g_presenter) {
+    g_presenter(PixelAt(buffer_, shown.left, shown.top), buffer_.pitch, shown.right - shown.left,
+                shown.bottom - shown.top, buffer_.layout);
+    return;
+  }
   host::Current().PresentClientArea(PixelAt(buffer_, shown.left, shown.top), buffer_.pitch, shown.right - shown.left,
                                     shown.bottom - shown.top, buffer_.layout);
 }
+
+namespace platform {
+
+bool LastPresentedClientArea(PresentedFrame& out) {
+  if (!g_lastPresenter) return false;
+  const PixelBuffer& b = g_lastPresenter->Pixels();
+  const RECT r = Intersect(g_lastShown, RECT{0, 0, b.width, b.height});
+  if (Empty(r)) return false;
+  const int32_t bpp = static_cast<int32_t>(b.layout.bitsPerPixel / 8);
+  out.width = r.right - r.left;
+  out.height = r.bottom - r.top;
+  out.pitch = out.width * bpp;
+  out.layout = b.layout;
+  out.pixels.resize(static_cast<size_t>(out.pitch) * static_cast<size_t>(out.height));
+  for (int32_t y = 0; y < out.height; ++y)
+    std::memcpy(out.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(out.pitch),
+                PixelAt(b, r.left, r.top + y), static_cast<size_t>(out.pitch));
+  return true;
+}
+
+void SetClientAreaPresenter(ClientAreaPresenter presenter) { g_presenter = presenter; }
+
+}  // namespace platform
 
 namespace platform {
 

@@ -1,0 +1,173 @@
+// The high-score table in the registry: check values, the insertion of a run
+// and the drawing of the table into the ranking dialog.
+#include "game/high_scores.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "app/shell.h"
+#include "draw/random.h"
+#include "game/dialogs.h"
+#include "game/game_state.h"
+#include "platform/gdi/gdi.h"
+
+namespace {
+
+constexpr const char* kKeyPath = "software\\Quillon";
+constexpr int kEntries = 5;
+// A stored name: the name, two zero bytes, then padding, 255 bytes in all.
+constexpr DWORD kNameValueSize = 255;
+constexpr size_t kLongestStoredName = kNameValueSize - 2;
+
+void ValueName(char* out, const char* prefix, int i) { std::snprintf(out, 16, "%s%d", prefix, i); }
+
+DWORD ReadDword(HKEY key, const char* name, bool& ok) {
+  DWORD value = 0, type = 0, size = sizeof value;
+  if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS) {
+    ok = false;
+    return 0;
+  }
+  return value;
+}
+
+void WriteDword(HKEY key, const char* name, DWORD value) {
+  RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+}
+
+void WriteEntry(HKEY key, int i, const char* name, uint32_t score, int32_t check) {
+  BYTE value[kNameValueSize] = {};
+  // A name longer than the value can hold (only a hand-edited one) is cut so
+  // that both zero bytes still fit.
+  std::memcpy(value, name, std::min(std::strlen(name), kLongestStoredName));
+  char valueName[16];
+  ValueName(valueName, "name", i);
+  RegSetValueExA(key, valueName, 0, REG_MULTI_SZ, value, kNameValueSize);
+  ValueName(valueName, "score", i);
+  WriteDword(key, valueName, score);
+  ValueName(valueName, "check", i);
+  WriteDword(key, valueName, static_cast<DWORD>(check));
+}
+
+struct Candidate {
+  HighScoreEntry entry;
+  bool placed = false;
+};
+
+}  // namespace
+
+uint32_t CheckDigest(const char* name, int32_t score) {
+  uint32_t digest = 0;
+  for (const char* p = name; *p; ++p)
+    digest += static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(*p))) + kCheckOffset;
+  return digest + static_cast<uint32_t>(score);
+}
+
+int32_t MakeCheck(const char* name, int32_t score) {
+  const uint32_t random = static_cast<uint32_t>(quillon::Rand()) % kCheckFactor;
+  return static_cast<int32_t>(CheckDigest(name, score) * kCheckFactor + random);
+}
+
+bool PassesCheck(const char* name, uint32_t score, int32_t check) {
+  const uint32_t fresh = static_cast<uint32_t>(MakeCheck(name, static_cast<int32_t>(score)));
+  return score != 0 && static_cast<uint32_t>(check) / kCheckFactor == fresh / kCheckFactor;
+}
+
+bool ReadHighScoreEntry(HKEY key, int i, HighScoreEntry& entry, DWORD nameLimit) {
+  entry = HighScoreEntry{};
+  if (nameLimit > kStoredNameSize) nameLimit = kStoredNameSize;
+  bool ok = true;
+  char valueName[16];
+  ValueName(valueName, "name", i);
+  DWORD type = 0, size = nameLimit;
+  if (RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(entry.name), &size) != ERROR_SUCCESS) {
+    // Also a value longer than the buffer: it is not taken in part.
+    std::memset(entry.name, 0, sizeof entry.name);
+    ok = false;
+  }
+  // A value without a zero byte still ends inside the buffer.
+  entry.name[std::min<size_t>(size, kStoredNameSize - 1)] = '\0';
+  entry.name[kStoredNameSize - 1] = '\0';
+  ValueName(valueName, "score", i);
+  entry.score = ReadDword(key, valueName, ok);
+  ValueName(valueName, "check", i);
+  entry.check = static_cast<int32_t>(ReadDword(key, valueName, ok));
+  return ok;
+}
+
+bool OpenHighScoreKey(HKEY& key) {
+  return RegOpenKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS;
+}
+
+void RecordScore() {
+  // 1, 2. The key, with five invisible defaults when it is new.
+  const int32_t defaultCheck = MakeCheck("noname", 0);
+  char keyClass[] = "quillon";
+  HKEY key = nullptr;
+  DWORD disposition = 0;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, keyClass, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                      &key, &disposition) != ERROR_SUCCESS)
+    return;
+  if (disposition == REG_CREATED_NEW_KEY)
+    for (int i = 0; i < kEntries; ++i) WriteEntry(key, i, "noname", 0, defaultCheck);
+
+  // 3. The stored entries are candidates 0 to 4, the run or a filler is 5.
+  Candidate candidates[kEntries + 1];
+  for (int i = 0; i < kEntries; ++i) ReadHighScoreEntry(key, i, candidates[i].entry);
+
+  // 4 to 6. A name already present is raised in place, never entered twice.
+  const uint32_t runScore = static_cast<uint32_t>(Game.frameCount / 10);
+  int found = -1;
+  for (int i = 0; i < kEntries && found < 0; ++i)
+    if (std::strcmp(candidates[i].entry.name, NameBuffer) == 0) found = i;
+  HighScoreEntry& extra = candidates[kEntries].entry;
+  if (found >= 0) {
+    HighScoreEntry& e = candidates[found].entry;
+    if (runScore > e.score) {
+      e.score = runScore;
+      e.check = MakeCheck(NameBuffer, static_cast<int32_t>(runScore));
+    }
+    std::strcpy(extra.name, "naname");
+    extra.score = 0;
+  } else {
+    // The dialog passes at most 20 bytes; anything longer is cut to the buffer.
+    std::memcpy(extra.name, NameBuffer, std::min(std::strlen(NameBuffer), kStoredNameSize - 1));
+    extra.score = runScore;
+    extra.check = MakeCheck(NameBuffer, static_cast<int32_t>(runScore));
+  }
+
+  // 7, 8. Highest score first; among equal scores the higher candidate.
+  for (int i = 0; i < kEntries; ++i) {
+    int best = -1;
+    for (int c = 0; c <= kEntries; ++c)
+      if (!candidates[c].placed && (best < 0 || candidates[c].entry.score >= candidates[best].entry.score)) best = c;
+    candidates[best].placed = true;
+    const HighScoreEntry& e = candidates[best].entry;
+    WriteEntry(key, i, e.name, e.score, e.check);
+  }
+  // 9.
+  RegCloseKey(key);
+}
+
+void DrawRanking() {
+  if (DialogMode != 1) return;
+  HDC dc = GetDC(DialogWindow);
+  SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+  HKEY key = nullptr;
+  if (!OpenHighScoreKey(key)) {
+    ReleaseDC(DialogWindow, dc);
+    return;
+  }
+  for (int i = 0; i < kEntries; ++i) {
+    HighScoreEntry e;
+    ReadHighScoreEntry(key, i, e);
+    if (!PassesCheck(e.name, e.score, e.check)) continue;
+    char line[kStoredNameSize + 16];
+    int n = std::snprintf(line, sizeof line, "Name:%s", e.name);
+    TextOutA(dc, 10, 20 * i, line, n);
+    n = std::snprintf(line, sizeof line, "Score:%06d", static_cast<int32_t>(e.score));
+    TextOutA(dc, 200, 20 * i, line, n);
+  }
+  RegCloseKey(key);
+  ReleaseDC(DialogWindow, dc);
+}

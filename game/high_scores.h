@@ -1,0 +1,44 @@
+// The high-score table: five entries (name, score, check value) under
+// HKEY_CURRENT_USER\software\Quillon, read afresh at every use.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/registry/registry.h"
+
+// The check value of a name and score. The upper part is a digest:
+//   digest = sum over the name's bytes of (byte as signed 8-bit + kCheckOffset) + score,
+// taken modulo 2^32; the check value is digest * kCheckFactor + a random amount
+// below kCheckFactor (one draw of the shared generator), kept modulo 2^32 and
+// read as signed. kCheckFactor is a power of two, so the quotient by it stays
+// exact when the product wraps. The score server uses the same digest.
+constexpr uint32_t kCheckOffset = 53;
+constexpr uint32_t kCheckFactor = 256;
+
+uint32_t CheckDigest(const char* name, int32_t score);
+int32_t MakeCheck(const char* name, int32_t score);
+// An entry passes when its stored check value has the digest of a fresh
+// MakeCheck(name, score) (the quotients by kCheckFactor, unsigned, agree) and
+// its score is not 0. Draws one number, as MakeCheck does.
+bool PassesCheck(const char* name, uint32_t score, int32_t check);
+
+// One stored entry as a reader sees it; the name is zero-terminated.
+constexpr size_t kStoredNameSize = 256;
+struct HighScoreEntry {
+  char name[kStoredNameSize] = {};
+  uint32_t score = 0;
+  int32_t check = 0;
+};
+// Reads entry i of an open key ("name"i within nameLimit bytes, "score"i,
+// "check"i). A value that cannot be read leaves its field empty or 0; gives
+// false when any of the three could not be read.
+bool ReadHighScoreEntry(HKEY key, int i, HighScoreEntry& entry, DWORD nameLimit = kStoredNameSize);
+// Opens the table's key; false when it does not exist.
+bool OpenHighScoreKey(HKEY& key);
+
+// Inserts the run (score frameCount / 10, name in NameBuffer) and writes the
+// whole table back, creating the key with five "noname" entries when needed.
+void RecordScore();
+// Draws the table into the open ranking dialog; only while DialogMode is 1.
+void DrawRanking();

@@ -1,0 +1,110 @@
+// The send button: the name's encoding, the URL built from the top entry, and
+// the cases that send nothing.
+#include <functional>
+
+#include "game/high_scores.h"
+#include "game/score_submission.h"
+#include "tests/game/dialog_helpers.h"
+#include "tests/game/game_fixture.h"
+
+namespace gametest {
+namespace {
+
+TEST(Submission, NameEncoding) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a b", "a%20b"},
+      {"\x83\x41", "%83A"},  // the trail byte is the letter A
+      {"Az09", "Az09"},
+      {"-_.~%&=", "%2D%5F%2E%7E%25%26%3D"},
+      {"\xFF", "%FF"},
+      {"", ""},
+  };
+  for (const auto& [name, encoded] : cases) EXPECT_EQ(EncodeName(name), encoded) << name;
+}
+
+class SubmitScoreTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    savedBase_ = ScoreServerBase;
+    ScoreServerBase = "https://scores.example";
+  }
+  void TearDown() override {
+    ScoreServerBase = savedBase_;
+    GameTest::TearDown();
+  }
+  static void Record(const char* name, int32_t score) {
+    std::snprintf(NameBuffer, sizeof NameBuffer, "%s", name);
+    Game.frameCount = score * 10;
+    RecordScore();
+  }
+  static HighScoreEntry Top() {
+    HKEY key = nullptr;
+    HighScoreEntry e;
+    EXPECT_TRUE(OpenHighScoreKey(key));
+    ReadHighScoreEntry(key, 0, e);
+    RegCloseKey(key);
+    return e;
+  }
+  static std::string Url(const char* encoded, int32_t score, int32_t check) {
+    return std::string("https://scores.example/~orwin/cgi-bin/hiscore/hiscore.cgi?name=") + encoded +
+           "&score=" + std::to_string(score) + "&check=" + std::to_string(check) + "&data=0&type=c";
+  }
+  const char* savedBase_ = nullptr;
+};
+
+TEST_F(SubmitScoreTest, SendsTheTopEntryAsStored) {
+  Record("a b", 300);
+  const int32_t check = Top().check;
+  Record("\x83\x41", 100);  // a later run placed lower: entry 0 is still sent
+  SubmitScore();
+  ASSERT_EQ(host_.OpenedUrls().size(), 1u);
+  EXPECT_EQ(host_.OpenedUrls()[0], Url("a%20b", 300, check));
+
+  // Through the ranking dialog: the send button, pressed twice, the dialog open throughout.
+  DialogMode = 1;
+  ASSERT_TRUE(OpenDialog(112));
+  host_.PushKey(VK_TAB);
+  host_.PushKey(VK_SPACE);
+  host_.PushKey(VK_RETURN);  // the focused send button again
+  PumpDialog();
+  EXPECT_EQ(host_.OpenedUrls().size(), 3u);
+  EXPECT_EQ(DialogOpen, 1);
+  EXPECT_EQ(DialogMode, 1);
+}
+
+TEST_F(SubmitScoreTest, NothingIsSentWithoutAValidTopEntryOrAServer) {
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+  };
+  auto setDword = [](const char* name, DWORD v) {
+    HKEY key = nullptr;
+    ASSERT_TRUE(OpenHighScoreKey(key));
+    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v);
+    RegCloseKey(key);
+  };
+  const Case cases[] = {
+      {"empty registry", [] {}},
+      {"hand-edited score0", [&] { Record("alice", 50), setDword("score0", 51); }},
+      {"hand-edited check0", [&] { Record("alice", 50), setDword("check0", 7); }},
+      {"top entry with score 0", [&] { Record("alice", 0); }},
+      {"no server address", [&] { Record("alice", 50), ScoreServerBase = ""; }},
+      {"a URL that would not fit", [&] {
+         static const std::string longBase = "https://" + std::string(kMaxSubmissionUrl, 'h');
+         Record("alice", 50), ScoreServerBase = longBase.c_str();
+       }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseConfigDirectory("SubmitCase" + std::to_string(n++));
+    ScoreServerBase = "https://scores.example";
+    c.prepare();
+    SubmitScore();
+    EXPECT_TRUE(host_.OpenedUrls().empty());
+  }
+}
+
+}  // namespace
+}  // namespace gametest

@@ -63,7 +63,10 @@ HGDIOBJ GetStockObject(int index) {
         stock[index] = GetStockObject(SYSTEM_FONT);
         break;
       case SYSTEM_FONT:
-        stock[index] = MakeStockFont("ＭＳ Ｐゴシック", 16);
+        // A 14-pixel cell keeps the proportional Gothic's digits about as wide
+        // as the platform's system font, so rows drawn in a fresh DC fit
+        // where they were placed (the ranking's score column).
+        stock[index] = MakeStockFont("ＭＳ Ｐゴシック", 14);
         break;
       case DEFAULT_GUI_FONT:
         stock[index] = MakeStockFont("ＭＳ Ｐゴシック", -12);

@@ -15,7 +15,6 @@ std::map<std::string, Failure, std::less<>>& Failures() {
   return failures;
 }
 
-bool g_logEnabled = false;
 std::vector<std::string>& Log() {
   static std::vector<std::string> log;
   return log;
@@ -23,11 +22,20 @@ std::vector<std::string>& Log() {
 
 }  // namespace
 
-void InjectFailure(const std::string& call, int skip, int count) { Failures()[call] = Failure{skip, count}; }
+bool g_failuresArmed = false;
+bool g_callLogEnabled = false;
 
-void ClearFailures() { Failures().clear(); }
+void InjectFailure(const std::string& call, int skip, int count) {
+  Failures()[call] = Failure{skip, count};
+  g_failuresArmed = true;
+}
 
-bool ShouldFail(std::string_view call) {
+void ClearFailures() {
+  Failures().clear();
+  g_failuresArmed = false;
+}
+
+bool ShouldFailArmed(std::string_view call) {
   auto& failures = Failures();
   if (failures.empty()) return false;
   auto it = failures.find(call);
@@ -42,10 +50,9 @@ bool ShouldFail(std::string_view call) {
   return true;
 }
 
-void EnableCallLog(bool enabled) { g_logEnabled = enabled; }
-bool CallLogEnabled() { return g_logEnabled; }
+void EnableCallLog(bool enabled) { g_callLogEnabled = enabled; }
 void LogCall(std::string line) {
-  if (g_logEnabled) Log().push_back(std::move(line));
+  if (g_callLogEnabled) Log().push_back(std::move(line));
 }
 const std::vector<std::string>& CallLog() { return Log(); }
 void ClearCallLog() { Log().clear(); }

@@ -15,12 +15,17 @@ namespace platform {
 void InjectFailure(const std::string& call, int skip = 0, int count = -1);
 void ClearFailures();
 // Called by a service at the start of `call`: true when this call must fail.
-bool ShouldFail(std::string_view call);
+// Inline and a single flag test while no failure is armed, since the blits
+// ask on every copy.
+extern bool g_failuresArmed;
+bool ShouldFailArmed(std::string_view call);
+inline bool ShouldFail(std::string_view call) { return g_failuresArmed && ShouldFailArmed(call); }
 
 // The call log: services append one line per recorded call, for example
 // "mciSendStringA play midi notify".
 void EnableCallLog(bool enabled);
-bool CallLogEnabled();
+extern bool g_callLogEnabled;
+inline bool CallLogEnabled() { return g_callLogEnabled; }
 void LogCall(std::string line);
 const std::vector<std::string>& CallLog();
 void ClearCallLog();

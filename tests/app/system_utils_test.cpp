@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/shell.h"
 #include "app/system_utils.h"
 #include "platform/host/headless/headless_host.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -86,6 +88,40 @@ TEST(SystemUtils, FreeFiguresSaturateAtThirtyTwoBits) {
   uint32_t disk = ktSystem::FreeDiskSpace('C');
   EXPECT_GT(disk, 0u);
   EXPECT_GT(ktSystem::FreeMemory(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+TEST(ColorDepth, A256ColourDesktopInAWindowShowsTheNoticeAndShutsDown) {
+  host::HeadlessHost host;
+  host.SetDisplayLayout(host::PixelLayout{8, 0, 0, 0});
+  EXPECT_EQ(ktSystem::CheckColorDepth(""), 0);
+  ASSERT_EQ(host.MessageBoxes().size(), 1u);
+  EXPECT_EQ(host.MessageBoxes()[0].request.textUtf8,
+            Utf8(u8"　ウィンドウ状態で実行しようとしていますが、画面が256色以下に設定されています。\n"
+                 u8"正しく動作させるには、65536色以上に設定するか、フルスクリーンで実行させて下さい。\r\n"));
+}
+
+TEST(ColorDepth, AYesSwitchesToFullScreenAndRemembersTheChoice) {
+  host::HeadlessHost host;
+  host.SetDisplayLayout(host::PixelLayout{8, 0, 0, 0});
+  host.QueueMessageBoxAnswer(IDOK);
+  host.QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(ktSystem::CheckColorDepth("*"), 1);
+  EXPECT_EQ(FullScreen, 1);
+  ASSERT_EQ(host.MessageBoxes().size(), 2u);
+  EXPECT_EQ(host.MessageBoxes()[1].request.textUtf8, Utf8(u8"フルスクリーンに切り換えますか？\r\n"));
+}
+
+TEST(ColorDepth, ADeepEnoughDesktopNeedsNothing) {
+  host::HeadlessHost host;
+  host.SetDisplayLayout(host::PixelLayout{16, 0xF800, 0x07E0, 0x001F});
+  EXPECT_EQ(ktSystem::CheckColorDepth(""), 1);
+  EXPECT_TRUE(host.MessageBoxes().empty());
 }
 
 }  // namespace

@@ -14,6 +14,14 @@
 #include "sound/music.h"
 
 
+void CheckEndOfMusic() {
+  if (ktMusic::Playing() && ktMusic::Repeat() == 0 && ktMusic::DirectMusicMode() &&
+      static_cast<uint32_t>(timeGetTime()) >= MusicPollTime) {
+    if (ktMusic::IsSegmentPlaying() != S_OK) ktMusic::Stop();
+    MusicPollTime = timeGetTime() + 1000;
+  }
+}
+
 namespace {
 
 constexpr int kClientWidth = 300;
@@ -52,11 +60,7 @@ void FrameStep() {
   }
 
   // 4. End of a single-play DirectMusic piece.
-  if (ktMusic::Playing() && ktMusic::Repeat() == 0 && ktMusic::DirectMusicMode() &&
-      static_cast<uint32_t>(timeGetTime()) >= MusicPollTime) {
-    if (ktMusic::IsSegmentPlaying() != S_OK) ktMusic::Stop();
-    MusicPollTime = timeGetTime() + 1000;
-  }
+  CheckEndOfMusic();
 
   // 5. Scene bookkeeping.
   if (CurrentScene == PreviousScene) {

@@ -33,6 +33,9 @@ extern int32_t CursorConfinement;
 // runs the main loop until WM_QUIT. Gives the exit code (always 0).
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// The frame step's check for the end of a single DirectMusic piece: once
+// MusicPollTime is reached, asks the performance and stops what has ended.
+void CheckEndOfMusic();
 
 namespace ktSystem {
 int Shutdown();

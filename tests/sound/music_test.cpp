@@ -44,12 +44,7 @@ class Music : public testenv::SoundEnv {
     SoundEnv::TearDown();
   }
   // The main loop's once-a-second end check of a single DirectMusic piece.
-  static void ShellEndCheck() {
-    if (ktMusic::Playing() && ktMusic::Repeat() == 0 && ktMusic::DirectMusicMode() && timeGetTime() >= MusicPollTime) {
-      if (ktMusic::IsSegmentPlaying() != S_OK) ktMusic::Stop();
-      MusicPollTime = timeGetTime() + 1000;
-    }
-  }
+  static void ShellEndCheck() { CheckEndOfMusic(); }
   // Takes the posted messages and hands them to the main window procedure.
   static int DeliverMessages() {
     int n = 0;

@@ -18,6 +18,7 @@
 #include "platform/ddraw/ddraw.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/window.h"
+#include "tests/support/test_window.h"
 
 namespace {
 
@@ -142,12 +143,7 @@ struct Display {
   DrawObjectId tiles[kSprites] = {}, sprites[kSprites] = {};
   Display() {
     host.SetFrameLimit(1);
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "DEFAULT";
-    RegisterClassA(&wc);
-    // Outer 306 x 406 (a frame without caption) puts the client area at (100, 50).
-    MainWindow = CreateWindowExA(0, "DEFAULT", "bench", 0, 97, 47, kW + 6, kH + 6, nullptr, nullptr, nullptr, nullptr);
+    MainWindow = testsupport::CreateTestWindow();
     ClientOrigin = POINT{100, 50};
     ktDraw::Screen(kW, kH, 1);
     ktDraw::SetWaitVerticalBlank(0);

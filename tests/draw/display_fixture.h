@@ -21,6 +21,7 @@
 #include "platform/resources.h"
 #include "platform/text_encoding.h"
 #include "platform/window.h"
+#include "tests/support/test_window.h"
 #include "sound/effects.h"
 #include "sound/music.h"
 
@@ -97,12 +98,7 @@ class DisplayTest : public ::testing::Test {
     std::filesystem::remove_all(directory_);
     std::filesystem::create_directories(directory_);
     host_.SetModuleFileName(directory_ + "/quillon");
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "DEFAULT";
-    RegisterClassA(&wc);
-    // Outer 306 x 406 (a frame without caption) puts the 300 x 400 client area at (100, 50).
-    MainWindow = CreateWindowExA(0, "DEFAULT", "test", 0, 97, 47, 306, 406, nullptr, nullptr, nullptr, nullptr);
+    MainWindow = testsupport::CreateTestWindow();
     ClientOrigin = POINT{100, 50};
   }
   void TearDown() override {

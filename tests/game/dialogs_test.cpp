@@ -163,12 +163,6 @@ TEST_F(Dialogs, RankingShowsOnlyEntriesThatPassTheirCheck) {
     std::function<void()> edit;
     std::vector<RankingRow> rows;
   };
-  auto setDword = [](const char* name, DWORD v) {
-    HKEY key = nullptr;
-    ASSERT_TRUE(OpenHighScoreKey(key));
-    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v);
-    RegCloseKey(key);
-  };
   const Case cases[] = {
       {"empty registry: no rows", {}, nullptr, {}},
       {"two runs over invisible defaults", {{"alice", 120}, {"bob", 80}}, nullptr,
@@ -176,7 +170,7 @@ TEST_F(Dialogs, RankingShowsOnlyEntriesThatPassTheirCheck) {
       {"empty name and seven digits", {{"", 1234567}}, nullptr, {{0, "", 1234567}}},
       {"Japanese name", {{"クイロン", 5}}, nullptr, {{0, "クイロン", 5}}},
       {"hand-edited score0 leaves its place empty", {{"alice", 120}, {"bob", 80}},
-       [&] { setDword("score0", 999); }, {{1, "bob", 80}}},
+       [&] { SetHighScoreDword("score0", 999); }, {{1, "bob", 80}}},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -200,18 +194,8 @@ TEST_F(Dialogs, RankingShowsOnlyEntriesThatPassTheirCheck) {
 
 // --- One session through WinMain. ---
 
-class FlowHost : public host::HeadlessHost {
- public:
-  std::function<void()> onPresent;
-  void PresentClientArea(const void* pixels, int32_t pitch, int32_t width, int32_t height,
-                         const host::PixelLayout& layout) override {
-    HeadlessHost::PresentClientArea(pixels, pitch, width, height, layout);
-    if (onPresent) onPresent();
-  }
-};
-
 TEST(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
-  FlowHost host;
+  host::HeadlessHost host;
   const std::string dir = UseConfigDirectory("DialogFlow");
   host.SetModuleFileName(dir + "/quillon");
   host.SetClockStepPerRead(1);
@@ -228,7 +212,11 @@ TEST(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
     stepFrame = host.FrameCount();
   };
   host.PushActivate();
-  host.onPresent = [&] {
+  // The cursor rests over the playfield: hidden while frames run, shown
+  // again once the open dialog takes a message.
+  host.SetCursorPosition(400, 300);
+  bool hiddenWhenOpened = false, shownByTheDialog = false;
+  host.SetPresentHook([&](uint64_t) {
     const uint64_t n = host.FrameCount() - stepFrame;
     if (host.FrameCount() == 20000) {
       ADD_FAILURE() << "the session did not finish";
@@ -247,13 +235,17 @@ TEST(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
           const auto& f = host.Frames().back();
           dialogOverPlayFrame = CurrentScene == 3 && f.Pixel(100, 5) == 0x0010u && f.Pixel(150, 390) != 0u;
           walkAtOpen = Game.walkPhase;
+          hiddenWhenOpened = !host.CursorVisible();
           score = Game.frameCount / 10;
           go(Step::NameDialog);
         }
         break;
       case Step::NameDialog:
         if (Game.walkPhase != walkAtOpen && DialogOpen) framesRanWhileOpen = true;
-        if (!DialogOpen && CurrentScene == 3) go(Step::GameOver);
+        if (!DialogOpen && CurrentScene == 3) {
+          shownByTheDialog = host.CursorVisible();
+          go(Step::GameOver);
+        }
         break;
       case Step::GameOver:
         if (Game.walkPhase != walkAtOpen) resumedInGameOver = true;
@@ -277,7 +269,7 @@ TEST(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
         }
         break;
     }
-  };
+  });
   // While a dialog is open the loop waits; the script types into it then.
   host.SetIdleHandler([&] {
     if (step == Step::NameDialog && DialogOpen && AppActive == 0 && host.PendingEvents() == 0) {
@@ -301,6 +293,8 @@ TEST(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
   EXPECT_TRUE(dialogOverPlayFrame);
   EXPECT_FALSE(framesRanWhileOpen) << "no frames while the dialog is open";
   EXPECT_TRUE(resumedInGameOver);
+  EXPECT_TRUE(hiddenWhenOpened);
+  EXPECT_TRUE(shownByTheDialog);
   HKEY key = nullptr;
   ASSERT_TRUE(OpenHighScoreKey(key));
   HighScoreEntry top;

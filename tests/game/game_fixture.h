@@ -18,10 +18,13 @@
 #include "game/dialogs.h"
 #include "game/game.h"
 #include "game/game_state.h"
+#include "game/high_scores.h"
 #include "platform/diagnostics.h"
 #include "platform/host/headless/headless_host.h"
+#include "platform/registry/registry.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "tests/support/test_window.h"
 
 namespace gametest {
 
@@ -57,6 +60,14 @@ inline std::string UseConfigDirectory(const std::string& name) {
   return dir;
 }
 
+// Overwrites one DWORD of the stored high-score table, as a hand edit would.
+inline void SetHighScoreDword(const char* name, DWORD value) {
+  HKEY key = nullptr;
+  ASSERT_TRUE(OpenHighScoreKey(key));
+  RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  RegCloseKey(key);
+}
+
 class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,12 +76,7 @@ class GameTest : public ::testing::Test {
     host_.SetModuleFileName(dir + "/quillon");
     host_.SetClockStepPerRead(1);
     platform::FixCalendarSeconds(kCalendarSeconds);
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "DEFAULT";
-    RegisterClassA(&wc);
-    // Outer 306 x 406 (a frame without caption) puts the 300 x 400 client area at (100, 50).
-    MainWindow = CreateWindowExA(0, "DEFAULT", "test", 0, 97, 47, 306, 406, nullptr, nullptr, nullptr, nullptr);
+    MainWindow = testsupport::CreateTestWindow();
     ClientOrigin = POINT{100, 50};
     GameInit();
     ASSERT_GE(Assets.down, 2);

@@ -78,16 +78,10 @@ TEST_F(SubmitScoreTest, NothingIsSentWithoutAValidTopEntryOrAServer) {
     const char* what;
     std::function<void()> prepare;
   };
-  auto setDword = [](const char* name, DWORD v) {
-    HKEY key = nullptr;
-    ASSERT_TRUE(OpenHighScoreKey(key));
-    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v);
-    RegCloseKey(key);
-  };
   const Case cases[] = {
       {"empty registry", [] {}},
-      {"hand-edited score0", [&] { Record("alice", 50), setDword("score0", 51); }},
-      {"hand-edited check0", [&] { Record("alice", 50), setDword("check0", 7); }},
+      {"hand-edited score0", [&] { Record("alice", 50), SetHighScoreDword("score0", 51); }},
+      {"hand-edited check0", [&] { Record("alice", 50), SetHighScoreDword("check0", 7); }},
       {"top entry with score 0", [&] { Record("alice", 0); }},
       {"no server address", [&] { Record("alice", 50), ScoreServerBase = ""; }},
       {"a URL that would not fit", [&] {

@@ -8,6 +8,7 @@
 #include "platform/diagnostics.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/window.h"
+#include "tests/support/test_window.h"
 
 namespace {
 
@@ -160,12 +161,7 @@ TEST_F(DirectDrawTest, StretchBltWithAndWithoutKey) {
 // area; a client area partly off the screen shows its visible part.
 TEST_F(DirectDrawTest, PrimaryBltGoesThroughTheClipperAndPresentsTheClientArea) {
   host_.SetScreenSize(640, 480);
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.lpszClassName = "DEFAULT";
-  RegisterClassA(&wc);
-  // Outer 306 x 406 (a frame without caption) puts the 300 x 400 client area at (100, 50).
-  HWND window = CreateWindowExA(0, "DEFAULT", "t", 0, 97, 47, 306, 406, nullptr, nullptr, nullptr, nullptr);
+  HWND window = testsupport::CreateTestWindow();
   DDSURFACEDESC desc{};
   desc.dwSize = sizeof desc;
   desc.dwFlags = DDSD_CAPS;

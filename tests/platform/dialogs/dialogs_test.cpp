@@ -13,6 +13,7 @@
 #include "platform/host/headless/headless_host.h"
 #include "platform/resources.h"
 #include "platform/window.h"
+#include "tests/support/test_window.h"
 
 namespace {
 
@@ -36,12 +37,7 @@ class DialogStandIn : public ::testing::Test {
  protected:
   void SetUp() override {
     g_seen.clear();
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "DEFAULT";
-    RegisterClassA(&wc);
-    // Outer 306 x 406 (a frame without caption) puts the 300 x 400 client area at (100, 50).
-    main_ = CreateWindowExA(0, "DEFAULT", "t", 0, 97, 47, 306, 406, nullptr, nullptr, nullptr, nullptr);
+    main_ = testsupport::CreateTestWindow();
     ASSERT_NE(main_, nullptr);
   }
   void TearDown() override {

@@ -144,8 +144,10 @@ void Synthesizer::Unload(uint32_t piece) {
 
 bool Synthesizer::IsPlaying(uint32_t piece) {
   std::lock_guard<std::mutex> lock(mutex_);
-  return piece != 0 && piece == piece_ && player_ && started_ && !stopped_ && !ended_;
+  return piece != 0 && piece == piece_ && PieceRunningLocked();
 }
+
+bool Synthesizer::PieceRunningLocked() const { return player_ && started_ && !stopped_ && !ended_; }
 
 uint64_t Synthesizer::FramesRendered() {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -156,8 +158,7 @@ void Synthesizer::WriteLocked(float* stereo, int frames) {
   if (frames <= 0) return;
   // With no piece playing and no note still sounding the synthesizer would
   // only render silence: skip it, so an idle program costs next to nothing.
-  const bool piece = player_ && started_ && !stopped_ && !ended_;
-  if (!piece && fluid_synth_get_active_voice_count(synth_) == 0)
+  if (!PieceRunningLocked() && fluid_synth_get_active_voice_count(synth_) == 0)
     std::fill(stereo, stereo + 2 * static_cast<size_t>(frames), 0.0f);
   else
     fluid_synth_write_float(synth_, frames, stereo, 0, 2, stereo, 1, 2);
@@ -166,15 +167,14 @@ void Synthesizer::WriteLocked(float* stereo, int frames) {
 
 bool Synthesizer::Sounding() {
   std::lock_guard<std::mutex> lock(mutex_);
-  const bool piece = player_ && started_ && !stopped_ && !ended_;
-  return piece || fluid_synth_get_active_voice_count(synth_) > 0;
+  return PieceRunningLocked() || fluid_synth_get_active_voice_count(synth_) > 0;
 }
 
 void Synthesizer::Render(float* stereo, int frames) {
   std::function<void()> ended;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    bool counting = player_ && started_ && !stopped_ && !ended_ && !repeat_;
+    bool counting = PieceRunningLocked() && !repeat_;
     uint64_t left = counting ? lengthFrames_ - std::min(lengthFrames_, playedFrames_) : 0;
     if (counting && left <= static_cast<uint64_t>(frames)) {
       // The piece ends inside this period: render up to its end, let the

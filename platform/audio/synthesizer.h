@@ -63,6 +63,8 @@ class Synthesizer final : public StreamSource {
   Synthesizer() = default;
   bool Create(const std::string& soundFont);
   void DropPlayerLocked();
+  // A piece is loaded, started and has neither been stopped nor ended.
+  bool PieceRunningLocked() const;
   void WriteLocked(float* stereo, int frames);
 
   std::mutex mutex_;

@@ -81,23 +81,17 @@ void HeadlessHost::PushKeyUp(uint32_t virtualKey) {
   events_.push_back(e);
 }
 
-void HeadlessHost::PushActivate() {
+void HeadlessHost::PushSimple(EventType type) {
   Event e;
-  e.type = EventType::Activated;
+  e.type = type;
   events_.push_back(e);
 }
 
-void HeadlessHost::PushDeactivate() {
-  Event e;
-  e.type = EventType::Deactivated;
-  events_.push_back(e);
-}
+void HeadlessHost::PushActivate() { PushSimple(EventType::Activated); }
 
-void HeadlessHost::PushClose() {
-  Event e;
-  e.type = EventType::CloseRequested;
-  events_.push_back(e);
-}
+void HeadlessHost::PushDeactivate() { PushSimple(EventType::Deactivated); }
+
+void HeadlessHost::PushClose() { PushSimple(EventType::CloseRequested); }
 
 void HeadlessHost::PushMouseMove(int32_t x, int32_t y) {
   cursorX_ = x;
@@ -222,7 +216,9 @@ void HeadlessHost::RenderAudioUntilNow() {
   if (!audioOpen_ || !audioCallback_) return;
   uint64_t due = (nowUs_ - audioStartUs_) * static_cast<uint64_t>(audioSpec_.rate) / 1000000;
   const int period = audioSpec_.periodFrames;
-  std::vector<int16_t> chunk(static_cast<size_t>(period) * audioSpec_.channels);
+  if (due < audioFrames_ + static_cast<uint64_t>(period)) return;  // most clock reads end here
+  std::vector<int16_t>& chunk = audioChunk_;
+  chunk.resize(static_cast<size_t>(period) * audioSpec_.channels);
   while (due >= audioFrames_ + static_cast<uint64_t>(period)) {
     std::fill(chunk.begin(), chunk.end(), int16_t{0});
     audioCallback_(chunk.data(), period);

@@ -149,6 +149,7 @@ class HeadlessHost : public Host {
 
  private:
   void RenderAudioUntilNow();
+  void PushSimple(EventType type);
   void CaptureFrame(const void* pixels, int32_t pitch, int32_t width, int32_t height, const PixelLayout& layout);
 
   uint64_t nowUs_ = 0;
@@ -193,6 +194,7 @@ class HeadlessHost : public Host {
   uint64_t audioStartUs_ = 0;
   uint64_t audioFrames_ = 0;
   std::vector<int16_t> audio_;
+  std::vector<int16_t> audioChunk_;  // one period, reused
 
   JoystickReading joysticks_[2];
   std::vector<std::string> urls_;

@@ -10,6 +10,7 @@
 #include "draw/random.h"
 #include "game/dialogs.h"
 #include "game/game_state.h"
+#include "game/score_digest.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
@@ -56,21 +57,16 @@ struct Candidate {
 
 }  // namespace
 
-uint32_t CheckDigest(const char* name, int32_t score) {
-  uint32_t digest = 0;
-  for (const char* p = name; *p; ++p)
-    digest += static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(*p))) + kCheckOffset;
-  return digest + static_cast<uint32_t>(score);
-}
-
 int32_t MakeCheck(const char* name, int32_t score) {
-  const uint32_t random = static_cast<uint32_t>(quillon::Rand()) % kCheckFactor;
-  return static_cast<int32_t>(CheckDigest(name, score) * kCheckFactor + random);
+  const uint32_t random = static_cast<uint32_t>(quillon::Rand());
+  return score_digest::CheckValue(score_digest::Digest(name, static_cast<uint32_t>(score)), random);
 }
 
 bool PassesCheck(const char* name, uint32_t score, int32_t check) {
-  const uint32_t fresh = static_cast<uint32_t>(MakeCheck(name, static_cast<int32_t>(score)));
-  return score != 0 && static_cast<uint32_t>(check) / kCheckFactor == fresh / kCheckFactor;
+  // The fresh check value is made as the table's writer makes it, drawing one
+  // number; only its digest part is compared.
+  MakeCheck(name, static_cast<int32_t>(score));
+  return score != 0 && score_digest::Matches(name, score, check);
 }
 
 bool ReadHighScoreEntry(HKEY key, int i, HighScoreEntry& entry, DWORD nameLimit) {

@@ -7,20 +7,12 @@
 
 #include "platform/registry/registry.h"
 
-// The check value of a name and score. The upper part is a digest:
-//   digest = sum over the name's bytes of (byte as signed 8-bit + kCheckOffset) + score,
-// taken modulo 2^32; the check value is digest * kCheckFactor + a random amount
-// below kCheckFactor (one draw of the shared generator), kept modulo 2^32 and
-// read as signed. kCheckFactor is a power of two, so the quotient by it stays
-// exact when the product wraps. The score server uses the same digest.
-constexpr uint32_t kCheckOffset = 53;
-constexpr uint32_t kCheckFactor = 256;
-
-uint32_t CheckDigest(const char* name, int32_t score);
+// The check value of a name and score (the digest rule is in score_digest.h):
+// the digest scaled by 256 plus one draw of the shared generator.
 int32_t MakeCheck(const char* name, int32_t score);
 // An entry passes when its stored check value has the digest of a fresh
-// MakeCheck(name, score) (the quotients by kCheckFactor, unsigned, agree) and
-// its score is not 0. Draws one number, as MakeCheck does.
+// MakeCheck(name, score) (the quotients by 256, unsigned, agree) and its score
+// is not 0. Draws one number, as MakeCheck does.
 bool PassesCheck(const char* name, uint32_t score, int32_t check);
 
 // One stored entry as a reader sees it; the name is zero-terminated.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/high_scores.h"
+#include "game/score_digest.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/random_model.h"
 
@@ -61,16 +62,16 @@ class HighScores : public ::testing::Test {
 
 TEST_F(HighScores, CheckValueCarriesTheDigestAboveARandomPart) {
   // "ab" with score 5: (97 + 53) + (98 + 53) + 5; bytes of 0x80 and above count negative.
-  EXPECT_EQ(CheckDigest("ab", 5), 306u);
-  EXPECT_EQ(CheckDigest("\x83", 0), static_cast<uint32_t>(-125 + 53));
-  EXPECT_EQ(CheckDigest("", 0), 0u);
+  EXPECT_EQ(score_digest::Digest("ab", 5), 306u);
+  EXPECT_EQ(score_digest::Digest("\x83", 0), static_cast<uint32_t>(-125 + 53));
+  EXPECT_EQ(score_digest::Digest("", 0), 0u);
 
   const uint32_t before = quillon::RandomState();
   const int32_t a = MakeCheck("ab", 5);
   EXPECT_EQ(quillon::RandomState(), StepForward(before, 1)) << "one draw per call";
   const int32_t b = MakeCheck("ab", 5);
-  EXPECT_EQ(static_cast<uint32_t>(a) / kCheckFactor, 306u);
-  EXPECT_EQ(static_cast<uint32_t>(b) / kCheckFactor, 306u);
+  EXPECT_EQ(static_cast<uint32_t>(a) / score_digest::kFactor, 306u);
+  EXPECT_EQ(static_cast<uint32_t>(b) / score_digest::kFactor, 306u);
 
   EXPECT_TRUE(PassesCheck("ab", 5, a));
   EXPECT_FALSE(PassesCheck("ab", 6, a)) << "score edited";
@@ -89,7 +90,7 @@ TEST_F(HighScores, FirstNameCreatesTheKeyWithFourInvisibleDefaults) {
   // The defaults share one check value, that of ("noname", 0).
   const int32_t c1 = StoredEntry(1).check;
   for (int i = 2; i < 5; ++i) EXPECT_EQ(StoredEntry(i).check, c1);
-  EXPECT_EQ(static_cast<uint32_t>(c1) / kCheckFactor, CheckDigest("noname", 0));
+  EXPECT_EQ(static_cast<uint32_t>(c1) / score_digest::kFactor, score_digest::Digest("noname", 0));
 
   // Names are REG_MULTI_SZ values of exactly 255 bytes: name, two zero bytes, padding.
   HKEY key = nullptr;

@@ -83,23 +83,26 @@ bool ClosePair(Rect& r, int low, int high, int64_t middle, int64_t d) {
   return false;
 }
 
-// Opening a single edge towards its saved place (outwards = -1 for left and
-// top, +1 for right and bottom).
-bool OpenEdge(Rect& r, int edge, int64_t saved, int64_t outwards, int64_t d) {
-  r.e[edge] += outwards * d;
-  if ((outwards < 0 && r.e[edge] <= saved) || (outwards > 0 && r.e[edge] >= saved)) {
-    r.e[edge] = saved;
+// Moves one edge by d in `direction` (-1 or 1) until it reaches `limit`;
+// true once it is there.
+bool MoveEdge(Rect& r, int edge, int64_t limit, int64_t direction, int64_t d) {
+  r.e[edge] += direction * d;
+  if ((direction < 0 && r.e[edge] <= limit) || (direction > 0 && r.e[edge] >= limit)) {
+    r.e[edge] = limit;
     return true;
   }
   return false;
 }
 
-// Closing a single edge until it reaches the opposite saved edge `until`.
-bool CloseEdge(Rect& r, int edge, int64_t until, int64_t inwards, int64_t d) {
-  r.e[edge] += inwards * d;
-  if ((inwards > 0 && r.e[edge] >= until) || (inwards < 0 && r.e[edge] <= until)) {
-    r.e[edge] = until;
-    return true;
+// Closing types 8 and 9 first bring a pair in to the middle segment
+// (segLow, segHigh); true once it is there.
+bool NarrowPair(Rect& r, int low, int high, int64_t segLow, int64_t segHigh, int64_t d) {
+  if (r.e[low] >= segLow || r.e[high] <= segHigh) return true;
+  r.e[low] += d;
+  r.e[high] -= d;
+  if (r.e[low] >= segLow || r.e[high] <= segHigh) {
+    r.e[low] = segLow;
+    r.e[high] = segHigh;
   }
   return false;
 }
@@ -132,13 +135,13 @@ Rect OpeningStart(int32_t type, const Frame& f) {
 bool OpenStep(int32_t type, const Frame& f, Rect& r, int64_t d) {
   switch (type) {
     case 1:
-      return OpenEdge(r, kTop, f.T, -1, d);
+      return MoveEdge(r, kTop, f.T, -1, d);
     case 2:
-      return OpenEdge(r, kBottom, f.B, 1, d);
+      return MoveEdge(r, kBottom, f.B, 1, d);
     case 3:
-      return OpenEdge(r, kLeft, f.L, -1, d);
+      return MoveEdge(r, kLeft, f.L, -1, d);
     case 4:
-      return OpenEdge(r, kRight, f.R, 1, d);
+      return MoveEdge(r, kRight, f.R, 1, d);
     case 5:
       return OpenPair(r, kTop, kBottom, f.T, f.B, d);
     case 6:
@@ -164,13 +167,13 @@ bool OpenStep(int32_t type, const Frame& f, Rect& r, int64_t d) {
 bool CloseStep(int32_t type, const Frame& f, Rect& r, int64_t d) {
   switch (type) {
     case 1:
-      return CloseEdge(r, kTop, f.B, 1, d);
+      return MoveEdge(r, kTop, f.B, 1, d);
     case 2:
-      return CloseEdge(r, kBottom, f.T, -1, d);
+      return MoveEdge(r, kBottom, f.T, -1, d);
     case 3:
-      return CloseEdge(r, kLeft, f.R, 1, d);
+      return MoveEdge(r, kLeft, f.R, 1, d);
     case 4:
-      return CloseEdge(r, kRight, f.L, -1, d);
+      return MoveEdge(r, kRight, f.L, -1, d);
     case 5:
       return ClosePair(r, kTop, kBottom, f.cy, d);
     case 6:
@@ -182,27 +185,9 @@ bool CloseStep(int32_t type, const Frame& f, Rect& r, int64_t d) {
     }
     case 8:
       // First the sides in to the middle segment, then the rows together.
-      if (r.e[kLeft] < f.segLeft && r.e[kRight] > f.segRight) {
-        r.e[kLeft] += d;
-        r.e[kRight] -= d;
-        if (r.e[kLeft] >= f.segLeft || r.e[kRight] <= f.segRight) {
-          r.e[kLeft] = f.segLeft;
-          r.e[kRight] = f.segRight;
-        }
-        return false;
-      }
-      return ClosePair(r, kTop, kBottom, f.cy, d);
+      return NarrowPair(r, kLeft, kRight, f.segLeft, f.segRight, d) && ClosePair(r, kTop, kBottom, f.cy, d);
     default:  // 9
-      if (r.e[kTop] < f.segTop && r.e[kBottom] > f.segBottom) {
-        r.e[kTop] += d;
-        r.e[kBottom] -= d;
-        if (r.e[kTop] >= f.segTop || r.e[kBottom] <= f.segBottom) {
-          r.e[kTop] = f.segTop;
-          r.e[kBottom] = f.segBottom;
-        }
-        return false;
-      }
-      return ClosePair(r, kLeft, kRight, f.cx, d);
+      return NarrowPair(r, kTop, kBottom, f.segTop, f.segBottom, d) && ClosePair(r, kLeft, kRight, f.cx, d);
   }
 }
 

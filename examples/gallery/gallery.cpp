@@ -26,6 +26,11 @@ void LoadPictures() {
   ktDraw::LoadScrollView("GAL_TALL", "GAL_TILE", 1200);
 }
 
+void DrawTiles() {
+  for (int32_t y = 0; y < kPageBottom; y += 48)
+    for (int32_t x = 0; x < ktDraw::DisplayWidth; x += 64) ktDraw::Put(x, y, Picture.tile, 0, 0, 64, 48);
+}
+
 void TurnTo(int32_t index) {
   const int32_t count = static_cast<int32_t>(AllPages().size());
   Gallery.page = ((index % count) + count) % count;

@@ -50,6 +50,9 @@ struct GalleryState {
 };
 extern GalleryState Gallery;
 
+// The tile over the whole page.
+void DrawTiles();
+
 // Loads the pictures and the scroll view; run once the display is set up.
 void LoadPictures();
 // One frame of the gallery: keys, the page, its label, Present.

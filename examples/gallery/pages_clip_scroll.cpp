@@ -12,8 +12,7 @@ namespace {
 
 // Everything the clipped copies draw: tiles and the photo.
 void Scenery() {
-  for (int32_t y = 0; y < kPageBottom; y += 48)
-    for (int32_t x = 0; x < 300; x += 64) ktDraw::Put(x, y, Picture.tile, 0, 0, 64, 48);
+  DrawTiles();
   ktDraw::Put(0, 80, Picture.photo, 0, 0, 300, 200);
 }
 
@@ -42,7 +41,7 @@ void Collapse(int32_t frame) {
   if (frame % 90 == 0) ktDraw::CollapseClip();
   if (frame % 90 == 30) ktDraw::BeginClipTransition(0, 0, 250.0f, 120);
   ktDraw::StepClipTransition();
-  Scenery();  // each frame: StepClipTransition()
+  Scenery();
   ktDraw::PrintText(8, 8, frame % 90 < 30 ? "collapsed" : "opening with a random type");
 }
 

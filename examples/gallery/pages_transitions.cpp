@@ -19,10 +19,7 @@ void OldPicture() {
   ktDraw::PutSmallText(110, 190, "the old picture");
 }
 
-void NewPicture() {
-  for (int32_t y = 0; y < kPageBottom; y += 48)
-    for (int32_t x = 0; x < 300; x += 64) ktDraw::Put(x, y, Picture.tile, 0, 0, 64, 48);
-}
+void NewPicture() { DrawTiles(); }
 
 struct TransitionCycle {
   int32_t type = -1;

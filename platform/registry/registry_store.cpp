@@ -132,6 +132,7 @@ bool ReplaceFile(const std::string& target, const std::string& text, std::string
     return false;
   }
   SyncDirectory(directory);
+  if (CallLogEnabled()) LogCall("registry file replaced");
   return true;
 }
 

@@ -29,6 +29,8 @@ LONG RegistryTransaction::Commit() {
   return session_->Status();
 }
 
+std::string RegistryTransaction::FilePath() { return registry::RegistryFilePath(); }
+
 std::string RegistryTransaction::Failure() const { return session_ ? session_->Failure() : std::string(); }
 
 }  // namespace platform

@@ -46,6 +46,8 @@ class RegistryTransaction {
   LONG Commit();
   // The registry file and the reason, when Status() is a failure.
   std::string Failure() const;
+  // The registry file's path.
+  static std::string FilePath();
 
  private:
   std::unique_ptr<registry::Session> session_;  // null when inert

@@ -8,12 +8,9 @@
 #include "game/high_scores.h"
 #include "platform/shell/shell.h"
 #include "platform/window.h"
+#include "score_server_base.h"
 
-#ifndef QUILLON_SCORE_SERVER_BASE
-#define QUILLON_SCORE_SERVER_BASE ""
-#endif
-
-const char* ScoreServerBase = QUILLON_SCORE_SERVER_BASE;
+const char* ScoreServerBase = kScoreServerBaseSetting;
 
 std::string EncodeName(const char* name) {
   static const char kHex[] = "0123456789ABCDEF";

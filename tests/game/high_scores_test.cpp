@@ -227,6 +227,21 @@ TEST_F(HighScores, AnEntryWithAMissingValueCountsAsScoreZeroWithoutAName) {
   }
 }
 
+TEST_F(HighScores, AStoredRunAndAReadingOfTheTableEachReadTheFileOnce) {
+  Record("a", 5);
+  platform::EnableCallLog(true);
+  platform::ClearCallLog();
+  Record("b", 6);
+  EXPECT_EQ(CountLogLines("registry file read"), 1);
+  EXPECT_EQ(CountLogLines("registry file replaced"), 1);
+  platform::ClearCallLog();
+  HighScoreEntry entries[5];
+  bool readable[5];
+  EXPECT_TRUE(ReadHighScores(entries, readable, 5));
+  EXPECT_EQ(CountLogLines("registry file read"), 1);
+  platform::EnableCallLog(false);
+}
+
 class UnsavedScore : public GameTest {
  protected:
   // Confirms a run of score 123 in the name dialog, as the player does.

@@ -11,6 +11,7 @@ packages=(
   # GDI primitives: pens, brushes, lines, polygons and curves
   libcairo2-dev
   timgm6mb-soundfont
+  # every face platform/gdi/fonts.conf prefers (a test checks that each one resolves)
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2
   # tests, benchmarks and fuzzing
   googletest libgtest-dev libbenchmark-dev clang libclang-rt-dev

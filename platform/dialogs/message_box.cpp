@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dialogs/dialog_record.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/gdi/gdi.h"
 
 namespace platform {
@@ -208,6 +209,8 @@ void RunUntilAnswered(HWND main, HWND box, const BoxRun& run) {
 }
 
 }  // namespace
+
+HWND ShownMessageBox() { return Runs().empty() ? nullptr : Runs().rbegin()->first; }
 
 void HandleWaitingMessages() {
   MSG m;

@@ -247,11 +247,7 @@ TEST_F(Dialogs, RankingShowsOnlyEntriesThatPassTheirCheck) {
 
 TEST(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
   host::HeadlessHost host;
-  const std::string dir = UseConfigDirectory("DialogFlow");
-  host.SetModuleFileName(dir + "/quillon");
-  host.SetClockStepPerRead(1);
-  host.SetFrameLimit(2);
-  platform::FixCalendarSeconds(kCalendarSeconds);
+  PrepareSession(host, "DialogFlow", 2);
 
   enum class Step { Title, Play, NameDialog, GameOver, BackOnTitle, Ranking, Done };
   Step step = Step::Title;
@@ -404,11 +400,7 @@ TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFra
   };
 
   host::HeadlessHost host;
-  const std::string dir = UseConfigDirectory("DialogSequences");
-  host.SetModuleFileName(dir + "/quillon");
-  host.SetClockStepPerRead(1);
-  host.SetFrameLimit(1);
-  platform::FixCalendarSeconds(kCalendarSeconds);
+  PrepareSession(host, "DialogSequences", 1);
   host.PushActivate();
 
   enum class Phase { Title, Opening, Acting, Open, Closed, Quit };

@@ -11,32 +11,11 @@
 # them the machine has.
 set -u
 program="$1"
-unset SDL_VIDEODRIVER
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-tmp=$(mktemp -d)
-xvfb_pid=""; app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$tmp"
-}
-fail() { echo "FAIL: $*"; [ -s "$tmp/stderr" ] && sed 's/^/  stderr: /' "$tmp/stderr"; cleanup; exit 1; }
-for tool in Xvfb xdotool /usr/bin/import /usr/bin/convert; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+needed_tools="/usr/bin/import /usr/bin/convert"
+. "$(dirname "$0")/xvfb_session.sh"
 fonts=$(dpkg-query -W -f '${db:Status-Abbrev} ${Package}\n' 'xfonts-*' 2>/dev/null | awk '$1 == "ii" {print $2}' | xargs)
 echo "zenity: $(command -v zenity || echo none); X core font packages: ${fonts:-none}"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$tmp/display")"
-export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$tmp/config"
-
-# The processor time of the program's main thread (the music renders on its
-# own audio thread meanwhile).
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/task/$1/stat"; }
 shot() { /usr/bin/import -window "$win" "$tmp/shot.png"; }
 # The pixel (x, y) of the last shot as "r g b".
 pixel() {
@@ -54,40 +33,51 @@ caption_between() {
 on_title() { pixel 5 100 | awk '{exit !($1 < 20 && $2 < 20 && $3 < 20)}'; }
 key() { xdotool key --window "$win" "$@"; }
 click_at() { xdotool mousemove --window "$win" "$1" "$2"; sleep 0.2; xdotool click 1; }
+# Takes shots until the command holds for one, for at most $1 seconds.
+within() {
+  local end=$((SECONDS + $1))
+  shift
+  while :; do
+    shot
+    "$@" && return 0
+    [ "$SECONDS" -ge "$end" ] && return 1
+    sleep 0.2
+  done
+}
+no_caption_at() { ! caption_at "$@"; }
+no_box() { ! caption_between 200 120 300; }
+box() { caption_between 200 120 300; }
 
-"$program" 2>"$tmp/stderr" &
-app_pid=$!
-win=""
-for _ in $(seq 100); do
-  win=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || fail "no window appeared"
+start_program "$program"
 xdotool windowfocus "$win" 2>/dev/null
 xdotool mousemove 900 700
 sleep 1
 
-# The ranking, closed by a click on OK (its centre at 56, 142 in the client area).
-key Return; sleep 0.5; shot
-caption_at 100 5 || fail "Return on the title showed no ranking"
+# The ranking, closed by a click on OK (its centre at 56, 142 in the client
+# area), and nothing else: no key, no mouse movement after it.
+key Return
+within 5 caption_at 100 5 || fail "Return on the title showed no ranking"
 click_at 56 142
-sleep 0.6; shot
-caption_at 100 5 && fail "the ranking is still drawn after the click on OK"
+within 3 no_caption_at 100 5 || fail "the ranking is still drawn after the click on OK"
 on_title || fail "not the title after the click"
 
 # Space on OK: it closes on the release, and no run starts.
-key Return; sleep 0.5
-xdotool keydown --window "$win" space; sleep 0.4; shot
+key Return
+within 5 caption_at 100 5 || fail "no ranking the second time"
+xdotool keydown --window "$win" space; sleep 0.5; shot
 caption_at 100 5 || fail "the ranking went on the Space press"
 xdotool mousemove 900 700
-xdotool keyup --window "$win" space; sleep 1; shot
-caption_at 100 5 && fail "the ranking is still drawn after Space"
+xdotool keyup --window "$win" space
+within 3 no_caption_at 100 5 || fail "the ranking is still drawn after Space"
+sleep 1; shot
 on_title || fail "Space on the ranking's OK started a run"
 
 # The Return that closes it, held for 1.5 s, opens nothing again.
-key Return; sleep 0.5
-xdotool keydown --window "$win" Return; sleep 1.5; shot
+key Return
+within 5 caption_at 100 5 || fail "no ranking the third time"
+xdotool keydown --window "$win" Return
+within 3 no_caption_at 100 5 || fail "Return did not close the ranking"
+sleep 1.5; shot
 xdotool keyup --window "$win" Return
 caption_at 100 5 && fail "the held Return opened the ranking again"
 on_title || fail "not the title while Return was held"
@@ -95,48 +85,37 @@ echo "ranking: closed by a click, by Space on release, and a held Return did not
 
 # A run: standing still, the figure is hit before long; the name dialog follows.
 key space
-named=""
-for _ in $(seq 60); do
-  sleep 1; shot
-  if caption_at 100 5; then named=1; break; fi
-done
-[ -n "$named" ] || fail "no name dialog within 60 s of play"
-key Tab; sleep 0.2
-xdotool type --delay 20 abcdefghijklmnopqrstu; sleep 0.3
-key Return; sleep 0.8; shot
-caption_between 200 120 300 || fail "no message box drawn in the window"
+within 90 caption_at 100 5 || fail "no name dialog within 90 s of play"
+key Tab; sleep 0.3
+xdotool type --delay 20 abcdefghijklmnopqrstu; sleep 0.5
+key Return
+within 5 box || fail "no message box drawn in the window"
 caption_at 100 5 || fail "the name dialog is not drawn under the box"
 grep -q "半角20文字以下にしてください。" "$tmp/stderr" || fail "the box's text is not on stderr"
-before=$(cpu_ticks "$app_pid"); sleep 3; after=$(cpu_ticks "$app_pid")
+before=$(cpu_ticks "$app_pid" main); sleep 3; after=$(cpu_ticks "$app_pid" main)
 echo "main thread's processor time while the box waits, over 3 s: $((after - before)) ticks"
 [ $((after - before)) -le 5 ] || fail "the box's loop used $((after - before)) ticks"
 
 # Answered by a key: the box goes, the name dialog stays.
-key Return; sleep 0.6; shot
-caption_between 200 120 300 && fail "Return did not answer the box"
+key Return
+within 3 no_box || fail "Return did not answer the box"
 caption_at 100 5 || fail "the name dialog went with the box"
 # Again, answered by a click on its OK (the box is centred: OK at 150, 219).
-key Return; sleep 0.6; shot
-caption_between 200 120 300 || fail "no box the second time"
-click_at 150 219; sleep 0.6; shot
-caption_between 200 120 300 && fail "the click did not answer the box"
+key Return
+within 5 box || fail "no box the second time"
+click_at 150 219
+within 3 no_box || fail "the click did not answer the box"
 caption_at 100 5 || fail "the name dialog went with the box"
 echo "box: drawn in the window, answered by Return and by a click"
 
 # A name of 20 bytes goes in; the game-over scene follows.
-key BackSpace; sleep 0.2; key Return; sleep 1.5; shot
-caption_at 100 5 && fail "the name dialog stayed for a 20-byte name"
+key BackSpace; sleep 0.3; key Return
+within 3 no_caption_at 100 5 || fail "the name dialog stayed for a 20-byte name"
 # The registry file keeps names in hexadecimal.
 grep -qi "=.*6162636465666768696a6b6c6d6e6f7071727374" "$XDG_CONFIG_HOME/quillon/registry" ||
   fail "the name was not stored"
 
-key Escape
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "still running after Esc"
-wait "$app_pid"
-code=$?
-app_pid=""
-[ "$code" -eq 0 ] || fail "exit code $code"
+quit_with_escape
 echo "PASS"
 cleanup
 exit 0

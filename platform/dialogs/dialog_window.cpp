@@ -207,7 +207,6 @@ HWND CreateDialogFromSpec(DialogSpec spec, HWND owner, DLGPROC proc, LPARAM para
   Dialog& dialog = *d;
   Dialogs()[hwnd] = std::move(d);
   PaintWindow(dialog);
-  LogCall("CreateDialogParamA " + std::to_string(dialog.clientWidth) + "x" + std::to_string(dialog.clientHeight));
 
   const int focusId = dialog.focus >= 0 ? dialog.controls[static_cast<size_t>(dialog.focus)].id : 0;
   if (proc) proc(hwnd, WM_INITDIALOG, static_cast<WPARAM>(focusId), param);
@@ -248,6 +247,7 @@ HWND CreateDialogParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC proc
     if (c.kind == ControlKind::Edit) c.edit.Set(ct.text);
     spec.controls.push_back(std::move(c));
   }
+  platform::LogCall("CreateDialogParamA " + std::to_string(spec.clientWidth) + "x" + std::to_string(spec.clientHeight));
   HWND hwnd = CreateDialogFromSpec(std::move(spec), owner, proc, param);
   if (FindDialog(hwnd) && (t.style & WS_VISIBLE)) ShowWindow(hwnd, SW_SHOW);
   return hwnd;

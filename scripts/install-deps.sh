@@ -10,9 +10,12 @@ packages=(
   libsdl2-dev libfreetype-dev libfontconfig-dev libfluidsynth-dev
   timgm6mb-soundfont
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2
+  # the score server: HTTP and its store
+  libcpp-httplib-dev libsqlite3-dev
   # tests, benchmarks and fuzzing
   googletest libgtest-dev libbenchmark-dev clang libclang-rt-dev
   xvfb xdotool x11-utils imagemagick sox python3
+  curl chromium
 )
 
 if [ "$(id -u)" -eq 0 ]; then

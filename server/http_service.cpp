@@ -1,6 +1,6 @@
 #include "server/http_service.h"
 
-#include <httplib.h>
+#include <sys/socket.h>
 
 #include <vector>
 
@@ -44,10 +44,22 @@ std::string ClientAddress(const httplib::Request& req, const std::string& truste
 
 }  // namespace
 
+bool ScoreHttpServer::Bind(const std::string& host, int& port) {
+  if (port == 0) {
+    port = bind_to_any_port(host);
+    if (port <= 0) return false;
+  } else if (!bind_to_port(host, port)) {
+    return false;
+  }
+  // Listening again on a listening socket only changes its queue's length.
+  return ::listen(svr_sock_, SOMAXCONN) == 0;
+}
+
 void InstallScoreService(httplib::Server& server, ScoreStore& store, SubmissionWriter& writer, RateLimiter& limiter,
                          const ServiceSettings& settings) {
   const int threads = settings.threads;
   server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+  server.set_tcp_nodelay(true);  // a page goes out in two writes: no waiting on the first
   server.set_keep_alive_max_count(100);
   server.set_keep_alive_timeout(2);
   server.set_read_timeout(5);

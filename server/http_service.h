@@ -4,11 +4,9 @@
 //   GET /ranking.json                            the ranking for programs
 #pragma once
 
-#include <string>
+#include <httplib.h>
 
-namespace httplib {
-class Server;
-}
+#include <string>
 
 namespace scores {
 
@@ -24,6 +22,16 @@ constexpr size_t kMaxTargetBytes = 1024;
 struct ServiceSettings {
   int threads = 64;
   std::string trustedProxy;  // empty: none
+};
+
+// httplib's server, listening with a queue deep enough for a burst of new
+// connections (the library's own queue of 5 drops the connection attempts
+// beyond it, and their clients retry only a second later).
+class ScoreHttpServer : public httplib::Server {
+ public:
+  // Binds to host:port, or any free port when `port` is 0 (then set to the
+  // port taken); false when that fails.
+  bool Bind(const std::string& host, int& port);
 };
 
 // Installs the routes and the connection settings. The store, writer and

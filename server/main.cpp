@@ -1,5 +1,4 @@
 // quillon-scores: the score server behind the game's send button.
-#include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -60,13 +59,11 @@ int main(int argc, char** argv) {
   }
   scores::SubmissionWriter writer(*store, NowMs);
   scores::RateLimiter limiter(options.submissionsPerMinute);
-  httplib::Server server;
+  scores::ScoreHttpServer server;
   scores::InstallScoreService(server, *store, writer, limiter, {options.threads, options.trustedProxy});
 
   int port = options.port;
-  const bool bound = port == 0 ? (port = server.bind_to_any_port(options.host)) > 0
-                               : server.bind_to_port(options.host, port);
-  if (!bound) {
+  if (!server.Bind(options.host, port)) {
     std::fprintf(stderr, "quillon-scores: cannot listen on %s:%d\n", options.host.c_str(), options.port);
     return 1;
   }

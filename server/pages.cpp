@@ -21,7 +21,7 @@ std::string Page(std::string_view title, const std::string& body) {
          "body { font-family: sans-serif; margin: 2em auto; max-width: 40em; padding: 0 1em; }\n"
          "table { border-collapse: collapse; width: 100%; }\n"
          "th, td { padding: 0.3em 0.6em; border-bottom: 1px solid #ccc; text-align: left; }\n"
-         "td.rank, td.score { text-align: right; font-variant-numeric: tabular-nums; }\n"
+         ".rank, .score { text-align: right; font-variant-numeric: tabular-nums; }\n"
          "tr.mine { background: #fff3b0; font-weight: bold; }\n"
          "</style>\n</head>\n<body>\n";
   out += body;
@@ -38,7 +38,8 @@ std::string ShownTime(int64_t unixMs) {
 // The table of entries; the row of `marked` (CP932 bytes) is marked when given.
 std::string Table(const std::vector<RankedEntry>& entries, const std::string* marked) {
   std::string out =
-      "<table>\n<thead><tr><th>順位</th><th>名前</th><th>スコア</th><th>日時</th></tr></thead>\n<tbody>\n";
+      "<table>\n<thead><tr><th class=\"rank\">順位</th><th>名前</th><th class=\"score\">スコア</th><th>日時</th></tr>"
+      "</thead>\n<tbody>\n";
   for (const RankedEntry& e : entries) {
     const bool mine = marked && e.name == *marked;
     out += mine ? "<tr class=\"mine\" aria-current=\"true\">" : "<tr>";

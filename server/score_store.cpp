@@ -20,14 +20,18 @@ CREATE TABLE IF NOT EXISTS scores (
   check_value  INTEGER NOT NULL,  -- as sent with the score
   achieved_at  INTEGER NOT NULL   -- Unix time in milliseconds
 ) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS scores_ranking ON scores (score DESC, achieved_at DESC, name);
+CREATE INDEX IF NOT EXISTS scores_ranking ON scores (score, achieved_at, name);
 )sql";
 
-// Rows of the ranking in its order: score, then the later entry, then the
-// name's bytes.
-constexpr const char* kWindowSql =
-    "SELECT name, display_name, score, achieved_at FROM scores"
-    " ORDER BY score DESC, achieved_at DESC, name LIMIT ?1 OFFSET ?2";
+// The ranking's order is (score, achieved_at, name) descending: the higher
+// score, then the later entry, then the higher name bytes. Rows are found by
+// their key in the index, never by skipping over the rows ahead of them.
+constexpr const char* kColumns = "SELECT name, display_name, score, achieved_at FROM scores ";
+constexpr const char* kFirstSql = " ORDER BY score DESC, achieved_at DESC, name DESC LIMIT ?1";
+constexpr const char* kAheadSql =
+    " WHERE (score, achieved_at, name) > (?1, ?2, ?3) ORDER BY score, achieved_at, name LIMIT ?4";
+constexpr const char* kBehindSql =
+    " WHERE (score, achieved_at, name) < (?1, ?2, ?3) ORDER BY score DESC, achieved_at DESC, name DESC LIMIT ?4";
 
 RankedEntry ReadEntry(const Statement& s) {
   RankedEntry e;
@@ -45,7 +49,8 @@ struct ScoreStore::Connection {
   Database db;  // declared first: the statements go before it
   Statement begin, commit, rollback;
   Statement find, insert, update;
-  Statement higher, ahead, window, count;
+  Statement first, ahead, behind;  // rows
+  Statement higher, tiesAhead, count;  // counts
 };
 
 // A reader connection borrowed from the pool for the length of one read.
@@ -92,17 +97,17 @@ std::unique_ptr<ScoreStore::Connection> ScoreStore::OpenConnection(bool writer, 
     c->update = Statement(h, "UPDATE scores SET display_name = ?2, score = ?3, check_value = ?4, achieved_at = ?5 "
                              "WHERE name = ?1");
   } else {
+    c->first = Statement(h, (std::string(kColumns) + kFirstSql).c_str());
+    c->ahead = Statement(h, (std::string(kColumns) + kAheadSql).c_str());
+    c->behind = Statement(h, (std::string(kColumns) + kBehindSql).c_str());
     c->higher = Statement(h, "SELECT COUNT(*) FROM scores WHERE score > ?1");
-    c->ahead = Statement(h,
-                         "SELECT (SELECT COUNT(*) FROM scores WHERE score > ?1)"
-                         " + (SELECT COUNT(*) FROM scores WHERE score = ?1 AND achieved_at > ?2)"
-                         " + (SELECT COUNT(*) FROM scores WHERE score = ?1 AND achieved_at = ?2 AND name < ?3)");
-    c->window = Statement(h, kWindowSql);
+    c->tiesAhead = Statement(h, "SELECT COUNT(*) FROM scores WHERE score = ?1 AND (achieved_at, name) > (?2, ?3)");
     c->count = Statement(h, "SELECT COUNT(*) FROM scores");
   }
   const bool prepared = c->begin.ok() && c->commit.ok() && c->rollback.ok() && c->find.ok() &&
                         (writer ? c->insert.ok() && c->update.ok()
-                                : c->higher.ok() && c->ahead.ok() && c->window.ok() && c->count.ok());
+                                : c->first.ok() && c->ahead.ok() && c->behind.ok() && c->higher.ok() &&
+                                      c->tiesAhead.ok() && c->count.ok());
   if (!prepared) {
     error = c->db.error();
     return nullptr;
@@ -111,6 +116,11 @@ std::unique_ptr<ScoreStore::Connection> ScoreStore::OpenConnection(bool writer, 
 }
 
 std::unique_ptr<ScoreStore> ScoreStore::Open(const std::string& path, std::string& error) {
+  // SQLite's memory statistics take one process-wide lock at every
+  // allocation, which the request threads would queue on. (Only possible
+  // before SQLite's first use; later calls change nothing.)
+  static std::once_flag configured;
+  std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
   std::unique_ptr<ScoreStore> store(new ScoreStore(path));
   Database setup(path, true);
   if (!setup.ok()) {
@@ -228,35 +238,50 @@ bool CountIn(Statement& statement, int64_t& out) {
   return true;
 }
 
-// `count` rows from position `start` (0-based), ranked.
-bool WindowIn(Statement& window, Statement& higher, int64_t start, int64_t count,
-                     std::vector<RankedEntry>& out) {
-  out.clear();
+// Appends the rows of a statement whose parameters are bound.
+bool RowsOf(Statement& statement, std::vector<RankedEntry>& out) {
+  int rc;
+  while ((rc = statement.Step()) == SQLITE_ROW) out.push_back(ReadEntry(statement));
+  return rc == SQLITE_DONE;
+}
+
+// Ranks consecutive rows of the ranking: the first by counting the entries
+// ahead of it, the others from their place after it. Equal scores share the
+// rank of the first of them.
+bool Rank(Statement& higher, Statement& tiesAhead, std::vector<RankedEntry>& rows) {
+  if (rows.empty()) return true;
+  const RankedEntry& first = rows[0];
+  int64_t above = 0, ties = 0;
   {
-    StatementUse s(window);
-    s->Bind(1, count).Bind(2, start);
-    int rc;
-    while ((rc = s->Step()) == SQLITE_ROW) out.push_back(ReadEntry(*s));
-    if (rc != SQLITE_DONE) return false;
+    StatementUse h(higher);
+    h->Bind(1, first.score);
+    if (h->Step() != SQLITE_ROW) return false;
+    above = h->Int(0);
   }
-  if (out.empty()) return true;
-  // Equal scores share the rank of the first of them.
-  StatementUse h(higher);
-  h->Bind(1, out[0].score);
-  if (h->Step() != SQLITE_ROW) return false;
-  out[0].rank = h->Int(0) + 1;
-  for (size_t i = 1; i < out.size(); ++i)
-    out[i].rank = out[i].score == out[i - 1].score ? out[i - 1].rank : start + static_cast<int64_t>(i) + 1;
+  {
+    StatementUse t(tiesAhead);
+    t->Bind(1, first.score).Bind(2, first.achievedMs).BindBlob(3, first.name);
+    if (t->Step() != SQLITE_ROW) return false;
+    ties = t->Int(0);
+  }
+  const int64_t position = above + ties;  // of the first row, from 0
+  rows[0].rank = above + 1;
+  for (size_t i = 1; i < rows.size(); ++i)
+    rows[i].rank = rows[i].score == rows[i - 1].score ? rows[i - 1].rank : position + static_cast<int64_t>(i) + 1;
   return true;
 }
 
 }  // namespace
 
 bool ScoreStore::Top(int limit, std::vector<RankedEntry>& out) {
+  out.clear();
   Reader r = Borrow();
   if (!r) return false;
   ReadTransaction t(r->begin, r->commit);
-  return t.ok() && WindowIn(r->window, r->higher, 0, limit, out);
+  if (!t.ok()) return false;
+  StatementUse first(r->first);
+  first->Bind(1, limit);
+  return RowsOf(*first, out) && Rank(r->higher, r->tiesAhead, out);
 }
 
 bool ScoreStore::Around(std::string_view name, int before, int after, std::vector<RankedEntry>& out) {
@@ -267,15 +292,22 @@ bool ScoreStore::Around(std::string_view name, int before, int after, std::vecto
   std::optional<RankedEntry> entry;
   if (!t.ok() || !FindIn(r->find, name, entry)) return false;
   if (!entry) return true;
-  int64_t position = 0;
+  auto bindKey = [&entry](Statement& s, int limit) {
+    s.Bind(1, entry->score).Bind(2, entry->achievedMs).BindBlob(3, entry->name).Bind(4, limit);
+  };
   {
-    StatementUse a(r->ahead);
-    a->Bind(1, entry->score).Bind(2, entry->achievedMs).BindBlob(3, entry->name);
-    if (a->Step() != SQLITE_ROW) return false;
-    position = a->Int(0);
+    StatementUse ahead(r->ahead);
+    bindKey(*ahead, before);
+    if (!RowsOf(*ahead, out)) return false;
+    std::reverse(out.begin(), out.end());  // read nearest first
   }
-  const int64_t start = std::max<int64_t>(0, position - before);
-  return WindowIn(r->window, r->higher, start, position - start + 1 + after, out);
+  out.push_back(*entry);
+  {
+    StatementUse behind(r->behind);
+    bindKey(*behind, after);
+    if (!RowsOf(*behind, out)) return false;
+  }
+  return Rank(r->higher, r->tiesAhead, out);
 }
 
 bool ScoreStore::Find(std::string_view name, std::optional<RankedEntry>& out) {

@@ -26,8 +26,7 @@ class HttpServiceTest : public ::testing::Test {
     writer_ = std::make_unique<SubmissionWriter>(*store_, [] { return int64_t{1234567890123}; });
     limiter_ = std::make_unique<RateLimiter>(perMinute);
     InstallScoreService(server_, *store_, *writer_, *limiter_, {4, std::move(trustedProxy)});
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port_, 0);
+    ASSERT_TRUE(server_.Bind("127.0.0.1", port_));
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
   }
@@ -46,7 +45,7 @@ class HttpServiceTest : public ::testing::Test {
     return n;
   }
 
-  httplib::Server server_;
+  ScoreHttpServer server_;
   std::unique_ptr<ScoreStore> store_;
   std::unique_ptr<SubmissionWriter> writer_;
   std::unique_ptr<RateLimiter> limiter_;

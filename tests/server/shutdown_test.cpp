@@ -25,7 +25,7 @@ TEST(ServerProcess, SigtermLosesNothingAcknowledged) {
   constexpr int kClients = 8;
   std::mutex mutex;
   std::vector<Submission> acknowledged;
-  std::atomic<int> count = 0;
+  std::atomic<int> count = 0, finished = 0;
   std::vector<std::thread> clients;
   for (int c = 0; c < kClients; ++c) {
     clients.emplace_back([&, c] {
@@ -37,15 +37,19 @@ TEST(ServerProcess, SigtermLosesNothingAcknowledged) {
         auto res = client.Get(std::string(kSubmissionPath) + "?name=" + EncodeName(s.name.c_str()) +
                               "&score=" + std::to_string(s.score) + "&check=" + std::to_string(s.check) +
                               "&data=0&type=c");
-        if (!res) return;  // the server has gone
+        if (!res) break;  // the server has gone
         if (res->status != 200) continue;
         std::lock_guard lock(mutex);
         acknowledged.push_back(s);
         ++count;
       }
+      ++finished;
     });
   }
-  while (count < 300) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (count < 300 && finished < kClients && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_GE(count, 300) << "the server did not keep up";
   const int status = server.Stop(SIGTERM);
   for (std::thread& t : clients) t.join();
   ASSERT_TRUE(WIFEXITED(status)) << "status " << status;

@@ -27,6 +27,9 @@ fail() {
 
 rm -rf "$work"
 mkdir -p "$work"
+# Made here, not by the background job, which may not have run yet below.
+: >"$work/server.out"
+: >"$work/server.err"
 "$server" --listen 127.0.0.1:0 --db "$work/scores.db" >"$work/server.out" 2>"$work/server.err" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT

@@ -13,9 +13,12 @@ packages=(
   timgm6mb-soundfont
   # every face platform/gdi/fonts.conf prefers (a test checks that each one resolves)
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2
+  # the score server: HTTP and its store
+  libcpp-httplib-dev libsqlite3-dev
   # tests, benchmarks and fuzzing
   googletest libgtest-dev libbenchmark-dev clang libclang-rt-dev
   xvfb xdotool x11-utils imagemagick sox python3
+  curl chromium
 )
 
 if [ "$(id -u)" -eq 0 ]; then

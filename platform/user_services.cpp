@@ -104,10 +104,11 @@ BOOL MessageBeep(UINT type) {
 DWORD GetModuleFileNameA(HMODULE, LPSTR fileName, DWORD size) {
   if (!fileName || size == 0 || !host::HasCurrent()) return 0;
   std::string path = host::Current().ModuleFileName();
-  if (path.size() >= size) {
-    std::memcpy(fileName, path.data(), size - 1);
-    fileName[size - 1] = '\0';
-    return size;
+  // A path that does not fit is refused, never cut: a cut path names
+  // another folder.
+  if (path.empty() || path.size() >= size) {
+    fileName[0] = '\0';
+    return 0;
   }
   std::memcpy(fileName, path.c_str(), path.size() + 1);
   return static_cast<DWORD>(path.size());

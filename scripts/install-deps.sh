@@ -9,6 +9,7 @@ packages=(
   # the program: window, input and audio; fonts and text; MIDI synthesis
   libsdl2-dev libfreetype-dev libfontconfig-dev libfluidsynth-dev
   timgm6mb-soundfont
+  # every face platform/gdi/fonts.conf prefers (a test checks that each one resolves)
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2
   # tests, benchmarks and fuzzing
   googletest libgtest-dev libbenchmark-dev clang libclang-rt-dev

@@ -78,6 +78,9 @@ size_t ObjectCount();
 
 // A new bitmap of zero pixels; null when the size is not allowed.
 std::unique_ptr<BitmapObject> MakeBitmap(int32_t width, int32_t height);
+// A new bitmap over the given XRGB pixels, rows top-down (width x height of
+// them), taken without a copy; null when the size is not allowed.
+std::unique_ptr<BitmapObject> MakeBitmap(int32_t width, int32_t height, std::vector<uint32_t>&& pixels);
 
 // The pixels a DC draws into; false when it has none (a window without
 // attached pixels, the screen).

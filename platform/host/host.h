@@ -153,4 +153,8 @@ Host& Current();
 bool HasCurrent();
 void SetCurrent(Host* host);
 
+// The running executable's full path, as the system links it; empty when it
+// cannot be had in full (never a shortened path).
+std::string ExecutablePath();
+
 }  // namespace host

@@ -252,10 +252,7 @@ bool HeadlessHost::OpenUrl(const std::string& url) {
 
 std::string HeadlessHost::ModuleFileName() {
   if (!moduleFileName_.empty()) return moduleFileName_;
-  char buffer[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return "/quillon";
-  return std::string(buffer, static_cast<size_t>(n));
+  return ExecutablePath();
 }
 
 }  // namespace host

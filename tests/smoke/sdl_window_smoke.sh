@@ -13,8 +13,8 @@ set -u
 program="$1"
 sanitized="${2:-}"
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
-# The X server's graphics drivers are loaded and unloaded by the renderer; the
-# leak checker cannot name what they keep, so leaks are checked by the
+# System libraries (the X and D-Bus clients, audio and GL drivers) keep
+# allocations the leak checker cannot name, so leaks are checked by the
 # headless tests instead.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 fail() { echo "FAIL: $*"; cleanup; exit 1; }

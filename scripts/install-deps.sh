@@ -8,6 +8,8 @@ packages=(
   build-essential cmake pkg-config
   # the program: window, input and audio; fonts and text; MIDI synthesis
   libsdl2-dev libfreetype-dev libfontconfig-dev libfluidsynth-dev
+  # GDI primitives: pens, brushes, lines, polygons and curves
+  libcairo2-dev
   timgm6mb-soundfont
   # every face platform/gdi/fonts.conf prefers (a test checks that each one resolves)
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2

@@ -11,34 +11,18 @@
 #   sdl_window_smoke.sh PROGRAM [sanitized]
 set -u
 program="$1"
-sanitized="${2:-}"
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
-# System libraries (the X and D-Bus clients, audio and GL drivers) keep
-# allocations the leak checker cannot name, so leaks are checked by the
-# headless tests instead.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-fail() { echo "FAIL: $*"; cleanup; exit 1; }
-tmp=$(mktemp -d)
-xvfb_pid=""; app_pid=""; other_pid=""
-cleanup() {
-  [ -n "$other_pid" ] && kill "$other_pid" 2>/dev/null
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$tmp"
-}
-for tool in Xvfb xdotool xprop xmessage /usr/bin/import /usr/bin/convert /usr/bin/compare; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-# Wayland's client library stays quiet when its runtime directory exists.
-mkdir -p "$tmp/runtime" && chmod 700 "$tmp/runtime"
-export XDG_RUNTIME_DIR="$tmp/runtime"
+[ "${2:-}" = sanitized ] || address_space_kb=600000
+needed_tools="xprop xmessage /usr/bin/import /usr/bin/convert /usr/bin/compare"
+. "$(dirname "$0")/xvfb_session.sh"
 
 # No display at all, and a display that is not there: one line on stderr that
-# names the drivers tried, a failing exit code, at once.
+# names the drivers tried, a failing exit code, at once. (Wayland's client
+# library stays quiet when its runtime directory exists.)
+mkdir -p "$tmp/runtime" && chmod 700 "$tmp/runtime"
 no_display() {
-  local started code lines
+  local started code lines elapsed_ms
   started=$(date +%s%N)
-  timeout 10 "$@" "$program" >/dev/null 2>"$tmp/no-display.err"
+  env -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$tmp/runtime" "$@" timeout 10 "$program" >/dev/null 2>"$tmp/no-display.err"
   code=$?
   elapsed_ms=$((($(date +%s%N) - started) / 1000000))
   lines=$(wc -l <"$tmp/no-display.err")
@@ -50,33 +34,13 @@ no_display() {
 }
 absent=99
 while [ -e "/tmp/.X11-unix/X$absent" ] || [ -e "/tmp/.X$absent-lock" ]; do absent=$((absent + 1)); done
-no_display env -u DISPLAY
-no_display env DISPLAY=":$absent"
+no_display -u DISPLAY
+no_display DISPLAY=":$absent"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$tmp/display")"
-export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$tmp/config"
-
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # The client area's pixels as they lie on the screen: W x H at (X, Y).
 grab() { /usr/bin/import -window root -crop "$1x$2+$3+$4" +repage "$5"; }
 
-if [ -n "$sanitized" ]; then
-  "$program" &
-else
-  (ulimit -v 600000 && exec "$program") &
-fi
-app_pid=$!
-win=""
-for _ in $(seq 100); do
-  win=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || fail "no window appeared"
+start_program "$program"
 
 title=$(xdotool getwindowname "$win")
 [ "$title" = "クイロン！！" ] || fail "title is '$title'"
@@ -117,13 +81,7 @@ echo "processor time while inactive over 5 s: ${used} ticks"
 
 xdotool windowfocus "$win" 2>/dev/null
 sleep 0.3
-xdotool key --window "$win" Escape
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then fail "still running after Esc"; fi
-wait "$app_pid"
-code=$?
-app_pid=""
-[ "$code" -eq 0 ] || fail "exit code $code"
+quit_with_escape
 echo "PASS"
 cleanup
 exit 0

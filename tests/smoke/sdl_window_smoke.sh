@@ -19,10 +19,12 @@ needed_tools="xprop xmessage /usr/bin/import /usr/bin/convert /usr/bin/compare"
 # names the drivers tried, a failing exit code, at once. (Wayland's client
 # library stays quiet when its runtime directory exists.)
 mkdir -p "$tmp/runtime" && chmod 700 "$tmp/runtime"
-no_display() {
-  local started code lines elapsed_ms
+no_display() {  # $1: the display to name, empty for none
+  local started code lines elapsed_ms display=(-u DISPLAY)
+  [ -n "$1" ] && display=(DISPLAY="$1")
   started=$(date +%s%N)
-  env -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$tmp/runtime" "$@" timeout 10 "$program" >/dev/null 2>"$tmp/no-display.err"
+  env -u WAYLAND_DISPLAY "${display[@]}" XDG_RUNTIME_DIR="$tmp/runtime" timeout 10 "$program" \
+    >/dev/null 2>"$tmp/no-display.err"
   code=$?
   elapsed_ms=$((($(date +%s%N) - started) / 1000000))
   lines=$(wc -l <"$tmp/no-display.err")
@@ -30,12 +32,12 @@ no_display() {
   [ "$lines" -eq 1 ] && grep -q "^quillon: no display: .*x11, wayland" "$tmp/no-display.err" ||
     fail "without a display it said: $(cat "$tmp/no-display.err")"
   [ "$elapsed_ms" -lt 3000 ] || fail "took $elapsed_ms ms to give up without a display"
-  echo "without a display ($*): exit code $code after $elapsed_ms ms: $(cat "$tmp/no-display.err")"
+  echo "without a display (DISPLAY '$1'): exit code $code after $elapsed_ms ms: $(cat "$tmp/no-display.err")"
 }
 absent=99
 while [ -e "/tmp/.X11-unix/X$absent" ] || [ -e "/tmp/.X$absent-lock" ]; do absent=$((absent + 1)); done
-no_display -u DISPLAY
-no_display DISPLAY=":$absent"
+no_display ""
+no_display ":$absent"
 
 # The client area's pixels as they lie on the screen: W x H at (X, Y).
 grab() { /usr/bin/import -window root -crop "$1x$2+$3+$4" +repage "$5"; }

@@ -13,6 +13,10 @@ constexpr WaitSlot DelaySlot = 11;
 int SetWait(WaitSlot slot, uint32_t milliseconds);
 int InitWait(WaitSlot slot);
 int CheckWait(WaitSlot slot);
+// Blocks until CheckWait(slot) would answer 1, handling no messages: the spin
+// of a paced frame, which gives the processor back between clock readings
+// and ends at the first millisecond after the deadline, as the spin does.
+void Wait(WaitSlot slot);
 void ResetFrameClock();
 void MeasureFrame();
 void Delay(uint32_t milliseconds);

@@ -151,7 +151,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   // 4. The window.
   MainWindow = CreateWindowExA(0, "DEFAULT", title, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, x, y, width, height,
                                nullptr, nullptr, instance, nullptr);
-  if (!MainWindow) return 0;
+  // No window (no display, most often): a failure, which the exit code says.
+  if (!MainWindow) return 1;
 
   // 5, 6. Shown and topmost.
   ShowWindow(MainWindow, showCommand);

@@ -56,7 +56,6 @@ void GameOverFrame() {
     ktDraw::Put(50, 350, Assets.me, 400 + 50 * Game.walkPhase, 0, 450 + 50 * Game.walkPhase, 50);
   ktDraw::Put(50, 160, Assets.end, 0, 0, 200, 28);
   ktDraw::Present();
-  while (!ktSystem::CheckWait(1)) {
-  }
+  ktSystem::Wait(1);
   ktSystem::SetWait(1, 120);
 }

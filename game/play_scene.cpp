@@ -124,8 +124,7 @@ void PlayFrame() {
   Collide();
   DrawStatusLine();
   ktDraw::Present();
-  while (!ktSystem::CheckWait(1)) {
-  }
+  ktSystem::Wait(1);
   ktSystem::SetWait(1, 30);
 }
 

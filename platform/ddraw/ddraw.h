@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ddraw/client_picture.h"
 #include "platform/pixel_buffer.h"
 #include "platform/win_types.h"
 
@@ -186,6 +187,9 @@ class IDirectDrawSurface {
 
   // The surface's memory (tests and the stand-in's GDI read it directly).
   const platform::PixelBuffer& Pixels() const { return buffer_; }
+  // What a primary shows in the window: with a clipper on a window, the whole
+  // client area wherever the window lies (ClientPicture); else its memory.
+  const platform::PixelBuffer& ShownPixels() const;
 
  private:
   friend class IDirectDraw;
@@ -194,7 +198,19 @@ class IDirectDrawSurface {
   ~IDirectDrawSurface();
   HRESULT Usable() const;
   void PresentIfPrimary();
-  bool KeyedCopyFrom(const IDirectDrawSurface& source, const RECT& from, int32_t x, int32_t y, bool keyed);
+  // The clipper's window's client area on the screen, for a primary with one.
+  bool ClientOnScreen(RECT& client) const;
+  const platform::PixelBuffer& ClientPictureFor(const RECT& client);
+  // Copies what the memory holds in `written`, as far as it lies in the
+  // client area, into the client picture (writes that bypass the clipper).
+  void MirrorToClient(const RECT& written);
+  // Copies `from` of `source` to (x, y) of `dst`, optionally source-keyed.
+  static void CopyInto(const platform::PixelBuffer& dst, const IDirectDrawSurface& source, const RECT& from,
+                       int32_t x, int32_t y, bool keyed);
+  // One Blt's writes into `dst`: `to` is the whole destination, `visible` the
+  // part of it (inside `dst`) that is written.
+  static void WriteBlt(const platform::PixelBuffer& dst, const RECT& to, const RECT& visible,
+                       const IDirectDrawSurface* source, const RECT& from, DWORD flags, const DDBLTFX* fx);
 
   ULONG refs_ = 1;
   DWORD caps_ = 0;
@@ -204,8 +220,10 @@ class IDirectDrawSurface {
   DDCOLORKEY key_{0, 0};
   bool lost_ = false;
   bool locked_ = false;
+  RECT lockedRect_{};
   HDC dc_ = nullptr;
   IDirectDrawClipper* clipper_ = nullptr;
+  platform::ClientPicture picture_;
 };
 
 class IDirectDraw {

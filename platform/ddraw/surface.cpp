@@ -31,9 +31,10 @@ RECT Intersect(const RECT& a, const RECT& b) {
 
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-// The primary that presented last and the part it showed, for the dialogs.
+RECT Offset(const RECT& r, int32_t dx, int32_t dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+
+// The primary that presented last, for the dialogs.
 const IDirectDrawSurface* g_lastPresenter = nullptr;
-RECT g_lastShown{};
 platform::ClientAreaPresenter g_presenter = nullptr;
 
 uint32_t CompareMask(const platform::PixelLayout& layout) {
@@ -108,6 +109,7 @@ HRESULT IDirectDrawSurface::Lock(RECT* rect, DDSURFACEDESC* desc, DWORD flags, H
   desc->lpSurface = PixelAt(buffer_, r.left, r.top);
   desc->dwFlags |= DDSD_LPSURFACE;
   locked_ = true;
+  lockedRect_ = r;
   platform::blit::ForgetSpans(this);  // the caller may write until Unlock
   return DD_OK;
 }
@@ -115,6 +117,7 @@ HRESULT IDirectDrawSurface::Lock(RECT* rect, DDSURFACEDESC* desc, DWORD flags, H
 HRESULT IDirectDrawSurface::Unlock(LPVOID) {
   if (!locked_) return DDERR_NOTLOCKED;
   locked_ = false;
+  MirrorToClient(lockedRect_);
   return DD_OK;
 }
 
@@ -162,15 +165,16 @@ HRESULT IDirectDrawSurface::GetColorKey(DWORD flags, DDCOLORKEY* key) {
   return DD_OK;
 }
 
-bool IDirectDrawSurface::KeyedCopyFrom(const IDirectDrawSurface& source, const RECT& from, int32_t x, int32_t y,
-                                       bool keyed) {
-  const int bpp = static_cast<int>(buffer_.layout.bitsPerPixel / 8);
+void IDirectDrawSurface::CopyInto(const platform::PixelBuffer& dst, const IDirectDrawSurface& source,
+                                  const RECT& from, int32_t x, int32_t y, bool keyed) {
+  const int bpp = static_cast<int>(dst.layout.bitsPerPixel / 8);
   const int32_t w = from.right - from.left, h = from.bottom - from.top;
-  if (w <= 0 || h <= 0) return true;
+  if (w <= 0 || h <= 0) return;
   const uint8_t* src = PixelAt(source.buffer_, from.left, from.top);
   ptrdiff_t srcPitch = source.buffer_.pitch;
   std::vector<uint8_t> copy;
-  if (&source == this) {
+  const bool within = source.buffer_.bits == dst.bits;
+  if (within) {
     // Copying within one surface: take the source out first so that
     // overlapping rectangles read the picture as it was.
     copy.resize(static_cast<size_t>(w) * bpp * h);
@@ -178,20 +182,59 @@ bool IDirectDrawSurface::KeyedCopyFrom(const IDirectDrawSurface& source, const R
     src = copy.data();
     srcPitch = w * bpp;
   }
-  uint8_t* dst = PixelAt(buffer_, x, y);
-  platform::blit::ForgetSpans(this);
+  uint8_t* out = PixelAt(dst, x, y);
   if (keyed && source.hasKey_) {
     const uint32_t mask = CompareMask(source.buffer_.layout);
     const uint32_t key = source.key_.dwColorSpaceLowValue & mask;
     const platform::blit::OpaqueSpans* spans =
-        &source == this ? nullptr : platform::blit::SpansFor(&source, source.buffer_, key, mask);
+        within ? nullptr : platform::blit::SpansFor(&source, source.buffer_, key, mask);
     if (spans)
-      spans->Copy(dst, buffer_.pitch, src, srcPitch, from.left, from.top, w, h);
+      spans->Copy(out, dst.pitch, src, srcPitch, from.left, from.top, w, h);
     else
-      platform::blit::CopyRowsKeyed(dst, buffer_.pitch, src, srcPitch, w, h, bpp, key, mask);
+      platform::blit::CopyRowsKeyed(out, dst.pitch, src, srcPitch, w, h, bpp, key, mask);
   } else
-    platform::blit::CopyRows(dst, buffer_.pitch, src, srcPitch, static_cast<size_t>(w) * bpp, h);
-  return true;
+    platform::blit::CopyRows(out, dst.pitch, src, srcPitch, static_cast<size_t>(w) * bpp, h);
+}
+
+void IDirectDrawSurface::WriteBlt(const platform::PixelBuffer& dst, const RECT& to, const RECT& visible,
+                                  const IDirectDrawSurface* source, const RECT& from, DWORD flags, const DDBLTFX* fx) {
+  if (Empty(visible)) return;
+  const int bpp = static_cast<int>(dst.layout.bitsPerPixel / 8);
+  if (flags & DDBLT_COLORFILL) {
+    platform::blit::FillRows(PixelAt(dst, visible.left, visible.top), dst.pitch, visible.right - visible.left,
+                             visible.bottom - visible.top, bpp, fx->dwFillColor);
+    return;
+  }
+  const bool keyed = (flags & DDBLT_KEYSRC) != 0;
+  const int32_t dw = to.right - to.left, dh = to.bottom - to.top;
+  const int32_t sw = from.right - from.left, sh = from.bottom - from.top;
+  if (sw == 0 || sh == 0) return;
+  if (dw == sw && dh == sh) {
+    RECT part{from.left + (visible.left - to.left), from.top + (visible.top - to.top), 0, 0};
+    part.right = part.left + (visible.right - visible.left);
+    part.bottom = part.top + (visible.bottom - visible.top);
+    CopyInto(dst, *source, part, visible.left, visible.top, keyed);
+    return;
+  }
+  // Stretch: each destination pixel takes the nearest source pixel of the
+  // unclipped mapping.
+  std::vector<uint8_t> copy(static_cast<size_t>(sw) * sh * bpp);
+  platform::blit::CopyRows(copy.data(), sw * bpp, PixelAt(source->buffer_, from.left, from.top),
+                           source->buffer_.pitch, static_cast<size_t>(sw) * bpp, sh);
+  const uint32_t mask = CompareMask(source->buffer_.layout);
+  const uint32_t key = source->key_.dwColorSpaceLowValue & mask;
+  const bool useKey = keyed && source->hasKey_;
+  for (int32_t dy = visible.top; dy < visible.bottom; ++dy) {
+    const int32_t sy = static_cast<int32_t>((int64_t{dy - to.top} * sh) / dh);
+    const uint8_t* srow = copy.data() + static_cast<size_t>(sy) * sw * bpp;
+    uint8_t* drow = PixelAt(dst, 0, dy);
+    for (int32_t dx = visible.left; dx < visible.right; ++dx) {
+      const int32_t sx = static_cast<int32_t>((int64_t{dx - to.left} * sw) / dw);
+      const uint32_t v = platform::blit::LoadPixel(srow + static_cast<size_t>(sx) * bpp, bpp);
+      if (useKey && (v & mask) == key) continue;
+      platform::blit::StorePixel(drow + static_cast<size_t>(dx) * bpp, bpp, v);
+    }
+  }
 }
 
 HRESULT IDirectDrawSurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source, RECT* sourceRect, DWORD flags) {
@@ -214,7 +257,10 @@ HRESULT IDirectDrawSurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source
   const int64_t bottom = int64_t{y} + (from.bottom - from.top);
   if (right > buffer_.width || bottom > buffer_.height) return DDERR_INVALIDRECT;
   if (source->buffer_.layout.bitsPerPixel != buffer_.layout.bitsPerPixel) return DDERR_INVALIDPARAMS;
-  KeyedCopyFrom(*source, from, static_cast<int32_t>(x), static_cast<int32_t>(y), flags & DDBLTFAST_SRCCOLORKEY);
+  CopyInto(buffer_, *source, from, static_cast<int32_t>(x), static_cast<int32_t>(y), flags & DDBLTFAST_SRCCOLORKEY);
+  platform::blit::ForgetSpans(this);
+  MirrorToClient(RECT{static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(right),
+                      static_cast<int32_t>(bottom)});
   PresentIfPrimary();
   return DD_OK;
 }
@@ -234,57 +280,27 @@ HRESULT IDirectDrawSurface::Blt(RECT* destRect, IDirectDrawSurface* source, RECT
   } else if (!Inside(to, buffer_.width, buffer_.height)) {
     return DDERR_INVALIDRECT;
   }
-  const int bpp = static_cast<int>(buffer_.layout.bitsPerPixel / 8);
-
+  RECT from{};
   if (flags & DDBLT_COLORFILL) {
     if (!fx || fx->dwSize != sizeof(DDBLTFX)) return DDERR_INVALIDPARAMS;
-    platform::blit::ForgetSpans(this);
-    if (!Empty(visible))
-      platform::blit::FillRows(PixelAt(buffer_, visible.left, visible.top), buffer_.pitch,
-                               visible.right - visible.left, visible.bottom - visible.top, bpp, fx->dwFillColor);
-    PresentIfPrimary();
-    return DD_OK;
-  }
-
-  if (!source) return DDERR_INVALIDPARAMS;
-  if (HRESULT hr = source->Usable(); hr != DD_OK) return hr;
-  if (source->buffer_.layout.bitsPerPixel != buffer_.layout.bitsPerPixel) return DDERR_INVALIDPARAMS;
-  const RECT from = sourceRect ? *sourceRect : RECT{0, 0, source->buffer_.width, source->buffer_.height};
-  if (!Inside(from, source->buffer_.width, source->buffer_.height)) return DDERR_INVALIDRECT;
-  const bool keyed = (flags & DDBLT_KEYSRC) != 0;
-  const int32_t dw = to.right - to.left, dh = to.bottom - to.top;
-  const int32_t sw = from.right - from.left, sh = from.bottom - from.top;
-  if (Empty(visible) || sw == 0 || sh == 0) {
-    PresentIfPrimary();
-    return DD_OK;
-  }
-  if (dw == sw && dh == sh) {
-    RECT part{from.left + (visible.left - to.left), from.top + (visible.top - to.top), 0, 0};
-    part.right = part.left + (visible.right - visible.left);
-    part.bottom = part.top + (visible.bottom - visible.top);
-    KeyedCopyFrom(*source, part, visible.left, visible.top, keyed);
   } else {
-    // Stretch: each destination pixel takes the nearest source pixel of the
-    // unclipped mapping.
-    platform::blit::ForgetSpans(this);
-    std::vector<uint8_t> copy(static_cast<size_t>(sw) * sh * bpp);
-    platform::blit::CopyRows(copy.data(), sw * bpp, PixelAt(source->buffer_, from.left, from.top),
-                             source->buffer_.pitch, static_cast<size_t>(sw) * bpp, sh);
-    const uint32_t mask = CompareMask(source->buffer_.layout);
-    const uint32_t key = source->key_.dwColorSpaceLowValue & mask;
-    const bool useKey = keyed && source->hasKey_;
-    for (int32_t dy = visible.top; dy < visible.bottom; ++dy) {
-      const int32_t sy = static_cast<int32_t>((int64_t{dy - to.top} * sh) / dh);
-      const uint8_t* srow = copy.data() + static_cast<size_t>(sy) * sw * bpp;
-      uint8_t* drow = PixelAt(buffer_, 0, dy);
-      for (int32_t dx = visible.left; dx < visible.right; ++dx) {
-        const int32_t sx = static_cast<int32_t>((int64_t{dx - to.left} * sw) / dw);
-        const uint32_t v = platform::blit::LoadPixel(srow + static_cast<size_t>(sx) * bpp, bpp);
-        if (useKey && (v & mask) == key) continue;
-        platform::blit::StorePixel(drow + static_cast<size_t>(dx) * bpp, bpp, v);
-      }
-    }
+    if (!source) return DDERR_INVALIDPARAMS;
+    if (HRESULT hr = source->Usable(); hr != DD_OK) return hr;
+    if (source->buffer_.layout.bitsPerPixel != buffer_.layout.bitsPerPixel) return DDERR_INVALIDPARAMS;
+    from = sourceRect ? *sourceRect : RECT{0, 0, source->buffer_.width, source->buffer_.height};
+    if (!Inside(from, source->buffer_.width, source->buffer_.height)) return DDERR_INVALIDRECT;
   }
+  // The window's own picture first, while a blit from the primary onto itself
+  // still reads the screen as it was.
+  RECT client{};
+  if (ClientOnScreen(client)) {
+    const platform::PixelBuffer& picture = ClientPictureFor(client);
+    const RECT shifted = Offset(to, -client.left, -client.top);
+    WriteBlt(picture, shifted, Intersect(shifted, RECT{0, 0, picture.width, picture.height}), source, from, flags,
+             fx);
+  }
+  WriteBlt(buffer_, to, visible, source, from, flags, fx);
+  platform::blit::ForgetSpans(this);
   PresentIfPrimary();
   return DD_OK;
 }
@@ -315,6 +331,7 @@ HRESULT IDirectDrawSurface::ReleaseDC(HDC dc) {
   if (!dc_ || dc != dc_) return DDERR_INVALIDPARAMS;
   platform::DeleteSurfaceDC(dc_);
   dc_ = nullptr;
+  MirrorToClient(RECT{0, 0, buffer_.width, buffer_.height});
   PresentIfPrimary();
   return DD_OK;
 }
@@ -330,46 +347,64 @@ HRESULT IDirectDrawSurface::Restore() {
   return DD_OK;
 }
 
+bool IDirectDrawSurface::ClientOnScreen(RECT& client) const {
+  if (!(caps_ & DDSCAPS_PRIMARYSURFACE) || !clipper_) return false;
+  HWND hwnd = nullptr;
+  clipper_->GetHWnd(&hwnd);
+  return hwnd && platform::ClientAreaOnScreen(hwnd, &client) && !Empty(client);
+}
+
+const platform::PixelBuffer& IDirectDrawSurface::ClientPictureFor(const RECT& client) {
+  return picture_.Fit(client.right - client.left, client.bottom - client.top, buffer_.layout);
+}
+
+void IDirectDrawSurface::MirrorToClient(const RECT& written) {
+  RECT client{};
+  if (!ClientOnScreen(client)) return;
+  const platform::PixelBuffer& picture = ClientPictureFor(client);
+  const RECT r = Intersect(Intersect(written, client), RECT{0, 0, buffer_.width, buffer_.height});
+  if (Empty(r)) return;
+  const size_t bytes = static_cast<size_t>(r.right - r.left) * (buffer_.layout.bitsPerPixel / 8);
+  platform::blit::CopyRows(PixelAt(picture, r.left - client.left, r.top - client.top), picture.pitch,
+                           PixelAt(buffer_, r.left, r.top), buffer_.pitch, bytes, r.bottom - r.top);
+}
+
+const platform::PixelBuffer& IDirectDrawSurface::ShownPixels() const {
+  return clipper_ && picture_.Made() ? picture_.Pixels() : buffer_;
+}
+
 void IDirectDrawSurface::PresentIfPrimary() {
   if (!(caps_ & DDSCAPS_PRIMARYSURFACE) || !host::HasCurrent()) return;
-  RECT shown{0, 0, buffer_.width, buffer_.height};
+  const platform::PixelBuffer* shown = &buffer_;
   if (clipper_) {
-    // The client area as it lies on the screen now; a part outside the screen
-    // is not shown, so only the visible part is presented.
-    HWND hwnd = nullptr;
-    clipper_->GetHWnd(&hwnd);
+    // Windowed: the window shows its whole client area, wherever it lies.
     RECT client{};
-    if (!hwnd || !platform::ClientAreaOnScreen(hwnd, &client)) return;
-    shown = Intersect(client, shown);
+    if (!ClientOnScreen(client)) return;
+    shown = &ClientPictureFor(client);
   }
-  if (Empty(shown)) return;
   g_lastPresenter = this;
-  g_lastShown = shown;
   if (g_presenter) {
-    g_presenter(PixelAt(buffer_, shown.left, shown.top), buffer_.pitch, shown.right - shown.left,
-                shown.bottom - shown.top, buffer_.layout);
+    g_presenter(shown->bits, shown->pitch, shown->width, shown->height, shown->layout);
     return;
   }
-  host::Current().PresentClientArea(PixelAt(buffer_, shown.left, shown.top), buffer_.pitch, shown.right - shown.left,
-                                    shown.bottom - shown.top, buffer_.layout);
+  host::Current().PresentClientArea(shown->bits, shown->pitch, shown->width, shown->height, shown->layout);
 }
 
 namespace platform {
 
 bool LastPresentedClientArea(PresentedFrame& out) {
   if (!g_lastPresenter) return false;
-  const PixelBuffer& b = g_lastPresenter->Pixels();
-  const RECT r = Intersect(g_lastShown, RECT{0, 0, b.width, b.height});
-  if (Empty(r)) return false;
+  const PixelBuffer& b = g_lastPresenter->ShownPixels();
+  if (b.width <= 0 || b.height <= 0) return false;
   const int32_t bpp = static_cast<int32_t>(b.layout.bitsPerPixel / 8);
-  out.width = r.right - r.left;
-  out.height = r.bottom - r.top;
+  out.width = b.width;
+  out.height = b.height;
   out.pitch = out.width * bpp;
   out.layout = b.layout;
   out.pixels.resize(static_cast<size_t>(out.pitch) * static_cast<size_t>(out.height));
   for (int32_t y = 0; y < out.height; ++y)
-    std::memcpy(out.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(out.pitch),
-                PixelAt(b, r.left, r.top + y), static_cast<size_t>(out.pitch));
+    std::memcpy(out.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(out.pitch), PixelAt(b, 0, y),
+                static_cast<size_t>(out.pitch));
   return true;
 }
 

@@ -87,6 +87,12 @@ class Host {
   virtual uint32_t Milliseconds() = 0;
   // Sleeps (real host) or advances virtual time (headless).
   virtual void Sleep(uint32_t milliseconds) = 0;
+  // Gives the processor back until about the moment Milliseconds() first
+  // answers `reading` (at most 2^31 ms ahead): it wakes a little before that
+  // moment or, when called that close, just after it, so a caller that reads
+  // the clock after each call sees `reading` in its first millisecond.
+  // Returns at once when the clock has got there.
+  virtual void SleepUntilReading(uint32_t reading) = 0;
 
   // Screen and window.
   virtual int32_t ScreenWidth() = 0;

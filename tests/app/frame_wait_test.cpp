@@ -1,10 +1,13 @@
 // Frame waits, the frame clock and the error report of a bad slot.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/frame_wait.h"
 #include "app/shell.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/text_encoding.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -76,12 +79,51 @@ TEST(FrameWait, ResetMakesEverySlotIdleUntilTheClockPassesIt) {
   EXPECT_EQ(ktSystem::CheckWait(1), 1);
 }
 
-TEST(FrameWait, DeadlineWrapsPastTheClockLimit) {
+// Armed at any time around the clock's wrap, a wait answers 0 through its
+// deadline's millisecond and 1 from the next one on, and the scene's wait and
+// Delay end at that first millisecond (the virtual clock moves only while
+// they sleep): no arming time makes a wait last longer than its length.
+TEST(FrameWait, WaitsArmedAroundTheWrapEndAfterTheirLength) {
   host::HeadlessHost host;
-  host.SetTime(0xFFFFFFF0u);
-  ktSystem::SetWait(2, 0x20);
-  EXPECT_EQ(ktSystem::WaitDeadline(2), 0x10u);
-  EXPECT_EQ(ktSystem::CheckWait(2), 1);  // a wrapped deadline compares small and ends at once
+  struct Arming {
+    uint32_t first, count, length;
+  };
+  const Arming cases[] = {{0xFFFFFFC0u, 72, 30}, {0xFFFFFF80u, 136, 120}};
+  for (const Arming& c : cases) {
+    std::vector<uint32_t> wrong;  // arming times whose wait did not end at armed + length + 1
+    for (uint32_t i = 0; i < c.count; ++i) {
+      const uint32_t at = c.first + i, end = at + c.length + 1;
+      host.SetTime(at);
+      ktSystem::SetWait(1, c.length);
+      EXPECT_EQ(ktSystem::WaitDeadline(1), at + c.length);
+      bool ok = true;
+      for (uint32_t elapsed = 0; elapsed <= c.length; ++elapsed) {
+        host.SetTime(at + elapsed);
+        ok = ok && ktSystem::CheckWait(1) == 0;
+      }
+      host.SetTime(end);
+      ok = ok && ktSystem::CheckWait(1) == 1;
+      host.SetTime(at);
+      ktSystem::SetWait(1, c.length);
+      ktSystem::Wait(1);
+      ok = ok && timeGetTime() == end;
+      host.SetTime(at);
+      ktSystem::Delay(c.length);
+      ok = ok && timeGetTime() == end;
+      if (!ok) wrong.push_back(at);
+    }
+    EXPECT_TRUE(wrong.empty()) << "length " << c.length << ": " << ::testing::PrintToString(wrong);
+  }
+}
+
+// A deadline left behind by a pause longer than half the clock's range has
+// passed: the first wait after the pause ends at once.
+TEST(FrameWait, AWaitLeftBehindByALongPauseHasPassed) {
+  host::HeadlessHost host;
+  host.SetTime(1000);
+  ktSystem::SetWait(1, 120);
+  host.SetTime(1000 + 0x90000000u);
+  EXPECT_EQ(ktSystem::CheckWait(1), 1);
 }
 
 TEST(FrameWait, DelayBlocksThenRestartsTheFrameClock) {

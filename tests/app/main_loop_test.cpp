@@ -7,6 +7,8 @@
 #include "draw/blit.h"
 #include "draw/clip_scroll.h"
 #include "draw/display.h"
+#include "draw/present.h"
+#include "platform/ddraw/ddraw.h"
 #include "platform/diagnostics.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/window.h"
@@ -16,6 +18,7 @@ namespace {
 
 class MainLoopTest : public ::testing::Test {
  protected:
+  void TearDown() override { Game() = FakeGame{}; }
   host::HeadlessHost host;
   int Run() { return WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, SW_SHOWNORMAL); }
   // Each frame takes `ms` of virtual time; after `frames` frames Esc is pressed.
@@ -234,25 +237,51 @@ TEST_F(MainLoopTest, CursorHiddenOverThePlayfieldOnly) {
   for (int c : counts) EXPECT_GE(c, -1);
 }
 
-TEST_F(MainLoopTest, MovingTheWindowUpdatesTheClientRectAtOnce) {
+// A frame's picture: every pixel tells its place and the frame it belongs to.
+uint16_t Pattern(int x, int y, int frame) { return static_cast<uint16_t>(x * 3 + y * 977 + frame * 31) | 1u; }
+
+// Draws Pattern(frame) into the back buffer and presents it.
+void PresentPattern(int frame) {
+  IDirectDrawSurface* back = ktDraw::BackBuffer();
+  DDSURFACEDESC desc{};
+  desc.dwSize = sizeof desc;
+  ASSERT_EQ(back->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+  for (int y = 0; y < 400; ++y) {
+    auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch);
+    for (int x = 0; x < 300; ++x) row[x] = Pattern(x, y, frame);
+  }
+  back->Unlock(nullptr);
+  ktDraw::Present();
+}
+
+// Moving the window past the screen's top-left corner: the next frame shows
+// its whole picture in the moved client area, at the client's origin.
+TEST_F(MainLoopTest, TheNextFrameLandsInTheMovedClientArea) {
   host.PushActivate();
+  Game().onInit = [] { ktDraw::Screen(300, 400, 1); };
   Game().onFrame = [&](int i) {
-    host.Advance(30);
+    PresentPattern(i);
     if (i == 0) host.MoveWindow(-40, -12);
     if (i == 1) host.PushKey(VK_ESCAPE);
   };
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(ClientOrigin.x, -40);
-  EXPECT_EQ(ClientOrigin.y, -12);
   EXPECT_EQ(ClientScreenRect.left, -40);
   EXPECT_EQ(ClientScreenRect.top, -12);
+  ASSERT_FALSE(host.Frames().empty());
+  const host::HeadlessHost::Frame& shown = host.Frames().back();
+  ASSERT_EQ(shown.width, 300);
+  ASSERT_EQ(shown.height, 400);
+  int wrong = 0;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 300; ++x) wrong += shown.Pixel(x, y) != Pattern(x, y, 1);
+  EXPECT_EQ(wrong, 0);
 }
 
-TEST_F(MainLoopTest, FailingWindowCreationReturnsZeroWithoutStartingTheGame) {
+TEST_F(MainLoopTest, FailingWindowCreationFailsWithoutStartingTheGame) {
   platform::InjectFailure("CreateWindowExA");
   bool started = false;
   Game().onInit = [&] { started = true; };
-  EXPECT_EQ(Run(), 0);
+  EXPECT_NE(Run(), 0);
   EXPECT_FALSE(started);
   EXPECT_FALSE(host.WindowOpen());
 }

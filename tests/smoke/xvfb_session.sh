@@ -1,10 +1,11 @@
 # Sourced by the smoke scripts: an Xvfb of the script's own (-displayfd picks
 # a free display, so several can run at once), the program started on it and
 # found by its window, and the ending by Esc. Exits 77 (skipped) when a tool
-# named in `needed_tools` is missing.
+# named in `needed_tools` is missing. With `address_space_kb` set, the program
+# runs with its address space limited to that many kilobytes.
 unset SDL_VIDEODRIVER
-# The X server's graphics drivers are loaded and unloaded by the renderer; the
-# leak checker cannot name what they keep, so leaks are checked by the
+# System libraries (the X and D-Bus clients, audio and GL drivers) keep
+# allocations the leak checker cannot name, so leaks are checked by the
 # headless tests instead.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 tmp=$(mktemp -d)
@@ -42,7 +43,11 @@ cpu_ticks() {
 
 # Starts the program (stderr kept in $tmp/stderr) and waits for its window.
 start_program() {
-  "$1" 2>"$tmp/stderr" &
+  if [ -n "${address_space_kb:-}" ]; then
+    (ulimit -v "$address_space_kb" && exec "$1") 2>"$tmp/stderr" &
+  else
+    "$1" 2>"$tmp/stderr" &
+  fi
   app_pid=$!
   for _ in $(seq 100); do
     win=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1)

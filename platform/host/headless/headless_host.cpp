@@ -10,6 +10,7 @@
 namespace host {
 namespace {
 constexpr int kMaxEmptyWaits = 100000;
+constexpr uint64_t kEarlyWakeUs = 250;
 }
 
 HeadlessHost::HeadlessHost() { SetCurrent(this); }
@@ -38,6 +39,16 @@ uint32_t HeadlessHost::Milliseconds() {
 }
 
 void HeadlessHost::Sleep(uint32_t milliseconds) { Advance(milliseconds); }
+
+void HeadlessHost::SleepUntilReading(uint32_t reading) {
+  const uint64_t nowMs = nowUs_ / 1000;
+  const int32_t ahead = static_cast<int32_t>(reading - static_cast<uint32_t>(nowMs));
+  if (ahead <= 0) return;
+  // As the real host: a little before the moment, or at it when that close.
+  const uint64_t at = (nowMs + static_cast<uint64_t>(ahead)) * 1000;
+  const uint64_t wake = at - kEarlyWakeUs > nowUs_ ? at - kEarlyWakeUs : at;
+  AdvanceMicroseconds(wake - nowUs_);
+}
 
 void HeadlessHost::SetScreenSize(int32_t width, int32_t height) {
   screenW_ = width;
@@ -197,12 +208,10 @@ void HeadlessHost::CaptureFrame(const void* pixels, int32_t pitch, int32_t width
 bool HeadlessHost::WaitVerticalBlank() {
   ++vblankWaits_;
   if (failVerticalBlank_) return false;
-  // The next refresh boundary strictly after now.
-  uint64_t periodNum = 1000000;
-  uint64_t hz = refreshHz_ > 0 ? static_cast<uint64_t>(refreshHz_) : 60;
-  uint64_t index = (nowUs_ * hz) / periodNum + 1;
-  uint64_t target = (index * periodNum + hz - 1) / hz;
-  if (target > nowUs_) AdvanceMicroseconds(target - nowUs_);
+  // The beat in nanoseconds; virtual time moves in whole microseconds.
+  const uint64_t endNs = beat_.WaitEnd(nowUs_ * 1000, refreshHz_);
+  const uint64_t endUs = (endNs + 999) / 1000;
+  if (endUs > nowUs_) AdvanceMicroseconds(endUs - nowUs_);
   return true;
 }
 

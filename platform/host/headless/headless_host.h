@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/vertical_blank_beat.h"
 
 namespace host {
 
@@ -123,6 +124,7 @@ class HeadlessHost : public Host {
   // --- Host interface. ---
   uint32_t Milliseconds() override;
   void Sleep(uint32_t milliseconds) override;
+  void SleepUntilReading(uint32_t reading) override;
   int32_t ScreenWidth() override { return screenW_; }
   int32_t ScreenHeight() override { return screenH_; }
   PixelLayout DisplayLayout() override { return layout_; }
@@ -167,6 +169,7 @@ class HeadlessHost : public Host {
   int refreshHz_ = 60;
   bool failVerticalBlank_ = false;
   int vblankWaits_ = 0;
+  VerticalBlankBeat beat_;
 
   bool windowOpen_ = false, visible_ = false, topmost_ = false, minimized_ = false;
   WindowSpec window_;

@@ -6,33 +6,56 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <thread>
 #include <vector>
 
 #include "platform/host/sdl/sdl_keys.h"
 #include "platform/host/sdl/sdl_message_box.h"
+#include "platform/host/sdl/sdl_video.h"
+#include "platform/host/sdl/sdl_window_picture.h"
+#include "platform/host/vertical_blank_beat.h"
 
 extern char** environ;
 
 namespace host {
+namespace {
+
+constexpr uint64_t kMillisecondNs = 1000000;
+// How much earlier than asked a sleep on the clock wakes, so that the caller's
+// next reading is not late by the time the kernel takes to wake it.
+constexpr uint64_t kEarlyWakeNs = 250000;
+
+uint64_t MonotonicNs() {
+  struct timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000000000u + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+void SleepUntilNs(uint64_t when) {
+  struct timespec ts{};
+  ts.tv_sec = static_cast<time_t>(when / 1000000000u);
+  ts.tv_nsec = static_cast<long>(when % 1000000000u);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+  }
+}
+
+}  // namespace
 
 struct SdlHost::Impl {
   bool videoOk = false;
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  uint32_t textureFormat = 0;
-  int textureW = 0, textureH = 0;
-  int32_t clientW = 0, clientH = 0;
+  WindowPicture picture;
   std::deque<Event> pending;
   uint32_t wakeEvent = 0;
 
-  // Vertical-blank pacing: our own deadline timer at the display's rate.
-  std::chrono::steady_clock::time_point nextBlank{};
+  VerticalBlankBeat beat;
 
   // Beep: a queued-audio device opened on demand and closed once drained.
   SDL_AudioDeviceID beepDevice = 0;
@@ -88,10 +111,7 @@ struct SdlHost::Impl {
             out.type = EventType::CloseRequested;
             return true;
           case SDL_WINDOWEVENT_EXPOSED:
-            if (renderer && texture) {
-              SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-              SDL_RenderPresent(renderer);
-            }
+            picture.Refresh();
             return false;
           default:
             return false;
@@ -135,11 +155,17 @@ struct SdlHost::Impl {
   }
 };
 
-SdlHost::SdlHost() : impl_(std::make_unique<Impl>()) {
+SdlHost::SdlHost() : SdlHost(RealVideoDrivers()) {}
+
+SdlHost::SdlHost(const std::vector<std::string>& videoDrivers) : impl_(std::make_unique<Impl>()) {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  impl_->videoOk = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-  if (!impl_->videoOk) std::fprintf(stderr, "quillon: no display: %s\n", SDL_GetError());
+  // The window surface as it is (a shared-memory image on X11), not SDL's
+  // GL-texture stand-in for it: a 300 x 400 picture needs no GPU, and
+  // software GL would cost threads, processor time and address space.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Init(SDL_INIT_EVENTS);
+  impl_->videoOk = StartVideo(videoDrivers);
   impl_->wakeEvent = SDL_RegisterEvents(1);
   // SDL starts with text input on; the program switches it as it needs.
   SDL_StopTextInput();
@@ -154,14 +180,20 @@ SdlHost::~SdlHost() {
   SDL_Quit();
 }
 
-uint32_t SdlHost::Milliseconds() {
-  struct timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
-  return static_cast<uint32_t>(ms & 0xFFFFFFFFu);
-}
+bool SdlHost::HasDisplay() const { return impl_->videoOk; }
+
+uint32_t SdlHost::Milliseconds() { return static_cast<uint32_t>((MonotonicNs() / kMillisecondNs) & 0xFFFFFFFFu); }
 
 void SdlHost::Sleep(uint32_t milliseconds) { SDL_Delay(milliseconds); }
+
+void SdlHost::SleepUntilReading(uint32_t reading) {
+  const uint64_t now = MonotonicNs();
+  const uint64_t nowMs = now / kMillisecondNs;
+  const int32_t ahead = static_cast<int32_t>(reading - static_cast<uint32_t>(nowMs));
+  if (ahead <= 0) return;
+  const uint64_t at = (nowMs + static_cast<uint64_t>(ahead)) * kMillisecondNs;
+  SleepUntilNs(at - kEarlyWakeNs > now ? at - kEarlyWakeNs : at);
+}
 
 int32_t SdlHost::ScreenWidth() {
   SDL_DisplayMode mode{};
@@ -179,7 +211,9 @@ PixelLayout SdlHost::DisplayLayout() { return PixelLayout{16, 0xF800, 0x07E0, 0x
 
 int SdlHost::RefreshRateHz() {
   SDL_DisplayMode mode{};
-  if (impl_->videoOk && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+  const int display = impl_->window ? std::max(SDL_GetWindowDisplayIndex(impl_->window), 0) : 0;
+  if (impl_->videoOk && SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    return mode.refresh_rate;
   return 60;
 }
 
@@ -197,13 +231,11 @@ bool SdlHost::OpenWindow(const WindowSpec& spec) {
     std::fprintf(stderr, "quillon: cannot open a window: %s\n", SDL_GetError());
     return false;
   }
-  impl_->clientW = spec.clientWidth;
-  impl_->clientH = spec.clientHeight;
-  impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED);
-  if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
-  if (impl_->renderer) {
-    SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(impl_->renderer);
+  if (!impl_->picture.Attach(impl_->window)) {
+    std::fprintf(stderr, "quillon: cannot show pictures in the window: %s\n", SDL_GetError());
+    SDL_DestroyWindow(impl_->window);
+    impl_->window = nullptr;
+    return false;
   }
   if (spec.iconWidth > 0 && spec.iconHeight > 0 &&
       spec.iconPixels.size() == static_cast<size_t>(spec.iconWidth) * spec.iconHeight) {
@@ -237,11 +269,8 @@ void SdlHost::MinimizeWindow() {
 }
 
 void SdlHost::CloseWindow() {
-  if (impl_->texture) SDL_DestroyTexture(impl_->texture);
-  if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
+  impl_->picture.Detach();
   if (impl_->window) SDL_DestroyWindow(impl_->window);
-  impl_->texture = nullptr;
-  impl_->renderer = nullptr;
   impl_->window = nullptr;
 }
 
@@ -350,39 +379,14 @@ void SdlHost::Beep(uint32_t) {
 
 void SdlHost::PresentClientArea(const void* pixels, int32_t pitch, int32_t width, int32_t height,
                                 const PixelLayout& layout) {
-  if (!impl_->renderer || width <= 0 || height <= 0) return;
   uint32_t format = SDL_MasksToPixelFormatEnum(static_cast<int>(layout.bitsPerPixel), layout.redMask, layout.greenMask,
                                                layout.blueMask, 0);
   if (format == SDL_PIXELFORMAT_UNKNOWN) return;
-  if (!impl_->texture || impl_->textureFormat != format || impl_->textureW != width || impl_->textureH != height) {
-    if (impl_->texture) SDL_DestroyTexture(impl_->texture);
-    impl_->texture = SDL_CreateTexture(impl_->renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
-    impl_->textureFormat = format;
-    impl_->textureW = width;
-    impl_->textureH = height;
-    if (!impl_->texture) return;
-  }
-  SDL_UpdateTexture(impl_->texture, nullptr, pixels, pitch);
-  SDL_Rect dst{0, 0, width, height};
-  SDL_RenderCopy(impl_->renderer, impl_->texture, nullptr, &dst);
-  SDL_RenderPresent(impl_->renderer);
+  impl_->picture.Show(pixels, pitch, width, height, format);
 }
 
 bool SdlHost::WaitVerticalBlank() {
-  using clock = std::chrono::steady_clock;
-  const auto period = std::chrono::nanoseconds(1000000000LL / RefreshRateHz());
-  auto now = clock::now();
-  auto& next = impl_->nextBlank;
-  if (next.time_since_epoch().count() == 0 || now > next + period) {
-    next = now + period;  // (re)start the beat when we fell behind
-  } else {
-    while (next <= now) next += period;
-  }
-  // Sleep most of the way, then spin to the deadline.
-  auto wake = next - std::chrono::microseconds(1500);
-  if (wake > now) std::this_thread::sleep_until(wake);
-  while (clock::now() < next) {
-  }
+  SleepUntilNs(impl_->beat.WaitEnd(MonotonicNs(), RefreshRateHz()));
   return true;
 }
 

@@ -1,11 +1,10 @@
-// The real host on SDL2: one window with a streaming texture, its events, the
-// cursor, message boxes, a beep, the audio device and joysticks.
+// The real host on SDL2: one window and its picture, its events, the cursor,
+// message boxes, a beep, the audio device and joysticks.
 #pragma once
 
-#include <chrono>
-#include <deque>
 #include <memory>
-#include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/host/host.h"
 
@@ -13,13 +12,21 @@ namespace host {
 
 class SdlHost : public Host {
  public:
+  // Starts SDL's video on the real drivers (RealVideoDrivers).
   SdlHost();
+  // Starts it on the first of `videoDrivers` that opens.
+  explicit SdlHost(const std::vector<std::string>& videoDrivers);
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
+  // False when no video driver opened: there is no display, and no window
+  // can be made.
+  bool HasDisplay() const;
+
   uint32_t Milliseconds() override;
   void Sleep(uint32_t milliseconds) override;
+  void SleepUntilReading(uint32_t reading) override;
   int32_t ScreenWidth() override;
   int32_t ScreenHeight() override;
   PixelLayout DisplayLayout() override;

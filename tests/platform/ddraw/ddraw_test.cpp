@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/host/headless/headless_host.h"
 #include "platform/window.h"
 #include "tests/support/test_window.h"
+#include "tests/support/windowed_primary.h"
 
 namespace {
 
@@ -37,14 +39,28 @@ void Put(IDirectDrawSurface* s, int x, int y, uint32_t v) {
 
 class DirectDrawTest : public ::testing::Test {
  protected:
+  // A 640 x 480 screen with the main window's client area at (100, 50), its
+  // windowed primary and a 300 x 400 back buffer, released by TearDown.
+  void MakeWindowedDisplay() {
+    host_.SetScreenSize(640, 480);
+    window_ = testsupport::CreateTestWindow();
+    primary_ = testsupport::MakeWindowedPrimary(dd_, window_);
+    back_ = MakeSurface(dd_, 300, 400);
+  }
   void SetUp() override { ASSERT_EQ(DirectDrawCreate(nullptr, &dd_, nullptr), DD_OK); }
   void TearDown() override {
+    if (back_) back_->Release();
+    if (primary_) primary_->Release();
+    if (window_) DestroyWindow(window_);
     dd_->Release();
     platform::ClearFailures();
     platform::ResetDirectDrawDevices();
   }
   host::HeadlessHost host_;
   IDirectDraw* dd_ = nullptr;
+  HWND window_ = nullptr;  // made by MakeWindowedDisplay
+  IDirectDrawSurface* primary_ = nullptr;
+  IDirectDrawSurface* back_ = nullptr;
 };
 
 TEST_F(DirectDrawTest, BltFastRefusesRectanglesOutsideEitherSurface) {
@@ -157,48 +173,60 @@ TEST_F(DirectDrawTest, StretchBltWithAndWithoutKey) {
   dst->Release();
 }
 
-// A blit to the primary lands only in the window's client area and shows that
-// area; a client area partly off the screen shows its visible part.
+// A blit to the primary lands on the screen only inside the window's client
+// area, and the window shows the part of the blit that lies in its client
+// area, at the client area's own coordinates.
 TEST_F(DirectDrawTest, PrimaryBltGoesThroughTheClipperAndPresentsTheClientArea) {
-  host_.SetScreenSize(640, 480);
-  HWND window = testsupport::CreateTestWindow();
-  DDSURFACEDESC desc{};
-  desc.dwSize = sizeof desc;
-  desc.dwFlags = DDSD_CAPS;
-  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-  IDirectDrawSurface* primary = nullptr;
-  ASSERT_EQ(dd_->CreateSurface(&desc, &primary, nullptr), DD_OK);
-  IDirectDrawClipper* clipper = nullptr;
-  ASSERT_EQ(dd_->CreateClipper(0, &clipper, nullptr), DD_OK);
-  clipper->SetHWnd(0, window);
-  primary->SetClipper(clipper);
-  IDirectDrawSurface* back = MakeSurface(dd_, 300, 400);
+  MakeWindowedDisplay();
   DDBLTFX fx{};
   fx.dwSize = sizeof fx;
   fx.dwFillColor = 0xF800;
-  back->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx);
+  back_->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx);
 
   // A stale destination one window to the left: only the part inside the
   // client area is written.
   RECT stale{0, 50, 300, 450};
-  ASSERT_EQ(primary->Blt(&stale, back, nullptr, DDBLT_WAIT, nullptr), DD_OK);
-  EXPECT_EQ(At(primary, 99, 60), 0u);
-  EXPECT_EQ(At(primary, 100, 60), 0xF800u);
-  EXPECT_EQ(At(primary, 299, 60), 0xF800u);
-  EXPECT_EQ(At(primary, 300, 60), 0u);
+  ASSERT_EQ(primary_->Blt(&stale, back_, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_EQ(At(primary_, 99, 60), 0u);
+  EXPECT_EQ(At(primary_, 100, 60), 0xF800u);
+  EXPECT_EQ(At(primary_, 299, 60), 0xF800u);
+  EXPECT_EQ(At(primary_, 300, 60), 0u);
   ASSERT_FALSE(host_.Frames().empty());
   EXPECT_EQ(host_.Frames().back().width, 300);
   EXPECT_EQ(host_.Frames().back().Pixel(0, 0), 0xF800u);
   EXPECT_EQ(host_.Frames().back().Pixel(200, 0), 0u);
+}
 
-  host_.MoveWindow(-100, 300);
-  RECT moved{-100, 300, 200, 700};
-  ASSERT_EQ(primary->Blt(&moved, back, nullptr, DDBLT_WAIT, nullptr), DD_OK);
-  EXPECT_EQ(host_.Frames().back().width, 200);
-  EXPECT_EQ(host_.Frames().back().height, 180);
-  back->Release();
-  primary->Release();
-  clipper->Release();
+// Wherever the window lies, partly past a screen edge or wholly outside the
+// primary display (on another monitor), a blit to its client area shows the
+// whole picture in the window at the client's origin; the screen itself only
+// takes the part that lies on it.
+TEST_F(DirectDrawTest, TheWindowShowsItsWholePictureWhereverItLies) {
+  MakeWindowedDisplay();
+  auto pattern = [](int x, int y) { return static_cast<uint32_t>((x * 7 + y * 311) & 0xFFFF) | 1u; };
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 300; ++x) Put(back_, x, y, pattern(x, y));
+  const POINT positions[] = {{-40, -12}, {500, 300}, {700, 100}, {-400, -500}};
+  for (const POINT& at : positions) {
+    SCOPED_TRACE(testing::Message() << "client at (" << at.x << ", " << at.y << ")");
+    host_.MoveWindow(at.x, at.y);
+    RECT to{at.x, at.y, at.x + 300, at.y + 400};
+    const uint64_t before = host_.FrameCount();
+    ASSERT_EQ(primary_->Blt(&to, back_, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    ASSERT_EQ(host_.FrameCount(), before + 1);
+    const host::HeadlessHost::Frame& frame = host_.Frames().back();
+    ASSERT_EQ(frame.width, 300);
+    ASSERT_EQ(frame.height, 400);
+    int wrong = 0;
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 300; ++x) wrong += frame.Pixel(x, y) != pattern(x, y);
+    EXPECT_EQ(wrong, 0);
+    // On the screen, the top-left pixel of the client area's visible part.
+    const int sx = std::max<int>(at.x, 0), sy = std::max<int>(at.y, 0);
+    if (sx < std::min<int>(640, at.x + 300) && sy < std::min<int>(480, at.y + 400)) {
+      EXPECT_EQ(At(primary_, sx, sy), pattern(sx - at.x, sy - at.y));
+    }
+  }
 }
 
 TEST_F(DirectDrawTest, InjectedFailureOfTheNthCreateSurface) {

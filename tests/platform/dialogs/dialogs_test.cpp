@@ -15,6 +15,7 @@
 #include "platform/resources.h"
 #include "platform/window.h"
 #include "tests/support/test_window.h"
+#include "tests/support/windowed_primary.h"
 
 namespace {
 
@@ -372,16 +373,8 @@ TEST_F(DialogStandIn, DestroyedDialogTakesNothingAndLeavesThePlainFrame) {
 TEST_F(DialogStandIn, OverlayRidesOnThePresentedFrames) {
   IDirectDraw* dd = nullptr;
   ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
-  DDSURFACEDESC desc{};
-  desc.dwSize = sizeof desc;
-  desc.dwFlags = DDSD_CAPS;
-  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-  IDirectDrawSurface* primary = nullptr;
-  ASSERT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
-  IDirectDrawClipper* clipper = nullptr;
-  ASSERT_EQ(dd->CreateClipper(0, &clipper, nullptr), DD_OK);
-  clipper->SetHWnd(0, main_);
-  primary->SetClipper(clipper);
+  IDirectDrawSurface* primary = testsupport::MakeWindowedPrimary(dd, main_);
+  ASSERT_NE(primary, nullptr);
   auto fill = [&](uint32_t colour) {
     DDBLTFX fx{};
     fx.dwSize = sizeof fx;
@@ -418,7 +411,6 @@ TEST_F(DialogStandIn, OverlayRidesOnThePresentedFrames) {
   fill(0x001F);
   EXPECT_EQ(host_.Frames().back().Pixel(100, 5), 0x001Fu);
 
-  clipper->Release();
   primary->Release();
   dd->Release();
   platform::ResetDirectDrawDevices();

@@ -1,0 +1,54 @@
+/* Measurement shim, preloaded into the real program by bench/shell/measure:
+ * writes one CLOCK_MONOTONIC timestamp in microseconds per line to the file
+ * named by PRESENT_LOG for every picture SDL hands to the window, whichever
+ * path presents it (renderer or window surface). It changes nothing else. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+
+typedef struct SDL_Renderer SDL_Renderer;
+typedef struct SDL_Window SDL_Window;
+typedef struct SDL_Rect SDL_Rect;
+
+static FILE* log_file(void) {
+  static FILE* f;
+  static int tried;
+  if (!tried) {
+    tried = 1;
+    const char* path = getenv("PRESENT_LOG");
+    if (path) f = fopen(path, "w");
+  }
+  return f;
+}
+
+static void stamp(void) {
+  FILE* f = log_file();
+  if (!f) return;
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  fprintf(f, "%lld\n", (long long)ts.tv_sec * 1000000 + ts.tv_nsec / 1000);
+  fflush(f);
+}
+
+void SDL_RenderPresent(SDL_Renderer* renderer) {
+  static void (*real)(SDL_Renderer*);
+  if (!real) real = (void (*)(SDL_Renderer*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
+  stamp();
+  real(renderer);
+}
+
+int SDL_UpdateWindowSurface(SDL_Window* window) {
+  static int (*real)(SDL_Window*);
+  if (!real) real = (int (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface");
+  stamp();
+  return real(window);
+}
+
+int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
+  static int (*real)(SDL_Window*, const SDL_Rect*, int);
+  if (!real) real = (int (*)(SDL_Window*, const SDL_Rect*, int))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
+  stamp();
+  return real(window, rects, count);
+}

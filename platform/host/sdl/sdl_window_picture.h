@@ -1,0 +1,45 @@
+// The picture in the window's client area. A 300 x 400 picture costs least
+// as SDL's window surface (on X11 a shared-memory image, no GL): each frame
+// is converted once from the program's pixel format into the surface's and
+// handed to the window whole, at the client area's origin, unscaled. Where a
+// video driver offers no window surface, a renderer's streaming texture
+// carries the picture instead, copied at its own size.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace host {
+
+class WindowPicture {
+ public:
+  WindowPicture() = default;
+  ~WindowPicture() { Detach(); }
+  WindowPicture(const WindowPicture&) = delete;
+  WindowPicture& operator=(const WindowPicture&) = delete;
+
+  // Binds to a window; call before its first picture. False when neither
+  // path can show pictures in it.
+  bool Attach(SDL_Window* window);
+  void Detach();
+  // Shows `width` x `height` pixels in SDL pixel format `format`, rows `pitch`
+  // bytes apart, at the client area's origin.
+  void Show(const void* pixels, int pitch, int width, int height, uint32_t format);
+  // Shows the last picture again (the window was uncovered).
+  void Refresh();
+
+ private:
+  bool ShowOnSurface(const void* pixels, int pitch, int width, int height, uint32_t format);
+  void ShowWithRenderer(const void* pixels, int pitch, int width, int height, uint32_t format);
+
+  SDL_Window* window_ = nullptr;
+  bool surfacePath_ = false;
+  bool shown_ = false;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  uint32_t textureFormat_ = 0;
+  int textureW_ = 0, textureH_ = 0;
+};
+
+}  // namespace host

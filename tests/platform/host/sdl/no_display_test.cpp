@@ -1,0 +1,60 @@
+// The real program's start where no display can be opened: the SDL host on
+// the X11 and Wayland drivers, each pointed at a display that is not there.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "app/shell.h"
+#include "platform/host/sdl/sdl_host.h"
+
+namespace {
+
+// Sets an environment variable for the test's length.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(NoDisplay, TheProgramSaysSoOnOneLineAndFails) {
+  char runtime[] = "/tmp/quillon-no-display-XXXXXX";
+  ASSERT_NE(mkdtemp(runtime), nullptr);
+  ScopedEnv x11("DISPLAY", ":65001");
+  ScopedEnv wayland("WAYLAND_DISPLAY", "no-such-wayland-display");
+  ScopedEnv sessionDir("XDG_RUNTIME_DIR", runtime);  // a place with no compositor's socket
+
+  ::testing::internal::CaptureStderr();
+  bool hasDisplay = true;
+  int code = 0;
+  {
+    host::SdlHost sdl({"x11", "wayland"});
+    hasDisplay = sdl.HasDisplay();
+    host::SetCurrent(&sdl);
+    code = WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1);
+    host::SetCurrent(nullptr);
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  rmdir(runtime);
+
+  EXPECT_FALSE(hasDisplay);
+  EXPECT_NE(code, 0);
+  EXPECT_EQ(said, "quillon: no display: no window can be opened (video drivers tried: x11, wayland)\n");
+}
+
+}  // namespace

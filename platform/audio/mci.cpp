@@ -125,7 +125,7 @@ MCIERROR Open(const std::vector<std::string>& t) {
     g_voice->looping = true;
   }
   seq.voice = g_voice;
-  Mixer::Get().AddVoice(seq.voice);
+  if (Mixer::Get().AddVoice(seq.voice)) seq.synth->Silence();  // a fresh output hears nothing from before
   g_seq = std::move(seq);
   LoadAtStart(*g_seq);
   return 0;

@@ -54,6 +54,10 @@ bool Mixer::AcquireDevice() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     rate_ = wanted.rate;
+    // No audio thread runs while the device is closed: the last device's
+    // look-ahead is dropped.
+    limiter_.Reset();
+    limiterReset_ = true;
   }
   bool opened = host::Current().OpenAudio(wanted, obtained, [this](int16_t* frames, int count) {
     Render(frames, count, channels_);
@@ -94,10 +98,12 @@ int Mixer::PeriodFrames() const {
   return period_;
 }
 
-void Mixer::AddVoice(const std::shared_ptr<Voice>& voice) {
+bool Mixer::AddVoice(const std::shared_ptr<Voice>& voice) {
   std::lock_guard<std::mutex> lock(mutex_);
   voice->retiring = false;
-  if (std::find(voices_.begin(), voices_.end(), voice) == voices_.end()) voices_.push_back(voice);
+  if (std::find(voices_.begin(), voices_.end(), voice) != voices_.end()) return false;
+  voices_.push_back(voice);
+  return true;
 }
 
 void Mixer::RetireVoice(const std::shared_ptr<Voice>& voice) {

@@ -73,8 +73,9 @@ class Mixer {
   int DeviceRate() const;
   int PeriodFrames() const;
 
-  // Adds a voice; one that is retiring is kept instead.
-  void AddVoice(const std::shared_ptr<Voice>& voice);
+  // Adds a voice; one that is retiring is kept instead. False when it was
+  // still there.
+  bool AddVoice(const std::shared_ptr<Voice>& voice);
   void RemoveVoice(const std::shared_ptr<Voice>& voice);
   // Removes a stream voice once its source has nothing more to sound (a
   // ringing tail plays out first), or when the device closes; any other

@@ -162,6 +162,13 @@ void Synthesizer::Unload(uint32_t piece) {
   ++wantedVersion_;
 }
 
+void Synthesizer::Silence() {
+  std::lock_guard<std::mutex> lock(wantedMutex_);
+  wanted_ = Wanted{};
+  ++wantedVersion_;
+  ++silenceVersion_;
+}
+
 bool Synthesizer::IsPlaying(uint32_t piece) {
   std::lock_guard<std::mutex> lock(wantedMutex_);
   return piece != 0 && piece == wanted_.piece && wanted_.running && endedPiece_.load() != piece;
@@ -176,13 +183,36 @@ bool Synthesizer::Sounding() {
 // --- The thread that renders. ---
 
 void Synthesizer::TakeWanted() {
-  std::lock_guard<std::mutex> lock(wantedMutex_);
-  if (wantedVersion_ == seenVersion_) return;
-  seenVersion_ = wantedVersion_;
-  target_ = wanted_;
+  bool silence;
+  {
+    std::lock_guard<std::mutex> lock(wantedMutex_);
+    if (wantedVersion_ == seenVersion_) return;
+    seenVersion_ = wantedVersion_;
+    target_ = wanted_;
+    silence = seenSilence_ != silenceVersion_;
+    seenSilence_ = silenceVersion_;
+  }
+  if (silence) {
+    Cut(true);
+    active_ = Active{};
+    fadeLeft_ = 0;
+    fadeDone_ = false;
+  }
 }
 
-bool Synthesizer::VoicesActive() { return fluid_synth_get_active_voice_count(synth_) > 0; }
+bool Synthesizer::VoicesActive() { return !cut_ && fluid_synth_get_active_voice_count(synth_) > 0; }
+
+void Synthesizer::Cut(bool reset) {
+  DiscardBlockRest();
+  // A reset releases the notes: the sounds are cut after it.
+  if (reset) fluid_synth_system_reset(synth_);
+  fluid_synth_all_sounds_off(synth_, -1);
+  // fluidsynth ends the voices it cuts over its next blocks, at their full
+  // level: those are rendered and dropped.
+  scratch_.resize(2 * static_cast<size_t>(blockFrames_));
+  for (int i = 0; i < 32 && fluid_synth_get_active_voice_count(synth_) > 0; ++i) Write(scratch_.data(), blockFrames_);
+  cut_ = true;
+}
 
 void Synthesizer::Adopt() {
   active_ = Active{};
@@ -205,26 +235,28 @@ bool Synthesizer::Settle() {
   // tail of a piece that ended is left when no other piece follows.
   bool silence = !replace || target_.piece != 0 || sounding;
   if (silence && fadeLeft_ == 0 && !fadeDone_ && VoicesActive()) {
-    fadeLeft_ = kFadeFrames;
+    // The fade ends on a block boundary, so that nothing rendered before the
+    // cut comes out after it.
+    fadeLeft_ = kFadeFrames + (blockFrames_ - (blockPhase_ + kFadeFrames) % blockFrames_) % blockFrames_;
+    fadeLength_ = fadeLeft_;
     return false;
   }
   fadeDone_ = false;
   if (!replace) {
-    fluid_synth_all_sounds_off(synth_, -1);
+    Cut(false);
     active_.running = false;
   } else if (target_.piece != 0) {
-    // A reset releases the notes: the sounds are cut after it.
-    fluid_synth_system_reset(synth_);
-    fluid_synth_all_sounds_off(synth_, -1);
+    Cut(true);
     Adopt();
   } else {
-    if (silence) fluid_synth_all_sounds_off(synth_, -1);
+    if (silence) Cut(false);
     active_ = Active{};
   }
   return true;
 }
 
 void Synthesizer::Send(const MidiEvent& e) {
+  cut_ = false;
   int channel = e.status & 0x0F;
   switch (e.status & 0xF0) {
     case 0x80: fluid_synth_noteoff(synth_, channel, e.data1); break;
@@ -268,7 +300,14 @@ void Synthesizer::ReleaseNotes() {
   fluid_synth_all_notes_off(synth_, -1);
 }
 
+void Synthesizer::DiscardBlockRest() {
+  if (blockPhase_ == 0) return;
+  scratch_.resize(2 * static_cast<size_t>(blockFrames_));
+  Write(scratch_.data(), blockFrames_ - blockPhase_);
+}
+
 void Synthesizer::Write(float* stereo, int frames) {
+  if (writeHook_) writeHook_();
   fluid_synth_write_float(synth_, frames, stereo, 0, 2, stereo, 1, 2);
   blockPhase_ = (blockPhase_ + frames) % blockFrames_;
 }
@@ -287,7 +326,7 @@ void Synthesizer::Render(float* stereo, int frames) {
       n = std::min(n, fadeLeft_);
       Write(at, n);
       for (int i = 0; i < n; ++i) {
-        float gain = static_cast<float>(fadeLeft_ - i - 1) / kFadeFrames;
+        float gain = static_cast<float>(fadeLeft_ - i - 1) / static_cast<float>(fadeLength_);
         at[2 * i] *= gain;
         at[2 * i + 1] *= gain;
       }

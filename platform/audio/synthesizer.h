@@ -72,6 +72,12 @@ class Synthesizer final : public StreamSource {
   // Removes the piece if it is the current one (as Stop, and it is dropped).
   void Unload(uint32_t piece);
   bool IsPlaying(uint32_t piece);
+  // Cuts whatever sounds, at once, and drops the current piece: for a new
+  // output that has heard nothing of what played before it.
+  void Silence();
+  // Tests: runs on the rendering thread before each of fluidsynth's writes,
+  // that is in the middle of a render. Set it while nothing renders.
+  void SetWriteHookForTest(std::function<void()> hook) { writeHook_ = std::move(hook); }
   // The SoundFont loaded, and how many milliseconds its load took.
   const std::string& SoundFont() const { return soundFont_; }
   double LoadMilliseconds() const { return loadMs_; }
@@ -111,6 +117,10 @@ class Synthesizer final : public StreamSource {
   void ReleaseNotes();
   // Writes frames (at most up to the synthesizer's next block) from fluidsynth.
   void Write(float* stereo, int frames);
+  // Drops what is left of fluidsynth's current block, rendered before a cut.
+  void DiscardBlockRest();
+  // Silences every voice at once (after a reset to the power-on state).
+  void Cut(bool reset);
   bool VoicesActive();
 
   _fluid_hashtable_t* settings_ = nullptr;
@@ -118,10 +128,12 @@ class Synthesizer final : public StreamSource {
   std::string soundFont_;
   double loadMs_ = 0.0;
   int blockFrames_ = 64;
+  std::function<void()> writeHook_;
 
   std::mutex wantedMutex_;
   Wanted wanted_;
   uint64_t wantedVersion_ = 0;
+  uint64_t silenceVersion_ = 0;
   uint32_t lastPiece_ = 0;
   // Published by the render for the game's thread.
   std::atomic<uint32_t> endedPiece_{0};
@@ -130,11 +142,15 @@ class Synthesizer final : public StreamSource {
 
   // Audio thread only.
   uint64_t seenVersion_ = 0;
+  uint64_t seenSilence_ = 0;
   Wanted target_;
   Active active_;
   int fadeLeft_ = 0;
+  int fadeLength_ = kFadeFrames;
   bool fadeDone_ = false;  // the fade before a silencing change has run
-  int blockPhase_ = 0;  // frames written into fluidsynth's current block
+  bool cut_ = false;       // nothing has sounded since the last cut
+  int blockPhase_ = 0;  // frames written of fluidsynth's current block
+  std::vector<float> scratch_;
 };
 
 }  // namespace platform::audio

@@ -422,12 +422,20 @@ TEST_F(Music, PortFailuresAreReportedAndDirectMusicStays) {
     size_t before = Boxes().size();
     platform::ClearFailures();
     if (c.failure) platform::InjectFailure(c.failure);
+    ::testing::internal::CaptureStderr();
     ktSound::Init();
     ktSound::ResetSlots();
     EXPECT_EQ(ktMusic::Init(), 1);
+    std::string stderrText = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(ktMusic::DirectMusicMode(), 1);
     ASSERT_EQ(Boxes().size(), before + 1);
     EXPECT_EQ(Boxes().back(), U8(u8"ktMusic::Port : MIDIポートが使えません"));
+    // Without a SoundFont, stderr names every place looked at.
+    if (c.failure && std::string(c.failure) == "fluid_synth_sfload") {
+      for (const char* place : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/soundfonts/FluidR3_GM.sf2",
+                                "any other .sf2 in /usr/share/sounds/sf2"})
+        EXPECT_NE(stderrText.find(place), std::string::npos) << place;
+    }
     ktMusic::Close();
     ktSound::Release();
   }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -184,11 +185,12 @@ bool Synthesizer::Sounding() {
 
 void Synthesizer::TakeWanted() {
   bool silence;
+  Wanted previous;  // let go of outside the lock
   {
     std::lock_guard<std::mutex> lock(wantedMutex_);
     if (wantedVersion_ == seenVersion_) return;
     seenVersion_ = wantedVersion_;
-    target_ = wanted_;
+    previous = std::exchange(target_, wanted_);
     silence = seenSilence_ != silenceVersion_;
     seenSilence_ = silenceVersion_;
   }
@@ -225,6 +227,8 @@ void Synthesizer::Adopt() {
 }
 
 bool Synthesizer::Settle() {
+  const bool faded = fadeDone_;
+  fadeDone_ = false;
   bool replace = target_.piece != active_.piece;
   bool sounding = active_.running && !active_.ended;
   if (!replace) {
@@ -234,14 +238,13 @@ bool Synthesizer::Settle() {
   // Pausing, or replacing the piece, silences what sounds; only the ringing
   // tail of a piece that ended is left when no other piece follows.
   bool silence = !replace || target_.piece != 0 || sounding;
-  if (silence && fadeLeft_ == 0 && !fadeDone_ && VoicesActive()) {
+  if (silence && !faded && VoicesActive()) {
     // The fade ends on a block boundary, so that nothing rendered before the
     // cut comes out after it.
     fadeLeft_ = kFadeFrames + (blockFrames_ - (blockPhase_ + kFadeFrames) % blockFrames_) % blockFrames_;
     fadeLength_ = fadeLeft_;
     return false;
   }
-  fadeDone_ = false;
   if (!replace) {
     Cut(false);
     active_.running = false;

@@ -1,7 +1,5 @@
 // The music layer with both back ends on the headless host: plays, stops and
 // ends of pieces, the shell's end checks and notifications, and the port list.
-#include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "app/shell.h"
@@ -145,6 +143,7 @@ TEST_F(Music, DirectMusicPlayThenPlayStopsTheFirst) {
   ktMusic::Play("go.mid", 0);
   host_.Advance(500);
   EXPECT_EQ(Peak(530, 1000), 0.0);
+  EXPECT_LE(BiggestStep(480, 530), BiggestStep(300, 480));  // faded out, not cut
   EXPECT_EQ(ktMusic::IsSegmentPlaying(), S_OK);  // the second piece
 }
 
@@ -262,17 +261,10 @@ TEST_F(Music, SinglePlayEndsAtItsLengthWithItsNotesRingingOut) {
       EXPECT_NE(ktMusic::IsSegmentPlaying(), S_OK);
     }
     host_.Advance(3000);
-    const auto& a = host_.AudioCaptured();
-    const size_t end = 44100;
-    auto biggestStep = [&](size_t from, size_t to) {
-      int step = 0;
-      for (size_t i = from; i < to; ++i) step = std::max(step, std::abs(a[2 * i] - a[2 * i - 2]));
-      return step;
-    };
-    ASSERT_GT(a.size(), 2 * (end + 3 * 44100));
+    ASSERT_GT(host_.AudioCaptured().size(), 2u * 4 * 44100);
     EXPECT_GT(Peak(900, 1000), 0.05);
     EXPECT_GT(Peak(1010, 1030), 0.01);  // the chord still rings just after the end
-    EXPECT_LE(biggestStep(end - 2205, end + 22050), biggestStep(end - 22050, end - 2205));
+    EXPECT_LE(BiggestStep(950, 1500), BiggestStep(500, 950));
     EXPECT_EQ(Peak(3800, 4000), 0.0);  // and has died away
     ktMusic::Close();
     ktSound::Release();

@@ -2,6 +2,7 @@
 #include "platform/audio/midi_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -123,6 +124,9 @@ TEST(MidiFile, LoadsOnlyRegularFilesOfABoundedSize) {
   EXPECT_EQ(platform::audio::LoadMidiFile(write("huge.mid", huge), &missing), nullptr);
   EXPECT_FALSE(missing);
   EXPECT_EQ(platform::audio::LoadMidiFile(base, &missing), nullptr);  // a directory
+  EXPECT_FALSE(missing);
+  ASSERT_EQ(::mkfifo((base + "/pipe.mid").c_str(), 0600), 0);  // refused, not waited on
+  EXPECT_EQ(platform::audio::LoadMidiFile(base + "/pipe.mid", &missing), nullptr);
   EXPECT_FALSE(missing);
   EXPECT_EQ(platform::audio::LoadMidiFile(base + "/absent.mid", &missing), nullptr);
   EXPECT_TRUE(missing);

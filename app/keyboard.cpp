@@ -12,7 +12,9 @@ int32_t ImeEnabled = 0;
 int32_t CursorConfined = 0;
 
 void KeyState(uint32_t virtualKey, KeyPhase& phase) {
-  const bool down = (GetKeyState(static_cast<int>(virtualKey)) & 0x80) != 0;
+  // Down now, or pressed since this key's previous poll (a tap between two
+  // polls); a key whose press a dialog took reads up.
+  const bool down = (GetAsyncKeyState(static_cast<int>(virtualKey)) & 0x8001) != 0;
   KeyPhase next;
   if (down)
     next = phase == 0 ? 1 : 3;

@@ -1,13 +1,16 @@
 #include "app/system_utils.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "app/report.h"
 #include "app/shell.h"
 #include "draw/display.h"
+#include "platform/regular_file.h"
 #include "platform/system.h"
 #include "platform/window.h"
 
@@ -20,61 +23,64 @@ int32_t FullScreenDepth = 16;
 
 namespace {
 
-char g_moduleDirectory[256];
-char g_dataPath[256];
+char g_moduleDirectory[MAX_PATH];
+char g_dataPath[MAX_PATH];
 
 constexpr char kSeparator = '/';
 
-// Joins the directory of `useDataDirectory` and `fileName`; false when the
-// path would not fit the 256-byte buffer.
-bool NumberFilePath(const char* fileName, char (&path)[256]) {
-  int n = std::snprintf(path, sizeof path, "%s%s", ModuleDirectory(1), fileName ? fileName : "");
+// Joins the directory of ModuleDirectory(1) and `fileName`; false when there
+// is no directory or the path would not fit.
+bool NumberFilePath(const char* fileName, char (&path)[MAX_PATH]) {
+  const char* directory = ModuleDirectory(1);
+  if (!directory) return false;
+  int n = std::snprintf(path, sizeof path, "%s%s", directory, fileName ? fileName : "");
   return n >= 0 && static_cast<size_t>(n) < sizeof path;
+}
+
+// Opens a text file of the program's own for reading, or for writing from
+// its start; only regular files, never a wait on a pipe.
+std::FILE* OpenTextFile(const char* path, bool write) {
+  const int fd = platform::OpenRegularFile(path, write ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY);
+  if (fd < 0) return nullptr;
+  std::FILE* f = fdopen(fd, write ? "w" : "r");
+  if (!f) close(fd);
+  return f;
 }
 
 }  // namespace
 
 const char* ModuleDirectory(int32_t useDataDirectory) {
-  GetModuleFileNameA(ModuleInstance, g_moduleDirectory, sizeof g_moduleDirectory);
+  // A program path that does not fit the buffer is refused, not cut: the
+  // callers then find no file rather than one in another folder.
+  if (GetModuleFileNameA(ModuleInstance, g_moduleDirectory, sizeof g_moduleDirectory) == 0) return nullptr;
   size_t len = std::strlen(g_moduleDirectory);
   while (len > 0 && g_moduleDirectory[len - 1] != kSeparator) g_moduleDirectory[--len] = '\0';
+  if (len == 0) return nullptr;
   if (useDataDirectory == 0 || DataDirectory[0] == '\0') return g_moduleDirectory;
 
   // The last directory name of the program's path, with its separator: X/ in
   // /games/X/. A program at the root has none: the data directory alone is given.
-  size_t end = len > 0 ? len - 1 : 0;  // index of the trailing separator
+  size_t end = len - 1;  // index of the trailing separator
   size_t start = end;
   while (start > 0 && g_moduleDirectory[start - 1] != kSeparator) --start;
   std::string joined = std::string(DataDirectory) + kSeparator;
   if (end > start) joined += std::string(g_moduleDirectory + start, end - start) + kSeparator;
-  size_t n = std::min(joined.size(), sizeof g_dataPath - 1);
-  std::memcpy(g_dataPath, joined.data(), n);
-  g_dataPath[n] = '\0';
+  if (joined.size() >= sizeof g_dataPath) return nullptr;
+  std::memcpy(g_dataPath, joined.c_str(), joined.size() + 1);
   return g_dataPath;
 }
 
 void LoadDataDirectory(const char* fileName) {
-  char path[256];
+  DataDirectory[0] = '\0';
+  char path[MAX_PATH];
   UINT n = GetWindowsDirectoryA(path, sizeof path);
-  if (n == 0 || n >= sizeof path) {
-    DataDirectory[0] = '\0';
-    return;
-  }
-  size_t len = std::strlen(path);
-  if (len > 3 && len + 1 < sizeof path) {
-    path[len++] = kSeparator;
-    path[len] = '\0';
-  }
-  if (len + std::strlen(fileName ? fileName : "") >= sizeof path) {
-    DataDirectory[0] = '\0';
-    return;
-  }
-  std::strcat(path, fileName ? fileName : "");
-  std::FILE* f = std::fopen(path, "r");
-  if (!f) {
-    DataDirectory[0] = '\0';
-    return;
-  }
+  if (n == 0 || n >= sizeof path) return;
+  std::string file = path;
+  if (file.size() > 3) file += kSeparator;
+  file += fileName ? fileName : "";
+  if (file.size() >= sizeof path) return;
+  std::FILE* f = OpenTextFile(file.c_str(), false);
+  if (!f) return;
   char line[256] = "";
   if (!std::fgets(line, sizeof line, f)) line[0] = '\0';
   std::fclose(f);
@@ -87,9 +93,9 @@ void LoadDataDirectory(const char* fileName) {
 void WriteNumber(const char* fileName, int32_t value) { WriteNumberChecked(fileName, value); }
 
 int WriteNumberChecked(const char* fileName, int32_t value) {
-  char path[256];
+  char path[MAX_PATH];
   if (!NumberFilePath(fileName, path)) return 0;
-  std::FILE* f = std::fopen(path, "w");
+  std::FILE* f = OpenTextFile(path, true);
   if (!f) return 0;
   std::fprintf(f, "%d", value);
   return std::fclose(f);
@@ -97,9 +103,9 @@ int WriteNumberChecked(const char* fileName, int32_t value) {
 
 int32_t ReadNumber(const char* fileName) {
   // A missing file or one without a number reads as 0.
-  char path[256];
+  char path[MAX_PATH];
   if (!NumberFilePath(fileName, path)) return 0;
-  std::FILE* f = std::fopen(path, "r");
+  std::FILE* f = OpenTextFile(path, false);
   if (!f) return 0;
   int value = 0;
   if (std::fscanf(f, "%d", &value) != 1) value = 0;

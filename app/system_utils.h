@@ -8,7 +8,9 @@ namespace ktSystem {
 
 // The program's directory with its trailing separator ('/'); with
 // useDataDirectory 1 and a data directory set, the data directory's variant.
-// The text lives in one buffer that the next call overwrites.
+// The text lives in one buffer that the next call overwrites. Null when the
+// program's path cannot be had in full or the result would not fit: a path
+// is never cut short, so callers load nothing from files then.
 const char* ModuleDirectory(int32_t useDataDirectory);
 void LoadDataDirectory(const char* fileName);
 void WriteNumber(const char* fileName, int32_t value);

@@ -24,20 +24,9 @@ void ClippedCopy(IDirectDrawSurface* target, int32_t x, int32_t y, DrawObjectId 
                  int32_t b, DWORD flags) {
   IDirectDrawSurface* source = ObjectSurface(id);
   if (!target || !source) return;
-  const int32_t cl = ClipRect[0], ct = ClipRect[1], cr = ClipRect[2], cb = ClipRect[3];
   // 64-bit edges: callers' coordinates may be anywhere in the 32-bit range.
   int64_t L = l, T = t, R = r, B = b, X = x, Y = y;
-  if (X + (R - L) > cr) R = cr - X + L;
-  if (Y + (B - T) > cb) B = cb - Y + T;
-  if (X < cl) {
-    L += cl - X;
-    X = cl;
-  }
-  if (Y < ct) {
-    T += ct - Y;
-    Y = ct;
-  }
-  if (R < L || B < T) return;
+  if (!ClipToClipRect(X, Y, L, T, R, B)) return;
   if (L < INT32_MIN || T < INT32_MIN || R > INT32_MAX || B > INT32_MAX) return;
   RECT rect{static_cast<LONG>(L), static_cast<LONG>(T), static_cast<LONG>(R), static_cast<LONG>(B)};
   HRESULT hr = target->BltFast(static_cast<DWORD>(static_cast<int32_t>(X)), static_cast<DWORD>(static_cast<int32_t>(Y)),
@@ -55,6 +44,21 @@ HRESULT Fill(IDirectDrawSurface* surface, int32_t l, int32_t t, int32_t r, int32
 }
 
 }  // namespace
+
+bool ClipToClipRect(int64_t& x, int64_t& y, int64_t& left, int64_t& top, int64_t& right, int64_t& bottom) {
+  const int64_t cl = ClipRect[0], ct = ClipRect[1], cr = ClipRect[2], cb = ClipRect[3];
+  if (x + (right - left) > cr) right = cr - x + left;
+  if (y + (bottom - top) > cb) bottom = cb - y + top;
+  if (x < cl) {
+    left += cl - x;
+    x = cl;
+  }
+  if (y < ct) {
+    top += ct - y;
+    y = ct;
+  }
+  return right >= left && bottom >= top;
+}
 
 void Put(int32_t x, int32_t y, DrawObjectId id, int32_t left, int32_t top, int32_t right, int32_t bottom) {
   ClippedCopy(BackBuffer(), x, y, id, left, top, right, bottom, kKeyed);

@@ -11,6 +11,11 @@ namespace ktDraw {
 
 extern int32_t ClipRect[4];  // left, top, right, bottom; right and bottom exclusive
 
+// The clipping of the copies: cuts the source rectangle (left, top, right,
+// bottom) drawn at (x, y) so that it lands inside the ClipRect. False when
+// nothing is left (right < left or bottom < top); an empty rectangle is true.
+bool ClipToClipRect(int64_t& x, int64_t& y, int64_t& left, int64_t& top, int64_t& right, int64_t& bottom);
+
 // Copies clipped against the ClipRect: keyed (Put, PutOn) leave out the source
 // object's transparent pixels, solid ones copy every pixel.
 void Put(int32_t x, int32_t y, DrawObjectId id, int32_t left, int32_t top, int32_t right, int32_t bottom);

@@ -12,7 +12,27 @@ int32_t ScrollTileObject = 0;
 float ScrollPosition = 0.0f;
 int32_t ScrollLimit = 0;
 
-// The scroll view itself is not built yet; nothing turns it on.
-void DrawScrollView() {}
+ClipScrollMotion ClipScroll;
+
+void ResetClipScroll() {
+  ScrollView = 0;
+  ScrollKey = 0;
+  ClipTransitionState = 0;
+  for (int32_t& edge : SavedClip) edge = 0;
+  ScrollImageObject = 0;
+  ScrollTileObject = 0;
+  ScrollPosition = 0.0f;
+  ScrollLimit = 0;
+  ClipScroll = ClipScrollMotion{};
+}
+
+int32_t ToggleScrollView() {
+  if (ScrollView == 1) {
+    ScrollView = 0;
+    return 1;
+  }
+  if (ScrollLimit != 0) ScrollView = 1;
+  return ScrollLimit;
+}
 
 }  // namespace ktDraw

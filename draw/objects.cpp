@@ -68,16 +68,14 @@ IDirectDrawSurface* CreatePlainSurface(int32_t width, int32_t height, int32_t pl
 // first, then a bitmap resource. Gives 1, or 0 after the report.
 int LoadIntoSlot(DrawObjectId id, int32_t placement, const char* caption) {
   DrawObject& slot = DrawObjectTable[id];
+  // A path that cannot be had in full (no program directory, or the joined
+  // path beyond the platform's limit) is not tried, never cut short into
+  // another folder: the resource is loaded as when no file is there.
   char path[MAX_PATH];
   const char* directory = ktSystem::ModuleDirectory(0);
-  int joined = std::snprintf(path, sizeof path, "%s%s", directory ? directory : "", slot.name);
-  if (joined < 0 || joined >= static_cast<int>(sizeof path)) {
-    // The joined path does not fit the platform's limit: refused as a load
-    // failure rather than cut short.
-    FreeFailedSlot(id);
-    return ReportError(caption, kCannotRead, 0);
-  }
-  slot.surface = LoadBitmapSurface(DirectDrawObject(), path, slot.width, slot.height, placement);
+  const int joined = directory ? std::snprintf(path, sizeof path, "%s%s", directory, slot.name) : -1;
+  if (joined >= 0 && joined < static_cast<int>(sizeof path))
+    slot.surface = LoadBitmapSurface(DirectDrawObject(), path, slot.width, slot.height, placement);
   if (slot.surface) {
     ApplyKeySetting(slot);
     return 1;

@@ -46,6 +46,10 @@ bool OpenDialog(int32_t templateId) {
 void CloseDialog() {
   if (g_savedIme == 0) ktSystem::EnableIme(0);
   AppActive = 1;
+  // Destroyed at once rather than at the shell's next message: after a click
+  // no further message may come, and the dialog must not stay drawn over the
+  // frames that now run, nor be left half-closed by a later deactivation.
+  if (DialogOpen) DestroyWindow(DialogWindow);
 }
 
 LRESULT ScoreDialogProc(HWND, UINT message, WPARAM wParam, LPARAM) {

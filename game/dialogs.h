@@ -21,7 +21,8 @@ constexpr size_t kLongestName = 20;
 
 // Opens the dialog from its template; false when one is already open.
 bool OpenDialog(int32_t templateId);
-// Asks for the open dialog to go away: the shell destroys it at its next message.
+// Closes the open dialog: frames may run again and the dialog is destroyed at
+// once (DialogOpen becomes 0 with its WM_NCDESTROY).
 void CloseDialog();
 LRESULT ScoreDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

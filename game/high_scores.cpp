@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/shell.h"
 #include "draw/random.h"
@@ -12,6 +13,8 @@
 #include "game/game_state.h"
 #include "game/score_digest.h"
 #include "platform/gdi/gdi.h"
+#include "platform/registry/registry_transaction.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -32,28 +35,111 @@ DWORD ReadDword(HKEY key, const char* name, bool& ok) {
   return value;
 }
 
-void WriteDword(HKEY key, const char* name, DWORD value) {
-  RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+LONG WriteDword(HKEY key, const char* name, DWORD value) {
+  return RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
 }
 
-void WriteEntry(HKEY key, int i, const char* name, uint32_t score, int32_t check) {
+// The first failure of the three writes, or ERROR_SUCCESS.
+LONG WriteEntry(HKEY key, int i, const char* name, uint32_t score, int32_t check) {
   BYTE value[kNameValueSize] = {};
   // A name longer than the value can hold (only a hand-edited one) is cut so
   // that both zero bytes still fit.
   std::memcpy(value, name, std::min(std::strlen(name), kLongestStoredName));
   char valueName[16];
   ValueName(valueName, "name", i);
-  RegSetValueExA(key, valueName, 0, REG_MULTI_SZ, value, kNameValueSize);
+  LONG result = RegSetValueExA(key, valueName, 0, REG_MULTI_SZ, value, kNameValueSize);
   ValueName(valueName, "score", i);
-  WriteDword(key, valueName, score);
+  const LONG scoreResult = WriteDword(key, valueName, score);
+  if (result == ERROR_SUCCESS) result = scoreResult;
   ValueName(valueName, "check", i);
-  WriteDword(key, valueName, static_cast<DWORD>(check));
+  const LONG checkResult = WriteDword(key, valueName, static_cast<DWORD>(check));
+  return result == ERROR_SUCCESS ? checkResult : result;
 }
 
 struct Candidate {
   HighScoreEntry entry;
   bool placed = false;
 };
+
+// Why a table write failed: the transaction's own account when it has one.
+std::string WriteFailure(const platform::RegistryTransaction& table, const char* what, LONG result) {
+  if (table.Status() != ERROR_SUCCESS) return table.Failure();
+  return platform::RegistryTransaction::FilePath() + ": " + what + " (registry error " + std::to_string(result) + ")";
+}
+
+// The run's merge into the table (candidates, placement, write-back), in one
+// writing transaction. False with the reason when the table was not stored.
+bool StoreRun(std::string& failure) {
+  platform::RegistryTransaction table(platform::RegistryTransaction::Mode::kWrite);
+
+  // 1, 2. The key, with five invisible defaults when it is new.
+  const int32_t defaultCheck = MakeCheck("noname", 0);
+  char keyClass[] = "quillon";
+  HKEY key = nullptr;
+  DWORD disposition = 0;
+  LONG result = RegCreateKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, keyClass, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                nullptr, &key, &disposition);
+  if (result != ERROR_SUCCESS) {
+    failure = WriteFailure(table, "the key cannot be created", result);
+    return false;
+  }
+  LONG written = ERROR_SUCCESS;
+  if (disposition == REG_CREATED_NEW_KEY)
+    for (int i = 0; i < kEntries; ++i) {
+      result = WriteEntry(key, i, "noname", 0, defaultCheck);
+      if (written == ERROR_SUCCESS) written = result;
+    }
+
+  // 3. The stored entries are candidates 0 to 4, the run or a filler is 5. A
+  // candidate with a value that cannot be read counts as score 0, no name.
+  Candidate candidates[kEntries + 1];
+  for (int i = 0; i < kEntries; ++i)
+    if (!ReadHighScoreEntry(key, i, candidates[i].entry)) candidates[i].entry = HighScoreEntry{};
+
+  // 4 to 6. A name already present is raised in place, never entered twice.
+  const uint32_t runScore = static_cast<uint32_t>(Game.frameCount / 10);
+  int found = -1;
+  for (int i = 0; i < kEntries && found < 0; ++i)
+    if (std::strcmp(candidates[i].entry.name, NameBuffer) == 0) found = i;
+  HighScoreEntry& extra = candidates[kEntries].entry;
+  if (found >= 0) {
+    HighScoreEntry& e = candidates[found].entry;
+    if (runScore > e.score) {
+      e.score = runScore;
+      e.check = MakeCheck(NameBuffer, static_cast<int32_t>(runScore));
+    }
+    std::strcpy(extra.name, "naname");
+    extra.score = 0;
+  } else {
+    // The dialog passes at most 20 bytes; anything longer is cut to the buffer.
+    std::memcpy(extra.name, NameBuffer, std::min(std::strlen(NameBuffer), kStoredNameSize - 1));
+    extra.score = runScore;
+    extra.check = MakeCheck(NameBuffer, static_cast<int32_t>(runScore));
+  }
+
+  // 7, 8. Highest score first; among equal scores the higher candidate.
+  for (int i = 0; i < kEntries; ++i) {
+    int best = -1;
+    for (int c = 0; c <= kEntries; ++c)
+      if (!candidates[c].placed && (best < 0 || candidates[c].entry.score >= candidates[best].entry.score)) best = c;
+    candidates[best].placed = true;
+    const HighScoreEntry& e = candidates[best].entry;
+    result = WriteEntry(key, i, e.name, e.score, e.check);
+    if (written == ERROR_SUCCESS) written = result;
+  }
+  // 9. The whole table reaches the file at once, or not at all.
+  RegCloseKey(key);
+  if (written != ERROR_SUCCESS) {
+    failure = WriteFailure(table, "a value cannot be written", written);
+    return false;
+  }
+  result = table.Commit();
+  if (result != ERROR_SUCCESS) {
+    failure = WriteFailure(table, "the table cannot be written", result);
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -95,75 +181,42 @@ bool OpenHighScoreKey(HKEY& key) {
   return RegOpenKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS;
 }
 
-void RecordScore() {
-  // 1, 2. The key, with five invisible defaults when it is new.
-  const int32_t defaultCheck = MakeCheck("noname", 0);
-  char keyClass[] = "quillon";
+bool ReadHighScores(HighScoreEntry* entries, bool* readable, int count, DWORD nameLimit) {
+  platform::RegistryTransaction table(platform::RegistryTransaction::Mode::kRead);
   HKEY key = nullptr;
-  DWORD disposition = 0;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, keyClass, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                      &key, &disposition) != ERROR_SUCCESS)
-    return;
-  if (disposition == REG_CREATED_NEW_KEY)
-    for (int i = 0; i < kEntries; ++i) WriteEntry(key, i, "noname", 0, defaultCheck);
-
-  // 3. The stored entries are candidates 0 to 4, the run or a filler is 5.
-  Candidate candidates[kEntries + 1];
-  for (int i = 0; i < kEntries; ++i) ReadHighScoreEntry(key, i, candidates[i].entry);
-
-  // 4 to 6. A name already present is raised in place, never entered twice.
-  const uint32_t runScore = static_cast<uint32_t>(Game.frameCount / 10);
-  int found = -1;
-  for (int i = 0; i < kEntries && found < 0; ++i)
-    if (std::strcmp(candidates[i].entry.name, NameBuffer) == 0) found = i;
-  HighScoreEntry& extra = candidates[kEntries].entry;
-  if (found >= 0) {
-    HighScoreEntry& e = candidates[found].entry;
-    if (runScore > e.score) {
-      e.score = runScore;
-      e.check = MakeCheck(NameBuffer, static_cast<int32_t>(runScore));
-    }
-    std::strcpy(extra.name, "naname");
-    extra.score = 0;
-  } else {
-    // The dialog passes at most 20 bytes; anything longer is cut to the buffer.
-    std::memcpy(extra.name, NameBuffer, std::min(std::strlen(NameBuffer), kStoredNameSize - 1));
-    extra.score = runScore;
-    extra.check = MakeCheck(NameBuffer, static_cast<int32_t>(runScore));
-  }
-
-  // 7, 8. Highest score first; among equal scores the higher candidate.
-  for (int i = 0; i < kEntries; ++i) {
-    int best = -1;
-    for (int c = 0; c <= kEntries; ++c)
-      if (!candidates[c].placed && (best < 0 || candidates[c].entry.score >= candidates[best].entry.score)) best = c;
-    candidates[best].placed = true;
-    const HighScoreEntry& e = candidates[best].entry;
-    WriteEntry(key, i, e.name, e.score, e.check);
-  }
-  // 9.
+  if (!OpenHighScoreKey(key)) return false;
+  for (int i = 0; i < count; ++i) readable[i] = ReadHighScoreEntry(key, i, entries[i], nameLimit);
   RegCloseKey(key);
+  return true;
+}
+
+void RecordScore() {
+  std::string failure;
+  if (StoreRun(failure)) return;
+  // Told once, after the table's lock is released; the game goes on.
+  std::fprintf(stderr, "quillon: the score could not be saved: %s\n", failure.c_str());
+  MessageBoxA(MainWindow, "スコアを保存できませんでした。", "クイロン!!", MB_OK);
 }
 
 void DrawRanking() {
   if (DialogMode != 1) return;
   HDC dc = GetDC(DialogWindow);
   SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-  HKEY key = nullptr;
-  if (!OpenHighScoreKey(key)) {
+  HighScoreEntry entries[kEntries];
+  bool readable[kEntries] = {};
+  if (!ReadHighScores(entries, readable, kEntries)) {
     ReleaseDC(DialogWindow, dc);
     return;
   }
   for (int i = 0; i < kEntries; ++i) {
-    HighScoreEntry e;
-    ReadHighScoreEntry(key, i, e);
-    if (!PassesCheck(e.name, e.score, e.check)) continue;
+    const HighScoreEntry& e = entries[i];
+    // An entry with a value that cannot be read leaves its line empty.
+    if (!PassesCheck(e.name, e.score, e.check) || !readable[i]) continue;
     char line[kStoredNameSize + 16];
     int n = std::snprintf(line, sizeof line, "Name:%s", e.name);
     TextOutA(dc, 10, 20 * i, line, n);
     n = std::snprintf(line, sizeof line, "Score:%06d", static_cast<int32_t>(e.score));
     TextOutA(dc, 200, 20 * i, line, n);
   }
-  RegCloseKey(key);
   ReleaseDC(DialogWindow, dc);
 }

@@ -28,9 +28,17 @@ struct HighScoreEntry {
 bool ReadHighScoreEntry(HKEY key, int i, HighScoreEntry& entry, DWORD nameLimit = kStoredNameSize);
 // Opens the table's key; false when it does not exist.
 bool OpenHighScoreKey(HKEY& key);
+// Reads entries 0 to count - 1 from one reading of the registry file; false
+// when the key does not exist. readable[i] is false when a value of entry i
+// could not be read.
+bool ReadHighScores(HighScoreEntry* entries, bool* readable, int count, DWORD nameLimit = kStoredNameSize);
 
 // Inserts the run (score frameCount / 10, name in NameBuffer) and writes the
 // whole table back, creating the key with five "noname" entries when needed.
+// The table is read, merged and written as one registry transaction, so runs
+// confirmed at once by several copies of the game are all kept. When it cannot
+// be written, stderr names the file and the reason and a message box tells the
+// player that the score was not saved.
 void RecordScore();
 // Draws the table into the open ranking dialog; only while DialogMode is 1.
 void DrawRanking();

@@ -8,12 +8,9 @@
 #include "game/high_scores.h"
 #include "platform/shell/shell.h"
 #include "platform/window.h"
+#include "score_server_base.h"
 
-#ifndef QUILLON_SCORE_SERVER_BASE
-#define QUILLON_SCORE_SERVER_BASE ""
-#endif
-
-const char* ScoreServerBase = QUILLON_SCORE_SERVER_BASE;
+const char* ScoreServerBase = kScoreServerBaseSetting;
 
 std::string EncodeName(const char* name) {
   static const char kHex[] = "0123456789ABCDEF";
@@ -33,12 +30,10 @@ std::string EncodeName(const char* name) {
 
 void SubmitScore() {
   // 1 to 4. The top entry, whoever made it, if its check value belongs to it.
-  HKEY key = nullptr;
-  if (!OpenHighScoreKey(key)) return;
   HighScoreEntry top;
-  ReadHighScoreEntry(key, 0, top, kStoredNameSize - 1);
-  RegCloseKey(key);
-  if (!PassesCheck(top.name, top.score, top.check)) return;
+  bool readable = false;
+  if (!ReadHighScores(&top, &readable, 1, kStoredNameSize - 1)) return;
+  if (!PassesCheck(top.name, top.score, top.check) || !readable) return;
   // Without a server address there is nowhere to send it.
   if (ScoreServerBase[0] == '\0') return;
 

@@ -5,9 +5,10 @@
 #include <cstddef>
 #include <string>
 
-// The score server's base address (scheme and host), a build setting; empty
-// when the build has none, and then nothing is ever sent. (Tests point it
-// at a server of their own.)
+// The score server's base address, a build setting: an http or https URL of
+// a host with an optional port and path, checked when the build is
+// configured; empty when the build has none, and then nothing is ever sent.
+// (Tests point it at a server of their own.)
 extern const char* ScoreServerBase;
 
 // The name for the query: ASCII digits and letters as they are, every other

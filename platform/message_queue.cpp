@@ -1,10 +1,11 @@
 // The thread's message queue: posted messages, input messages made from host
-// events, the quit flag and the key state that GetKeyState reads.
+// events and the quit flag. Key messages update the key state as they are taken.
 #include <deque>
 #include <mutex>
 
 #include "platform/diagnostics.h"
 #include "platform/host/host.h"
+#include "platform/key_state.h"
 #include "platform/text_encoding.h"
 #include "platform/window_registry.h"
 
@@ -16,7 +17,6 @@ std::deque<MSG> g_posted;  // guarded by g_postedMutex
 std::deque<MSG> g_input;
 bool g_quitPosted = false;
 int g_quitCode = 0;
-BYTE g_keyState[256] = {};
 
 MSG MakeMsg(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   MSG m{};
@@ -39,10 +39,11 @@ MSG MouseMsg(HWND hwnd, UINT message, const host::Event& e) {
   return m;
 }
 
-LPARAM KeyLParam(bool up, bool alt, bool wasDown) {
+// Bit 30, the key's previous state, is set for a key-down as it is taken.
+LPARAM KeyLParam(bool up, bool alt) {
   uint32_t l = 1;  // repeat count
   if (alt) l |= 1u << 29;
-  if (wasDown || up) l |= 1u << 30;
+  if (up) l |= 1u << 30;
   if (up) l |= 1u << 31;
   return static_cast<LPARAM>(static_cast<int32_t>(l));
 }
@@ -57,13 +58,12 @@ void PumpHostEvents() {
     switch (e.type) {
       case host::EventType::KeyDown: {
         bool sys = e.alt || e.virtualKey == VK_MENU || e.virtualKey == 0x79 /* F10 */;
-        bool wasDown = (g_keyState[e.virtualKey & 0xFF] & 0x80) != 0;
-        g_input.push_back(MakeMsg(main, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, e.virtualKey, KeyLParam(false, e.alt, wasDown)));
+        g_input.push_back(MakeMsg(main, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, e.virtualKey, KeyLParam(false, e.alt)));
         break;
       }
       case host::EventType::KeyUp: {
         bool sys = e.alt || e.virtualKey == VK_MENU;
-        g_input.push_back(MakeMsg(main, sys ? WM_SYSKEYUP : WM_KEYUP, e.virtualKey, KeyLParam(true, e.alt, true)));
+        g_input.push_back(MakeMsg(main, sys ? WM_SYSKEYUP : WM_KEYUP, e.virtualKey, KeyLParam(true, e.alt)));
         break;
       }
       case host::EventType::Activated:
@@ -92,16 +92,6 @@ void PumpHostEvents() {
         break;
       }
     }
-  }
-}
-
-void NoteKeyTaken(const MSG& m) {
-  BYTE& k = g_keyState[m.wParam & 0xFF];
-  if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
-    if (!(k & 0x80)) k ^= 0x01;  // toggle bit flips on each new press
-    k |= 0x80;
-  } else if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP) {
-    k &= static_cast<BYTE>(~0x80);
   }
 }
 
@@ -137,7 +127,7 @@ BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT removeMsg) {
     *msg = g_input.front();
     if (remove) {
       g_input.pop_front();
-      NoteKeyTaken(*msg);
+      keys::NoteTaken(*msg);
     }
     return TRUE;
   }
@@ -179,11 +169,4 @@ BOOL TranslateMessage(const MSG*) { return FALSE; }
 LRESULT DispatchMessageA(const MSG* msg) {
   if (!msg || !msg->hwnd) return 0;
   return SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
-}
-
-SHORT GetKeyState(int virtualKey) {
-  BYTE k = platform::g_keyState[virtualKey & 0xFF];
-  SHORT s = static_cast<SHORT>(k & 0x01);
-  if (k & 0x80) s = static_cast<SHORT>(s | static_cast<SHORT>(0xFF80));
-  return s;
 }

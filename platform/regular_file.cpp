@@ -10,16 +10,17 @@
 
 namespace platform {
 
-int OpenRegularFile(const std::string& path, int flags) {
+int OpenRegularFile(const std::string& path, int flags, unsigned mode) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return -1;
-  if (!S_ISREG(info.st_mode)) {
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT || !(flags & O_CREAT)) return -1;
+  } else if (!S_ISREG(info.st_mode)) {
     errno = EINVAL;
     return -1;
   }
   // O_NONBLOCK keeps open from waiting should the name have been swapped for
   // a pipe or device since the check; the descriptor is checked again below.
-  const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, static_cast<mode_t>(mode));
   if (fd < 0) return -1;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);

@@ -11,9 +11,10 @@
 namespace platform {
 
 // Opens path with flags (O_RDONLY, O_RDWR, ...; O_CLOEXEC is added) when it
-// names a regular file. Gives the descriptor, or -1 with errno set (ENOENT,
-// and EINVAL for something that is not a regular file).
-int OpenRegularFile(const std::string& path, int flags);
+// names a regular file; with O_CREAT a missing file is created with `mode`
+// (less the umask). Gives the descriptor, or -1 with errno set (ENOENT, and
+// EINVAL for something that is not a regular file).
+int OpenRegularFile(const std::string& path, int flags, unsigned mode = 0666);
 
 enum class ReadResult { Ok, Missing, NotRegular, TooLarge, Failed };
 

@@ -44,8 +44,9 @@ BOOL GetDiskFreeSpaceA(LPCSTR rootPath, DWORD* sectorsPerCluster, DWORD* bytesPe
   // Drive letters have no meaning here: every root names the filesystem that
   // holds the program.
   (void)rootPath;
-  std::string dir = "/";
+  std::string dir;
   if (host::HasCurrent()) dir = std::filesystem::path(host::Current().ModuleFileName()).parent_path().string();
+  if (dir.empty()) dir = "/";
   struct statvfs st{};
   if (statvfs(dir.c_str(), &st) != 0) return FALSE;
   // Report the filesystem in clusters of one fragment; counts saturate at 32 bits.

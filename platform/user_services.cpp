@@ -1,8 +1,11 @@
 // Cursor, metrics, message boxes, the input method, the module and the clock.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/diagnostics.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/host/host.h"
 #include "platform/text_encoding.h"
 #include "platform/window_registry.h"
@@ -71,6 +74,23 @@ BOOL WINNLSEnableIME(HWND, BOOL enable) {
   return TRUE;
 }
 
+namespace platform {
+namespace {
+
+// Every box also goes to stderr, so nothing is lost where no box can show.
+void WriteBoxToStderr(const host::MessageBoxRequest& request) {
+  std::string text = request.textUtf8;
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  std::string program = host::Current().ModuleFileName();
+  program = program.substr(program.find_last_of('/') + 1);
+  std::fprintf(stderr, "%s: [%s] %s\n", program.c_str(), request.captionUtf8.c_str(), text.c_str());
+  std::fflush(stderr);
+}
+
+}  // namespace
+}  // namespace platform
+
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   if (!host::HasCurrent()) return 0;
   host::MessageBoxRequest request;
@@ -78,21 +98,12 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   request.captionUtf8 = platform::Cp932ToUtf8(caption ? caption : "");
   request.style = type;
   request.hasOwner = owner != nullptr;
-  // The box's own message loop: posted and sent messages still reach their
-  // windows; input to the owner is held back while the box is up.
-  auto pump = [] {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) {
-      if (m.message == WM_QUIT) break;
-      if ((m.message >= WM_KEYDOWN && m.message <= WM_SYSCHAR) || m.message == WM_MOUSEMOVE ||
-          m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONUP || m.message == WM_SYSCOMMAND) {
-        break;  // left in the queue for the program once the box is gone
-      }
-      PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);
-      DispatchMessageA(&m);
-    }
-  };
-  return host::Current().RunMessageBox(request, pump);
+  platform::WriteBoxToStderr(request);
+  if (HWND main = platform::MainHostWindow())
+    return platform::RunMessageBoxInWindow(main, text ? text : "", caption ? caption : "", type, request);
+  // Before the window exists: the host's own box. Posted and sent messages
+  // still reach their windows; input stays queued for the program.
+  return host::Current().RunMessageBox(request, platform::HandleWaitingMessages);
 }
 
 BOOL MessageBeep(UINT type) {
@@ -104,10 +115,11 @@ BOOL MessageBeep(UINT type) {
 DWORD GetModuleFileNameA(HMODULE, LPSTR fileName, DWORD size) {
   if (!fileName || size == 0 || !host::HasCurrent()) return 0;
   std::string path = host::Current().ModuleFileName();
-  if (path.size() >= size) {
-    std::memcpy(fileName, path.data(), size - 1);
-    fileName[size - 1] = '\0';
-    return size;
+  // A path that does not fit is refused, never cut: a cut path names
+  // another folder.
+  if (path.empty() || path.size() >= size) {
+    fileName[0] = '\0';
+    return 0;
   }
   std::memcpy(fileName, path.c_str(), path.size() + 1);
   return static_cast<DWORD>(path.size());

@@ -122,4 +122,6 @@ constexpr DWORD MAKELONG(WORD lo, WORD hi) { return static_cast<DWORD>(lo) | (st
 inline LPCSTR MAKEINTRESOURCEA(uintptr_t id) { return reinterpret_cast<LPCSTR>(id & 0xFFFF); }
 inline bool IS_INTRESOURCE(LPCSTR p) { return (reinterpret_cast<uintptr_t>(p) >> 16) == 0; }
 
-constexpr int MAX_PATH = 260;
+// The longest path the stand-in hands out or accepts, terminator included:
+// the host's own limit (PATH_MAX), so that no real path is cut to fit.
+constexpr int MAX_PATH = 4096;

@@ -1,5 +1,6 @@
 // Window classes, windows and their default behaviour.
 #include <map>
+#include <vector>
 
 #include "platform/diagnostics.h"
 #include "platform/host/host.h"
@@ -165,6 +166,13 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int, int, int, int, UINT) {
 BOOL DestroyWindow(HWND hwnd) {
   platform::WindowRecord* r = FindWindowRecord(hwnd);
   if (!r) return FALSE;
+  // The windows it owns (its dialogs) go first.
+  std::vector<HWND> owned;
+  for (const auto& [other, record] : platform::Windows())
+    if (record.alive && record.owner == hwnd) owned.push_back(other);
+  for (HWND other : owned) DestroyWindow(other);
+  r = FindWindowRecord(hwnd);
+  if (!r) return TRUE;
   SendMessageA(hwnd, WM_DESTROY, 0, 0);
   SendMessageA(hwnd, WM_NCDESTROY, 0, 0);
   r = FindWindowRecord(hwnd);

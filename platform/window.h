@@ -108,14 +108,23 @@ constexpr int SM_CYEDGE = 46;
 // Message boxes.
 constexpr UINT MB_OK = 0x0;
 constexpr UINT MB_OKCANCEL = 0x1;
+constexpr UINT MB_ABORTRETRYIGNORE = 0x2;
+constexpr UINT MB_YESNOCANCEL = 0x3;
 constexpr UINT MB_YESNO = 0x4;
+constexpr UINT MB_RETRYCANCEL = 0x5;
 constexpr UINT MB_ICONHAND = 0x10;
 constexpr UINT MB_ICONQUESTION = 0x20;
 constexpr UINT MB_ICONWARNING = 0x30;
 constexpr UINT MB_ICONINFORMATION = 0x40;
+constexpr UINT MB_DEFBUTTON1 = 0x000;
+constexpr UINT MB_DEFBUTTON2 = 0x100;
+constexpr UINT MB_DEFBUTTON3 = 0x200;
 constexpr UINT MB_SYSTEMMODAL = 0x1000;
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
@@ -170,8 +179,13 @@ BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageA(const MSG* msg);
 BOOL IsDialogMessageA(HWND dialog, MSG* msg);
 
-// Keyboard: the thread's key state as of the key messages taken from the queue.
+// Keyboard: the thread's key state as of the key messages taken from the queue
+// (platform/key_state.h tells the rules). GetKeyState: bit 0x80 down, bit
+// 0x01 toggled by each press. GetAsyncKeyState, the polling view: 0x8000
+// down, 0x0001 pressed since the previous GetAsyncKeyState of that key (even
+// if released again); 0 while the key's press belongs to a dialog.
 SHORT GetKeyState(int virtualKey);
+SHORT GetAsyncKeyState(int virtualKey);
 BOOL WINNLSEnableIME(HWND hwnd, BOOL enable);
 
 // Cursor and screen.
@@ -180,7 +194,15 @@ int ShowCursor(BOOL show);
 BOOL GetCursorPos(POINT* point);
 BOOL ClipCursor(const RECT* rect);
 
-// Message boxes and beeps.
+// Message boxes and beeps. A box always writes its caption and text to
+// stderr (UTF-8). While the main window exists it is drawn inside it by the
+// dialog stand-in, over the last presented frame, and runs its own modal
+// loop: posted and sent messages still reach their windows, keys and the
+// mouse go to the box. Buttons by the MB_* type (OK, OK/Cancel, Yes/No ...),
+// MB_DEFBUTTONn the default; Esc and the close box answer IDCANCEL where
+// there is a Cancel button, IDOK in an OK-only box, and nothing otherwise.
+// Before the window exists the host shows its own box. Gives the button
+// chosen, or 0 when no box could be shown.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 BOOL MessageBeep(UINT type);
 

@@ -8,11 +8,17 @@ packages=(
   build-essential cmake pkg-config
   # the program: window, input and audio; fonts and text; MIDI synthesis
   libsdl2-dev libfreetype-dev libfontconfig-dev libfluidsynth-dev
+  # GDI primitives: pens, brushes, lines, polygons and curves
+  libcairo2-dev
   timgm6mb-soundfont
+  # every face platform/gdi/fonts.conf prefers (a test checks that each one resolves)
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2
+  # the score server: HTTP and its store
+  libcpp-httplib-dev libsqlite3-dev
   # tests, benchmarks and fuzzing
   googletest libgtest-dev libbenchmark-dev clang libclang-rt-dev
   xvfb xdotool x11-utils imagemagick sox python3
+  curl chromium
 )
 
 if [ "$(id -u)" -eq 0 ]; then

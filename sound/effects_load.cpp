@@ -13,7 +13,7 @@ namespace ktSound {
 namespace {
 
 constexpr const char* kCaption = "ktSound::LoadObject";
-constexpr size_t kPathBytes = 256;
+constexpr size_t kPathBytes = MAX_PATH;  // the platform's path limit
 
 int Report(const char* message) { return ReportError(kCaption, message, 0); }
 
@@ -32,8 +32,10 @@ struct Wave {
 };
 
 bool ReadFromFile(const char* name, Wave& wave) {
+  const char* directory = ktSystem::ModuleDirectory(0);
+  if (!directory) return false;  // the program's directory cannot be had in full
   char path[kPathBytes];
-  int n = std::snprintf(path, sizeof path, "%s%s", ktSystem::ModuleDirectory(0), name);
+  int n = std::snprintf(path, sizeof path, "%s%s", directory, name);
   if (n < 0 || static_cast<size_t>(n) >= sizeof path) return false;  // a path that does not fit is not tried
   if (ReadWaveFile(path, &wave.size, &wave.fileFormat, &wave.fileData) != 0) return false;
   wave.format = wave.fileFormat;

@@ -46,10 +46,15 @@ void PlayDirectMusic(State& st, const char* name) {
   st.performance->Stop(nullptr, nullptr, 0, 0);
   ReleaseSegment(st);
 
-  std::string directory = ktSystem::ModuleDirectory(0);
+  // A directory that cannot be had in full, or that does not fit, plays
+  // nothing: the piece is never looked up in another folder.
+  const char* module = ktSystem::ModuleDirectory(0);
+  if (!module) return;
+  std::string directory = module;
   if (!directory.empty() && directory.back() == '/') directory.pop_back();
-  WCHAR path[257];
-  if (ToWide(directory, path, 257)) st.loader->SetSearchDirectory(GUID_DirectMusicAllTypes, path, FALSE);
+  WCHAR path[MAX_PATH];
+  if (!ToWide(directory, path, MAX_PATH)) return;
+  st.loader->SetSearchDirectory(GUID_DirectMusicAllTypes, path, FALSE);
 
   DMUS_OBJECTDESC desc{};
   desc.dwSize = DMUS_OBJECTDESC_SIZE;
@@ -67,8 +72,9 @@ void PlayDirectMusic(State& st, const char* name) {
 }
 
 void PlayMci(State& st, const char* name) {
-  char open[512];
-  int n = std::snprintf(open, sizeof open, "open \"%s%s\" type sequencer alias midi", ktSystem::ModuleDirectory(0), name);
+  const char* directory = ktSystem::ModuleDirectory(0);
+  char open[MAX_PATH + 64];
+  int n = directory ? std::snprintf(open, sizeof open, "open \"%s%s\" type sequencer alias midi", directory, name) : -1;
   if (st.playing) Stop();
   if (n >= 0 && static_cast<size_t>(n) < sizeof open) Send(open);  // a path that does not fit is not opened
   Send("seek midi to start");

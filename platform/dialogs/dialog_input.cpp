@@ -1,5 +1,13 @@
 // IsDialogMessageA: the keyboard and the mouse while a dialog is shown.
+//
+// Push buttons click as the platform's do: when Space or the mouse button
+// comes up over the button it went down on (drawn pressed meanwhile);
+// Return presses the focused push button, or else the default one, as it
+// goes down. Return, Esc and Space act only on a fresh press that the dialog
+// took, never on the repeats of a key held since before it appeared; Tab and
+// the editing keys repeat while the dialog's own press is held.
 #include "platform/dialogs/dialog_record.h"
+#include "platform/key_state.h"
 
 namespace platform::dialogs {
 namespace {
@@ -55,26 +63,57 @@ void EditKey(Dialog& d, UINT key) {
   if (changed) SendCommand(d, c.id, EN_CHANGE);
 }
 
-void KeyDown(Dialog& d, UINT key) {
+void SetPushed(Dialog& d, int index, bool pushed) {
+  if (index < 0) return;
+  Control& c = d.controls[static_cast<size_t>(index)];
+  if (c.pushed == pushed) return;
+  c.pushed = pushed;
+  PaintControl(d, index);
+  if (d.visible) PresentWithDialogs();
+}
+
+// Space no longer holds a button down (the focus moved away from it).
+void DropSpacePush(Dialog& d) {
+  if (d.spaceTarget < 0) return;
+  const int target = d.spaceTarget;
+  d.spaceTarget = -1;
+  if (d.mouseTarget != target) SetPushed(d, target, false);
+}
+
+void KeyDown(Dialog& d, UINT key, bool fresh) {
   switch (key) {
     case VK_TAB:
+      DropSpacePush(d);
       SetFocusIndex(d, NextTabStop(d, (GetKeyState(VK_SHIFT) & 0x8000) != 0));
       return;
     case VK_RETURN: {
+      if (!fresh) return;
       int target = ReturnTarget(d);
       SendCommand(d, target >= 0 ? d.controls[static_cast<size_t>(target)].id : IDOK, BN_CLICKED);
       return;
     }
     case VK_ESCAPE:
-      SendCommand(d, IDCANCEL, BN_CLICKED);
+      if (fresh) SendCommand(d, IDCANCEL, BN_CLICKED);
       return;
     case VK_SPACE:
-      if (d.focus >= 0 && d.controls[static_cast<size_t>(d.focus)].IsButton()) ClickControl(d, d.focus);
+      if (fresh && d.focus >= 0 && d.controls[static_cast<size_t>(d.focus)].IsButton()) {
+        d.spaceTarget = d.focus;
+        SetPushed(d, d.focus, true);
+      }
       return;
     default:
       if (d.focus >= 0 && d.controls[static_cast<size_t>(d.focus)].kind == ControlKind::Edit) EditKey(d, key);
       return;
   }
+}
+
+void KeyUp(Dialog& d, UINT key) {
+  if (key != VK_SPACE || d.spaceTarget < 0) return;
+  const int target = d.spaceTarget;
+  d.spaceTarget = -1;
+  if (d.mouseTarget == target) return;  // the mouse still holds it down
+  SetPushed(d, target, false);
+  if (target == d.focus) ClickControl(d, target);
 }
 
 void Char(Dialog& d, unsigned char byte) {
@@ -100,19 +139,34 @@ void Mouse(Dialog& d, UINT msg, LPARAM lParam) {
   const int x = static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lParam)));
   const int y = static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(lParam)));
   const int hit = HitTest(d, x, y);
-  if (msg == WM_LBUTTONDOWN) {
-    d.mouseTarget = hit;
-    if (hit >= 0) SetFocusIndex(d, hit);
-    return;
-  }
-  if (msg != WM_LBUTTONUP) return;
   const int target = d.mouseTarget;
-  d.mouseTarget = -2;
-  if (target != hit) return;
-  if (target == -1) {
-    if (d.proc) d.proc(d.hwnd, WM_CLOSE, 0, 0);
-  } else if (target >= 0 && d.controls[static_cast<size_t>(target)].IsButton()) {
-    ClickControl(d, target);
+  const bool onButton = target >= 0 && d.controls[static_cast<size_t>(target)].IsButton();
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+      d.mouseTarget = hit;
+      if (hit >= 0) {
+        DropSpacePush(d);
+        SetFocusIndex(d, hit);
+        if (d.controls[static_cast<size_t>(hit)].IsButton()) SetPushed(d, hit, true);
+      }
+      return;
+    case WM_MOUSEMOVE:
+      // A button held by the mouse looks pressed while the cursor is over it.
+      if (onButton) SetPushed(d, target, hit == target);
+      return;
+    case WM_LBUTTONUP:
+      if (target == -2) return;
+      d.mouseTarget = -2;
+      if (onButton) SetPushed(d, target, false);
+      if (target != hit) return;
+      if (target == -1) {
+        if (d.proc) d.proc(d.hwnd, WM_CLOSE, 0, 0);
+      } else if (onButton) {
+        ClickControl(d, target);
+      }
+      return;
+    default:
+      return;
   }
 }
 
@@ -129,11 +183,16 @@ BOOL IsDialogMessageA(HWND dialog, MSG* msg) {
   }
   if (!d->visible) return FALSE;
   // A shown dialog has the keyboard and the mouse.
+  InputScope scope;
   switch (msg->message) {
-    case WM_KEYDOWN:
-      KeyDown(*d, static_cast<UINT>(msg->wParam));
+    case WM_KEYDOWN: {
+      const platform::keys::Press press = platform::keys::TakeForDialog(*msg);
+      if (press != platform::keys::Press::ForeignRepeat)
+        KeyDown(*d, static_cast<UINT>(msg->wParam), press == platform::keys::Press::Fresh);
       return TRUE;
+    }
     case WM_KEYUP:
+      KeyUp(*d, static_cast<UINT>(msg->wParam));
       return TRUE;
     case WM_CHAR:
       Char(*d, static_cast<unsigned char>(msg->wParam));

@@ -1,6 +1,7 @@
 // Drawing a dialog window with the stand-in's GDI: a raised frame, the
 // caption bar with its close box, and the controls in the client area.
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/dialogs/dialog_record.h"
 #include "platform/gdi/surface_dc.h"
@@ -68,8 +69,14 @@ void PaintButton(HDC dc, const Dialog& d, const Control& c, bool focused) {
       Edge(dc, r, COLOR_WINDOWTEXT, COLOR_WINDOWTEXT);
       r = Inset(r, 1);
     }
-    Raised(dc, r);
-    CenteredText(dc, r, c.text);
+    if (c.pushed) {
+      // Pressed: sunk in, the text one pixel down and right.
+      Sunken(dc, r);
+      CenteredText(dc, RECT{r.left + 1, r.top + 1, r.right + 1, r.bottom + 1}, c.text);
+    } else {
+      Raised(dc, r);
+      CenteredText(dc, r, c.text);
+    }
     if (focused) FocusRect(dc, Inset(r, 3));
     return;
   }
@@ -127,7 +134,56 @@ void PaintEdit(HDC dc, const Dialog& d, Control& c, bool focused) {
 void PaintStatic(HDC dc, const Control& c) {
   RECT r = c.rect;
   Fill(dc, r.left, r.top, r.right, r.bottom, COLOR_BTNFACE);
-  DrawTextA(dc, c.text.data(), static_cast<int>(c.text.size()), &r, DT_LEFT | DT_NOCLIP | DT_NOPREFIX);
+  DrawTextA(dc, c.text.data(), static_cast<int>(c.text.size()), &r,
+            DT_LEFT | DT_NOCLIP | DT_NOPREFIX | (c.wrap ? DT_WORDBREAK : 0));
+}
+
+// A message box's picture: a red disc with a cross (stop), a blue disc with
+// "?" or "i", or a yellow triangle with "!".
+void PaintIcon(HDC dc, const Dialog& d, const Control& c) {
+  const RECT& r = c.rect;
+  const int size = std::min(r.right - r.left, r.bottom - r.top);
+  if (size <= 0) return;
+  COLORREF fill = RGB(0, 80, 200), ink = RGB(255, 255, 255);
+  const char* glyph = "i";
+  bool triangle = false;
+  switch (c.style & 0xF0) {
+    case 0x10:
+      fill = RGB(200, 20, 20);
+      glyph = "X";
+      break;
+    case 0x20:
+      glyph = "?";
+      break;
+    case 0x30:
+      fill = RGB(250, 200, 0);
+      ink = RGB(0, 0, 0);
+      glyph = "!";
+      triangle = true;
+      break;
+    default:
+      break;
+  }
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      bool inside;
+      if (triangle) {
+        inside = 2 * std::abs(2 * x + 1 - size) <= 2 * y + 2;  // apex at the top centre
+      } else {
+        const int dx = 2 * x + 1 - size, dy = 2 * y + 1 - size;
+        inside = dx * dx + dy * dy <= size * size;
+      }
+      if (inside) SetPixel(dc, r.left + x, r.top + y, fill);
+    }
+  HFONT font = MakeFont(d.fontFace, size * 3 / 4, true);
+  HGDIOBJ old = SelectObject(dc, font);
+  SetTextColor(dc, ink);
+  RECT glyphRect = r;
+  if (triangle) glyphRect.top += size / 6;
+  CenteredText(dc, glyphRect, glyph);
+  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  SelectObject(dc, old);
+  DeleteObject(font);
 }
 
 HDC ClientDc(Dialog& d) {
@@ -153,6 +209,9 @@ void PaintOne(HDC dc, Dialog& d, int index) {
     case ControlKind::Static:
       PaintStatic(dc, c);
       break;
+    case ControlKind::Icon:
+      PaintIcon(dc, d, c);
+      break;
   }
 }
 
@@ -173,7 +232,7 @@ void PaintWindow(Dialog& d) {
   const RECT box = d.CloseBox();
   Fill(dc, box.left, box.top, box.right, box.bottom, COLOR_BTNFACE);
   Raised(dc, box);
-  const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+  const COLORREF ink = GetSysColor(d.closeEnabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
   const int size = kCloseBoxHeight - 8, x0 = box.left + (kCloseBoxWidth - size) / 2, y0 = box.top + 4;
   for (int i = 0; i < size; ++i)
     for (int t = 0; t < 2; ++t) {

@@ -76,10 +76,17 @@ void UpdateOverlay() {
     PresentWithDialogs();
     return;
   }
-  // The last frame again, without the dialog that was over it.
+  // The last frame again without the dialog that was over it; a black client
+  // area when none was presented yet (a box at start-up).
+  if (!host::HasCurrent()) return;
   PresentedFrame last;
-  if (host::HasCurrent() && LastPresentedClientArea(last))
-    host::Current().PresentClientArea(last.pixels.data(), last.pitch, last.width, last.height, last.layout);
+  if (!LastPresentedClientArea(last)) {
+    if (!ClientSize(last.width, last.height)) return;
+    last.layout = host::Current().DisplayLayout();
+    last.pitch = last.width * static_cast<int32_t>(BytesPerPixel(last.layout));
+    last.pixels.assign(static_cast<size_t>(last.pitch) * static_cast<size_t>(last.height), 0);
+  }
+  host::Current().PresentClientArea(last.pixels.data(), last.pitch, last.width, last.height, last.layout);
 }
 
 }  // namespace platform::dialogs

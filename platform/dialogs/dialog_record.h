@@ -22,7 +22,8 @@ constexpr int kCloseBoxHeight = 14;
 inline int DialogUnitsToPixelsX(int x) { return x * 5 / 3; }
 inline int DialogUnitsToPixelsY(int y) { return y * 3 / 2; }
 
-enum class ControlKind { PushButton, CheckBox, RadioButton, Edit, Static };
+// Icon: a message box's picture, its MB_ICON* value in `style`.
+enum class ControlKind { PushButton, CheckBox, RadioButton, Edit, Static, Icon };
 
 struct Control {
   int id = 0;
@@ -30,15 +31,17 @@ struct Control {
   DWORD style = 0;
   RECT rect{};  // client pixels
   std::string text;
+  bool wrap = false;  // static text broken into lines at the rectangle's width
   EditText edit{kEditTextLimit};
   int scroll = 0;  // pixels of edit text scrolled out at the left
   WPARAM check = BST_UNCHECKED;
+  bool pushed = false;  // drawn pressed: the mouse or Space is down on it
 
   bool IsButton() const {
     return kind == ControlKind::PushButton || kind == ControlKind::CheckBox || kind == ControlKind::RadioButton;
   }
   bool IsDefault() const { return kind == ControlKind::PushButton && (style & 0xF) == BS_DEFPUSHBUTTON; }
-  bool TakesFocus() const { return kind != ControlKind::Static; }
+  bool TakesFocus() const { return kind != ControlKind::Static && kind != ControlKind::Icon; }
   const std::string& Shown() const { return kind == ControlKind::Edit ? edit.Text() : text; }
 };
 
@@ -55,6 +58,8 @@ struct Dialog {
   int focus = -1;  // index into controls
   bool visible = false;
   int mouseTarget = -2;  // -2 none, -1 the close box, else a control index
+  int spaceTarget = -1;  // the button Space went down on, clicked when it comes up
+  bool closeEnabled = true;
 
   std::vector<uint8_t> bits;  // the whole window, frame included
   PixelBuffer window;         // over `bits`
@@ -71,8 +76,33 @@ struct Dialog {
   }
 };
 
+// A dialog as the stand-in builds it, in pixels: from a template, or made
+// in code (the message boxes).
+struct DialogSpec {
+  std::string caption;  // CP932
+  std::string fontFace;
+  int fontHeight = 12;
+  int x = 0, y = 0;  // outer top-left on the main client area
+  int clientWidth = 0, clientHeight = 0;
+  std::vector<Control> controls;
+  int focus = -1;  // -1: the first control that takes the focus by Tab
+  bool closeEnabled = true;  // false: the close box is drawn greyed
+};
+// Builds the dialog, sends WM_INITDIALOG and gives its window, hidden.
+HWND CreateDialogFromSpec(DialogSpec spec, HWND owner, DLGPROC proc, LPARAM param);
+HFONT MakeFont(const std::string& face, int height, bool bold);
+
 Dialog* FindDialog(HWND hwnd);
 std::vector<Dialog*> VisibleDialogs();
+// While a dialog is handling input its record outlives a DestroyWindow made
+// from inside (its procedure closing it): records destroyed then are freed
+// once the outermost handling ends.
+struct InputScope {
+  InputScope();
+  ~InputScope();
+  InputScope(const InputScope&) = delete;
+  InputScope& operator=(const InputScope&) = delete;
+};
 
 // Painting (dialog_paint.cpp): the frame, caption and every control; or one control.
 void PaintWindow(Dialog& d);

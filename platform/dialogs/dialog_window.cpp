@@ -10,15 +10,25 @@
 #include "platform/dialogs/presented_frame.h"
 #include "platform/gdi/surface_dc.h"
 #include "platform/host/host.h"
+#include "platform/key_state.h"
 #include "platform/resources.h"
 
 namespace platform::dialogs {
 namespace {
 
-std::map<HWND, std::unique_ptr<Dialog>>& Dialogs() {
-  static std::map<HWND, std::unique_ptr<Dialog>> dialogs;
-  return dialogs;
+// Every dialog, and the records of those destroyed while input was handled.
+struct DialogTable {
+  std::map<HWND, std::unique_ptr<Dialog>> dialogs;
+  std::vector<std::unique_ptr<Dialog>> retired;
+  int inputDepth = 0;
+};
+
+DialogTable& Table() {
+  static DialogTable table;
+  return table;
 }
+
+std::map<HWND, std::unique_ptr<Dialog>>& Dialogs() { return Table().dialogs; }
 
 ControlKind KindOf(const ControlTemplate& c) {
   if (c.className == "edit") return ControlKind::Edit;
@@ -35,15 +45,6 @@ ControlKind KindOf(const ControlTemplate& c) {
   }
 }
 
-HFONT MakeFont(const std::string& face, int height, bool bold) {
-  LOGFONTA lf{};
-  lf.lfHeight = height;
-  lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-  lf.lfCharSet = SHIFTJIS_CHARSET;
-  std::strncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
-  return CreateFontIndirectA(&lf);
-}
-
 PixelLayout FrameLayout() {
   PresentedFrame last;
   if (LastPresentedClientArea(last)) return last.layout;
@@ -56,9 +57,14 @@ void Forget(HWND hwnd) {
   DetachWindowPixels(hwnd);
   DeleteObject(it->second->font);
   DeleteObject(it->second->captionFont);
+  it->second->font = it->second->captionFont = nullptr;
   const bool wasVisible = it->second->visible;
+  if (Table().inputDepth > 0) Table().retired.push_back(std::move(it->second));
   Dialogs().erase(it);
-  if (wasVisible) UpdateOverlay();
+  if (wasVisible) {
+    keys::ForgetPresses();
+    UpdateOverlay();
+  }
 }
 
 LRESULT DialogWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -69,6 +75,7 @@ LRESULT DialogWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SHOWWINDOW:
       if (d->visible != (wParam != 0)) {
         d->visible = wParam != 0;
+        keys::ForgetPresses();
         UpdateOverlay();
       }
       break;
@@ -100,6 +107,21 @@ void Repaint(Dialog& d, Control& c) {
 }
 
 }  // namespace
+
+InputScope::InputScope() { ++Table().inputDepth; }
+
+InputScope::~InputScope() {
+  if (--Table().inputDepth == 0) Table().retired.clear();
+}
+
+HFONT MakeFont(const std::string& face, int height, bool bold) {
+  LOGFONTA lf{};
+  lf.lfHeight = height;
+  lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+  lf.lfCharSet = SHIFTJIS_CHARSET;
+  std::strncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+  return CreateFontIndirectA(&lf);
+}
 
 Dialog* FindDialog(HWND hwnd) {
   if (!IsWindow(hwnd)) return nullptr;
@@ -145,6 +167,52 @@ void SetFocusIndex(Dialog& d, int index) {
   if (d.visible) PresentWithDialogs();
 }
 
+HWND CreateDialogFromSpec(DialogSpec spec, HWND owner, DLGPROC proc, LPARAM param) {
+  auto d = std::make_unique<Dialog>();
+  d->owner = owner;
+  d->proc = proc;
+  d->caption = std::move(spec.caption);
+  d->fontFace = std::move(spec.fontFace);
+  d->fontHeight = spec.fontHeight;
+  d->x = spec.x;
+  d->y = spec.y;
+  d->clientWidth = spec.clientWidth;
+  d->clientHeight = spec.clientHeight;
+  d->controls = std::move(spec.controls);
+  d->focus = spec.focus;
+  d->closeEnabled = spec.closeEnabled;
+
+  // The window's pixels, in the layout of the frames it is drawn over.
+  d->window.layout = FrameLayout();
+  d->window.width = d->OuterWidth();
+  d->window.height = d->OuterHeight();
+  d->window.pitch = d->window.width * static_cast<int32_t>(BytesPerPixel(d->window.layout));
+  d->bits.assign(static_cast<size_t>(d->window.pitch) * static_cast<size_t>(d->window.height), 0);
+  d->window.bits = d->bits.data();
+  d->client = d->window;
+  d->client.bits = d->bits.data() + static_cast<size_t>(kFrame + kCaption) * static_cast<size_t>(d->window.pitch) +
+                   static_cast<size_t>(kFrame) * BytesPerPixel(d->window.layout);
+  d->client.width = d->clientWidth;
+  d->client.height = d->clientHeight;
+  d->font = MakeFont(d->fontFace, d->fontHeight, false);
+  d->captionFont = MakeFont(d->fontFace, d->fontHeight, true);
+
+  // Without a chosen control the focus starts on the first that takes it.
+  for (size_t i = 0; i < d->controls.size() && d->focus < 0; ++i)
+    if (d->controls[i].TakesFocus() && (d->controls[i].style & WS_TABSTOP)) d->focus = static_cast<int>(i);
+
+  HWND hwnd = CreateChildWindow(owner, DialogWndProc, d.get());
+  d->hwnd = hwnd;
+  AttachWindowPixels(hwnd, d->client);
+  Dialog& dialog = *d;
+  Dialogs()[hwnd] = std::move(d);
+  PaintWindow(dialog);
+
+  const int focusId = dialog.focus >= 0 ? dialog.controls[static_cast<size_t>(dialog.focus)].id : 0;
+  if (proc) proc(hwnd, WM_INITDIALOG, static_cast<WPARAM>(focusId), param);
+  return hwnd;
+}
+
 }  // namespace platform::dialogs
 
 using platform::dialogs::Dialog;
@@ -160,16 +228,14 @@ HWND CreateDialogParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC proc
     platform::LogCall("CreateDialogParamA refused: " + (bytes.empty() ? std::string("no template") : error));
     return nullptr;
   }
-  auto d = std::make_unique<Dialog>();
-  d->owner = owner;
-  d->proc = proc;
-  d->caption = t.caption;
-  d->fontFace = t.fontFace.empty() ? std::string("ＭＳ Ｐゴシック") : t.fontFace;
-  d->fontHeight = t.pointSize > 0 ? t.pointSize * 96 / 72 : 12;  // points at 96 pixels per inch
-  d->x = DialogUnitsToPixelsX(t.x);
-  d->y = DialogUnitsToPixelsY(t.y);
-  d->clientWidth = DialogUnitsToPixelsX(t.width);
-  d->clientHeight = DialogUnitsToPixelsY(t.height);
+  DialogSpec spec;
+  spec.caption = t.caption;
+  spec.fontFace = t.fontFace.empty() ? std::string("ＭＳ Ｐゴシック") : t.fontFace;
+  spec.fontHeight = t.pointSize > 0 ? t.pointSize * 96 / 72 : 12;  // points at 96 pixels per inch
+  spec.x = DialogUnitsToPixelsX(t.x);
+  spec.y = DialogUnitsToPixelsY(t.y);
+  spec.clientWidth = DialogUnitsToPixelsX(t.width);
+  spec.clientHeight = DialogUnitsToPixelsY(t.height);
   for (const platform::ControlTemplate& ct : t.controls) {
     Control c;
     c.id = ct.id;
@@ -179,39 +245,10 @@ HWND CreateDialogParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC proc
                   DialogUnitsToPixelsY(ct.y + ct.height)};
     c.text = ct.text;
     if (c.kind == ControlKind::Edit) c.edit.Set(ct.text);
-    d->controls.push_back(std::move(c));
+    spec.controls.push_back(std::move(c));
   }
-
-  // The window's pixels, in the layout of the frames it is drawn over.
-  d->window.layout = FrameLayout();
-  d->window.width = d->OuterWidth();
-  d->window.height = d->OuterHeight();
-  d->window.pitch = d->window.width * static_cast<int32_t>(platform::BytesPerPixel(d->window.layout));
-  d->bits.assign(static_cast<size_t>(d->window.pitch) * static_cast<size_t>(d->window.height), 0);
-  d->window.bits = d->bits.data();
-  d->client = d->window;
-  d->client.bits = d->bits.data() + static_cast<size_t>(kFrame + kCaption) * static_cast<size_t>(d->window.pitch) +
-                   static_cast<size_t>(kFrame) * platform::BytesPerPixel(d->window.layout);
-  d->client.width = d->clientWidth;
-  d->client.height = d->clientHeight;
-  d->font = MakeFont(d->fontFace, d->fontHeight, false);
-  d->captionFont = MakeFont(d->fontFace, d->fontHeight, true);
-
-  // The focus starts on the first control that takes it.
-  for (size_t i = 0; i < d->controls.size() && d->focus < 0; ++i)
-    if (d->controls[i].TakesFocus() && (d->controls[i].style & WS_TABSTOP)) d->focus = static_cast<int>(i);
-
-  HWND hwnd = platform::CreateChildWindow(owner, platform::dialogs::DialogWndProc, d.get());
-  d->hwnd = hwnd;
-  platform::AttachWindowPixels(hwnd, d->client);
-  Dialog& dialog = *d;
-  platform::dialogs::Dialogs()[hwnd] = std::move(d);
-  PaintWindow(dialog);
-  platform::LogCall("CreateDialogParamA " + std::to_string(dialog.clientWidth) + "x" +
-                    std::to_string(dialog.clientHeight));
-
-  const int focusId = dialog.focus >= 0 ? dialog.controls[static_cast<size_t>(dialog.focus)].id : 0;
-  if (proc) proc(hwnd, WM_INITDIALOG, static_cast<WPARAM>(focusId), param);
+  platform::LogCall("CreateDialogParamA " + std::to_string(spec.clientWidth) + "x" + std::to_string(spec.clientHeight));
+  HWND hwnd = CreateDialogFromSpec(std::move(spec), owner, proc, param);
   if (FindDialog(hwnd) && (t.style & WS_VISIBLE)) ShowWindow(hwnd, SW_SHOW);
   return hwnd;
 }

@@ -89,4 +89,6 @@ bool DialogClientRect(HWND dialog, RECT* rect);
 bool DialogCloseBoxRect(HWND dialog, RECT* rect);
 // A control's rectangle on the main client area.
 bool DialogControlRect(HWND dialog, int id, RECT* rect);
+// The message box being answered (the innermost), null when none is up.
+HWND ShownMessageBox();
 }  // namespace platform

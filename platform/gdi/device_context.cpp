@@ -31,8 +31,10 @@ HDC NewDc(gdi::DcKind kind) {
   dc->dcKind = kind;
   dc->font = GetStockObject(SYSTEM_FONT);
   dc->brush = GetStockObject(WHITE_BRUSH);
+  dc->pen = GetStockObject(BLACK_PEN);
   Select(dc->font);
   Select(dc->brush);
+  Select(dc->pen);
   gdi::DcObject* raw = dc.get();
   HDC handle = static_cast<HDC>(gdi::AddObject(std::move(dc)));
   if (kind == gdi::DcKind::Memory) {
@@ -45,6 +47,7 @@ HDC NewDc(gdi::DcKind kind) {
 void FreeDc(HDC handle, gdi::DcObject* dc) {
   Deselect(dc->font);
   Deselect(dc->brush);
+  Deselect(dc->pen);
   Deselect(dc->bitmap);
   gdi::RemoveObject(handle);
 }
@@ -182,6 +185,9 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
       break;
     case ObjectKind::Brush:
       slot = &dc->brush;
+      break;
+    case ObjectKind::Pen:
+      slot = &dc->pen;
       break;
     default:
       return nullptr;

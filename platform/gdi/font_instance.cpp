@@ -80,10 +80,22 @@ std::string KeyOf(const LOGFONTA& lf) {
 constexpr double kMaxEm = 1024;
 constexpr double kDefaultCell = 16;
 
+// The instances handed out, by what was asked for (null for a face that
+// could not be found or opened).
+std::map<std::string, std::shared_ptr<FontInstance>>& Instances() {
+  static auto* instances = new std::map<std::string, std::shared_ptr<FontInstance>>;
+  return *instances;
+}
+
 }  // namespace
 
+void ResetFonts() {
+  Instances().clear();
+  ResetFontMatching();
+}
+
 std::shared_ptr<FontInstance> FontInstance::For(const LOGFONTA& lf) {
-  static auto* cache = new std::map<std::string, std::shared_ptr<FontInstance>>;
+  auto* cache = &Instances();
   std::string key = KeyOf(lf);
   if (auto it = cache->find(key); it != cache->end()) return it->second;
   if (cache->size() >= 64)
@@ -95,6 +107,7 @@ std::shared_ptr<FontInstance> FontInstance::For(const LOGFONTA& lf) {
   FaceLocation location = MatchFace(face, bold, italic);
   std::shared_ptr<SharedFace> shared = OpenFace(location);
   std::shared_ptr<FontInstance> instance;
+  if (!shared) ReportMissingFace(face);
   if (shared) {
     // A positive height is the cell (ascent + descent), a negative one the em.
     double em = lf.lfHeight > 0   ? lf.lfHeight * shared->unitsPerEm / shared->cellUnits
@@ -175,9 +188,11 @@ Glyph FontInstance::Render(uint32_t glyphIndex) {
   FT_Pos advance = slot->advance.x;
   if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
     if (embolden_) {
+      // A face without a bold of its own is thickened in place: the advance
+      // stays the face's own, so a bold line is as long as a regular one
+      // and fits where the face's metrics say it fits.
       FT_Pos strength = FT_MulFix(f->units_per_EM, f->size->metrics.y_scale) / 24;
       FT_Outline_Embolden(&slot->outline, strength);
-      advance += strength;
     }
     if (oblique_) {
       FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};

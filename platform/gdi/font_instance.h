@@ -67,4 +67,8 @@ class FontInstance {
   std::unique_ptr<FontInstance> fallback_;
 };
 
+// Forgets every instance and the font matching behind them (tests that
+// change the font configuration).
+void ResetFonts();
+
 }  // namespace platform::gdi

@@ -1,13 +1,16 @@
 #include "platform/gdi/font_matcher.h"
 
 #include <fontconfig/fontconfig.h>
-#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <tuple>
+#include <vector>
 
 #include "platform/host/host.h"
+#include "platform/regular_file.h"
 
 namespace platform::gdi {
 
@@ -15,36 +18,57 @@ extern const unsigned char kEmbeddedFontsConf[];
 
 namespace {
 
-std::string ExecutableDirectory() {
+// The face an empty face name asks for, and the one that fills in glyphs.
+constexpr const char* kDefaultFamily = "MS PGothic";
+
+// The matcher's one record: the configuration, the answers given so far and
+// the faces already reported missing.
+struct Matcher {
+  FcConfig* config = nullptr;
+  bool configTried = false;
+  std::map<std::tuple<std::string, bool, bool>, FaceLocation> answers;
+  std::set<std::string> reportedMissing;
+};
+
+Matcher& State() {
+  static auto* matcher = new Matcher;
+  return *matcher;
+}
+
+// The program's aliases: fonts.conf beside the executable when it is a
+// regular file there, else the copy built in.
+void LoadAliases(FcConfig* config) {
   std::string path;
   if (host::HasCurrent()) path = host::Current().ModuleFileName();
-  if (path.empty()) {
-    char buffer[4096];
-    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n > 0) path.assign(buffer, static_cast<size_t>(n));
+  if (path.empty()) path = host::ExecutablePath();
+  const size_t slash = path.find_last_of('/');
+  std::vector<uint8_t> text;
+  if (slash != std::string::npos &&
+      platform::ReadRegularFile(path.substr(0, slash) + "/fonts.conf", 1u << 20, text) == platform::ReadResult::Ok) {
+    text.push_back(0);
+    if (FcConfigParseAndLoadFromMemory(config, text.data(), FcFalse)) return;
   }
-  size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+  FcConfigParseAndLoadFromMemory(config, kEmbeddedFontsConf, FcFalse);
 }
 
 FcConfig* Config() {
-  static FcConfig* config = [] {
-    FcConfig* c = FcInitLoadConfigAndFonts();
-    if (!c) return c;
-    std::string dir = ExecutableDirectory();
-    std::string beside = dir.empty() ? std::string() : dir + "/fonts.conf";
-    bool loaded = !beside.empty() && access(beside.c_str(), R_OK) == 0 &&
-                  FcConfigParseAndLoad(c, reinterpret_cast<const FcChar8*>(beside.c_str()), FcFalse);
-    if (!loaded) FcConfigParseAndLoadFromMemory(c, kEmbeddedFontsConf, FcFalse);
-    // Give fontconfig's memory back at exit; it keeps blocks a leak checker
-    // cannot see through otherwise.
+  Matcher& m = State();
+  if (m.configTried) return m.config;
+  m.configTried = true;
+  m.config = FcInitLoadConfigAndFonts();
+  if (m.config) LoadAliases(m.config);
+  // Give fontconfig's memory back at exit; it keeps blocks a leak checker
+  // cannot see through otherwise.
+  static const bool atExit = [] {
     std::atexit([] {
-      FcConfigDestroy(Config());
+      if (State().config) FcConfigDestroy(State().config);
+      State().config = nullptr;
       FcFini();
     });
-    return c;
+    return true;
   }();
-  return config;
+  (void)atExit;
+  return m.config;
 }
 
 FaceLocation Match(const std::string& family, bool bold, bool italic) {
@@ -89,16 +113,29 @@ FaceLocation Match(const std::string& family, bool bold, bool italic) {
 }  // namespace
 
 FaceLocation MatchFace(const std::string& familyUtf8, bool bold, bool italic) {
-  static auto* cache = new std::map<std::tuple<std::string, bool, bool>, FaceLocation>;
-  const std::string& family = familyUtf8.empty() ? std::string("MS PGothic") : familyUtf8;
+  auto& answers = State().answers;
+  const std::string family = familyUtf8.empty() ? kDefaultFamily : familyUtf8;
   auto key = std::make_tuple(family, bold, italic);
-  auto it = cache->find(key);
-  if (it != cache->end()) return it->second;
+  auto it = answers.find(key);
+  if (it != answers.end()) return it->second;
   FaceLocation location = Match(family, bold, italic);
-  cache->emplace(key, location);
+  answers.emplace(key, location);
   return location;
 }
 
-FaceLocation FallbackFace(bool bold, bool italic) { return MatchFace("MS PGothic", bold, italic); }
+FaceLocation FallbackFace(bool bold, bool italic) { return MatchFace(kDefaultFamily, bold, italic); }
+
+void ReportMissingFace(const std::string& familyUtf8) {
+  const std::string family = familyUtf8.empty() ? kDefaultFamily : familyUtf8;
+  if (!State().reportedMissing.insert(family).second) return;
+  std::fprintf(stderr, "quillon: no font file found for the face \"%s\"; text in it will be missing\n",
+               family.c_str());
+}
+
+void ResetFontMatching() {
+  Matcher& m = State();
+  if (m.config) FcConfigDestroy(m.config);
+  m = Matcher{};
+}
 
 }  // namespace platform::gdi

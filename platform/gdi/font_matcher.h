@@ -22,4 +22,12 @@ FaceLocation MatchFace(const std::string& familyUtf8, bool bold, bool italic);
 // The face that supplies glyphs a face lacks (Japanese text in a Latin face).
 FaceLocation FallbackFace(bool bold, bool italic);
 
+// Says on stderr, once per face name, that a face resolves to no usable font
+// file, so its text will be missing.
+void ReportMissingFace(const std::string& familyUtf8);
+
+// Forgets the configuration, the answers and the faces reported, so that the
+// next match reads the configuration afresh (FONTCONFIG_FILE and all).
+void ResetFontMatching();
+
 }  // namespace platform::gdi

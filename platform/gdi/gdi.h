@@ -45,6 +45,9 @@ constexpr int GRAY_BRUSH = 2;
 constexpr int DKGRAY_BRUSH = 3;
 constexpr int BLACK_BRUSH = 4;
 constexpr int NULL_BRUSH = 5;
+constexpr int WHITE_PEN = 6;
+constexpr int BLACK_PEN = 7;
+constexpr int NULL_PEN = 8;
 constexpr int SYSTEM_FONT = 13;
 constexpr int DEFAULT_GUI_FONT = 17;
 
@@ -55,8 +58,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 // Stock objects are never deleted (TRUE). An object selected into a DC is not
 // deleted (FALSE).
 BOOL DeleteObject(HGDIOBJ object);
-// Copies up to `size` bytes of the object's record (BITMAP, LOGFONTA or
-// LOGBRUSH) to `buffer`; with a null buffer gives the record's size.
+// Copies up to `size` bytes of the object's record (BITMAP, LOGFONTA,
+// LOGBRUSH or LOGPEN) to `buffer`; with a null buffer gives the record's size.
 int GetObjectA(HGDIOBJ object, int size, LPVOID buffer);
 
 struct LOGBRUSH {
@@ -66,8 +69,23 @@ struct LOGBRUSH {
 };
 constexpr UINT BS_SOLID = 0;
 constexpr UINT BS_NULL = 1;
+constexpr UINT BS_HOLLOW = BS_NULL;
+constexpr UINT BS_HATCHED = 2;
+
+// Hatch styles: 8 x 8 patterns anchored at the DC's origin, drawn in the
+// brush's colour; the gaps take the background colour in OPAQUE mode and are
+// left alone in TRANSPARENT mode.
+constexpr int HS_HORIZONTAL = 0;  // rows
+constexpr int HS_VERTICAL = 1;    // columns
+constexpr int HS_FDIAGONAL = 2;   // diagonals down to the right
+constexpr int HS_BDIAGONAL = 3;   // diagonals up to the right
+constexpr int HS_CROSS = 4;       // rows and columns
+constexpr int HS_DIAGCROSS = 5;   // both diagonals
 
 HBRUSH CreateSolidBrush(COLORREF color);
+// BS_SOLID, BS_HOLLOW, or BS_HATCHED with an HS_* hatch; null for any other.
+HBRUSH CreateBrushIndirect(const LOGBRUSH* logBrush);
+HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 
 // --- Device contexts ---------------------------------------------------------
 
@@ -103,6 +121,35 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 BOOL InvertRect(HDC dc, const RECT* rect);
 // brush may also be a system colour index + 1, as (HBRUSH)(COLOR_BTNFACE + 1).
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+
+// --- Pens and drawing ----------------------------------------------------------
+
+// PS_SOLID and PS_NULL; a width of 0 or 1 is a one-pixel pen, a wider one has
+// round ends and round joins. Null for any other style.
+constexpr int PS_SOLID = 0;
+constexpr int PS_NULL = 5;
+HPEN CreatePen(int style, int width, COLORREF color);
+
+struct LOGPEN {
+  UINT lopnStyle;
+  POINT lopnWidth;  // x: the width
+  COLORREF lopnColor;
+};
+
+// A DC starts with BLACK_PEN, WHITE_BRUSH and its current position at (0, 0).
+// Shapes are clipped to the DC's pixels. A one-pixel line leaves out its last
+// pixel; a rectangle's right and bottom edges are exclusive; polygons are
+// filled by the alternate (even-odd) rule.
+BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
+// From the current position to (x, y), which becomes the current position.
+BOOL LineTo(HDC dc, int x, int y);
+// Filled with the selected brush, outlined with the selected pen.
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
+// count >= 2 points, closed; filled with the brush, outlined with the pen.
+BOOL Polygon(HDC dc, const POINT* points, int count);
+// Cubic curves: the start point and three points per curve (count = 3n + 1),
+// drawn with the pen. Points farther than 2^22 from the origin are refused.
+BOOL PolyBezier(HDC dc, const POINT* points, DWORD count);
 
 // --- Colours -----------------------------------------------------------------
 

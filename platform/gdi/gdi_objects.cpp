@@ -39,19 +39,30 @@ void RemoveObject(const void* handle) { Objects().objects.erase(reinterpret_cast
 
 size_t ObjectCount() { return Objects().objects.size(); }
 
-std::unique_ptr<BitmapObject> MakeBitmap(int32_t width, int32_t height) {
-  BmpLimits limits;
-  if (width <= 0 || height <= 0 || width > limits.maxWidth || height > limits.maxHeight ||
-      static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > limits.maxPixels)
+namespace {
+bool BitmapSizeAllowed(int32_t width, int32_t height) {
+  const BmpLimits limits;
+  return width > 0 && height > 0 && width <= limits.maxWidth && height <= limits.maxHeight &&
+         static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= limits.maxPixels;
+}
+}  // namespace
+
+std::unique_ptr<BitmapObject> MakeBitmap(int32_t width, int32_t height, std::vector<uint32_t>&& pixels) {
+  if (!BitmapSizeAllowed(width, height) || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
     return nullptr;
   auto bitmap = std::make_unique<BitmapObject>();
-  bitmap->storage.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
+  bitmap->storage = std::move(pixels);
   bitmap->pixels.bits = reinterpret_cast<uint8_t*>(bitmap->storage.data());
   bitmap->pixels.width = width;
   bitmap->pixels.height = height;
   bitmap->pixels.pitch = width * 4;
   bitmap->pixels.layout = LayoutXrgb8888();
   return bitmap;
+}
+
+std::unique_ptr<BitmapObject> MakeBitmap(int32_t width, int32_t height) {
+  if (!BitmapSizeAllowed(width, height)) return nullptr;
+  return MakeBitmap(width, height, std::vector<uint32_t>(static_cast<size_t>(width) * static_cast<size_t>(height), 0u));
 }
 
 HGDIOBJ StockBitmap() {

@@ -13,7 +13,7 @@ namespace platform::gdi {
 
 class FontInstance;
 
-enum class ObjectKind { Bitmap, Font, Brush, Icon, Dc };
+enum class ObjectKind { Bitmap, Font, Brush, Pen, Icon, Dc };
 
 struct GdiObject {
   explicit GdiObject(ObjectKind k) : kind(k) {}
@@ -39,7 +39,16 @@ struct FontObject : GdiObject {
 struct BrushObject : GdiObject {
   BrushObject() : GdiObject(ObjectKind::Brush) {}
   COLORREF color = 0;
-  bool hollow = false;
+  UINT style = BS_SOLID;  // BS_SOLID, BS_HOLLOW or BS_HATCHED
+  int hatch = 0;          // HS_* of a hatched brush
+  bool Hollow() const { return style == BS_HOLLOW; }
+};
+
+struct PenObject : GdiObject {
+  PenObject() : GdiObject(ObjectKind::Pen) {}
+  int style = PS_SOLID;  // PS_SOLID or PS_NULL
+  int width = 0;         // 0 and 1: one pixel
+  COLORREF color = 0;
 };
 
 struct IconObject : GdiObject {
@@ -58,6 +67,8 @@ struct DcObject : GdiObject {
   HGDIOBJ bitmap = nullptr;
   HGDIOBJ font = nullptr;
   HGDIOBJ brush = nullptr;
+  HGDIOBJ pen = nullptr;
+  POINT position{0, 0};  // the current position (MoveToEx, LineTo)
   COLORREF textColor = 0x000000;
   COLORREF bkColor = 0xFFFFFF;
   int bkMode = OPAQUE;
@@ -78,6 +89,9 @@ size_t ObjectCount();
 
 // A new bitmap of zero pixels; null when the size is not allowed.
 std::unique_ptr<BitmapObject> MakeBitmap(int32_t width, int32_t height);
+// A new bitmap over the given XRGB pixels, rows top-down (width x height of
+// them), taken without a copy; null when the size is not allowed.
+std::unique_ptr<BitmapObject> MakeBitmap(int32_t width, int32_t height, std::vector<uint32_t>&& pixels);
 
 // The pixels a DC draws into; false when it has none (a window without
 // attached pixels, the screen).

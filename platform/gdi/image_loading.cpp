@@ -1,25 +1,15 @@
 #include "platform/gdi/image_loading.h"
 
-#include <fstream>
-
+#include "platform/regular_file.h"
 #include "platform/resources.h"
 #include "platform/text_encoding.h"
 
 namespace platform::gdi {
 namespace {
 
-constexpr std::streamoff kMaxFileBytes = std::streamoff{256} * 1024 * 1024;
-
-std::optional<std::vector<uint8_t>> ReadPath(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
-  std::streamoff size = in.tellg();
-  if (size < 0 || size > kMaxFileBytes) return std::nullopt;
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  in.seekg(0);
-  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
-  return bytes;
-}
+// A picture at the size cap, 32 bits a pixel, with room for its headers
+// and palette.
+constexpr size_t kMaxFileBytes = kLoadableImage.maxPixels * 4 + 64 * 1024;
 
 }  // namespace
 
@@ -28,15 +18,21 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const char* pathCp932) {
   std::string raw = pathCp932;
   bool ascii = true;
   for (unsigned char c : raw) ascii = ascii && c < 0x80;
-  if (!ascii)
-    if (auto bytes = ReadPath(Cp932ToUtf8(raw))) return bytes;
-  return ReadPath(raw);
+  std::vector<uint8_t> bytes;
+  // A name in the code page is looked for as UTF-8 first, then byte for byte.
+  if (!ascii) {
+    const ReadResult utf8 = ReadRegularFile(Cp932ToUtf8(raw), kMaxFileBytes, bytes);
+    if (utf8 == ReadResult::Ok) return bytes;
+    if (utf8 != ReadResult::Missing) return std::nullopt;
+  }
+  if (ReadRegularFile(raw, kMaxFileBytes, bytes) != ReadResult::Ok) return std::nullopt;
+  return bytes;
 }
 
 BmpResult DecodeResource(LPCSTR type, LPCSTR name) {
   std::span<const uint8_t> bytes = ResourceBytes(type, name);
   if (bytes.empty()) return BmpResult{BmpError::NotBmp, {}};
-  return DecodeBmp(bytes.data(), bytes.size());
+  return DecodeBmp(bytes.data(), bytes.size(), kLoadableImage);
 }
 
 std::string NameForLog(LPCSTR name) {

@@ -1,4 +1,4 @@
-// Stock objects, brushes, compatible bitmaps, and deleting and describing objects.
+// Stock objects, solid brushes, compatible bitmaps, and deleting and describing objects.
 #include <algorithm>
 #include <cstring>
 
@@ -21,8 +21,16 @@ HGDIOBJ MakeStockBrush(COLORREF color, bool hollow) {
   auto brush = std::make_unique<BrushObject>();
   brush->stock = true;
   brush->color = color;
-  brush->hollow = hollow;
+  brush->style = hollow ? BS_HOLLOW : BS_SOLID;
   return AddObject(std::move(brush));
+}
+
+HGDIOBJ MakeStockPen(int style, COLORREF color) {
+  auto pen = std::make_unique<PenObject>();
+  pen->stock = true;
+  pen->style = style;
+  pen->color = color;
+  return AddObject(std::move(pen));
 }
 
 }  // namespace
@@ -54,6 +62,15 @@ HGDIOBJ GetStockObject(int index) {
         break;
       case NULL_BRUSH:
         stock[index] = MakeStockBrush(0, true);
+        break;
+      case WHITE_PEN:
+        stock[index] = MakeStockPen(PS_SOLID, 0xFFFFFF);
+        break;
+      case BLACK_PEN:
+        stock[index] = MakeStockPen(PS_SOLID, 0x000000);
+        break;
+      case NULL_PEN:
+        stock[index] = MakeStockPen(PS_NULL, 0);
         break;
       case 10:  // the fixed and variable system fonts all share the system font
       case 11:
@@ -126,7 +143,12 @@ int GetObjectA(HGDIOBJ handle, int size, LPVOID buffer) {
       return give(&static_cast<FontObject*>(o)->logFont, sizeof(LOGFONTA));
     case ObjectKind::Brush: {
       auto* b = static_cast<BrushObject*>(o);
-      LOGBRUSH record{b->hollow ? BS_NULL : BS_SOLID, b->color, 0};
+      LOGBRUSH record{b->style, b->color, static_cast<uintptr_t>(b->hatch)};
+      return give(&record, sizeof record);
+    }
+    case ObjectKind::Pen: {
+      auto* p = static_cast<PenObject*>(o);
+      LOGPEN record{static_cast<UINT>(p->style), POINT{p->width, 0}, p->color};
       return give(&record, sizeof record);
     }
     default:

@@ -1,4 +1,5 @@
 // Single pixels and rectangle fills through DCs.
+#include "platform/gdi/brush_paint.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/pixel_codec.h"
 
@@ -52,23 +53,19 @@ BOOL InvertRect(HDC dc, const RECT* rect) {
 }
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
-  if (!FindDc(dc) || !rect) return 0;
-  COLORREF color;
+  DcObject* d = FindDc(dc);
+  if (!d || !rect) return 0;
   auto value = reinterpret_cast<uintptr_t>(brush);
-  if (value > 0 && value <= 31) {
-    color = GetSysColor(static_cast<int>(value - 1));
-  } else if (auto* b = Find<BrushObject>(brush, ObjectKind::Brush)) {
-    if (b->hollow) return 1;
-    color = b->color;
-  } else {
-    return 0;
-  }
+  auto* b = Find<BrushObject>(brush, ObjectKind::Brush);
+  const bool systemColor = value > 0 && value <= 31;
+  if (!systemColor && !b) return 0;
   platform::PixelBuffer pixels;
   PixelRect r = ClippedRect(dc, rect, pixels);
   if (r.Empty()) return 1;
-  const PixelCodec& codec = CodecFor(pixels.layout);
-  const uint32_t bytes = codec.BytesPerPixel(), raw = codec.FromColor(color);
+  const BrushPaint paint = systemColor ? BrushPaint(GetSysColor(static_cast<int>(value - 1)), pixels)
+                                       : BrushPaint(*b, *d, pixels);
+  if (paint.PaintsNothing()) return 1;
   for (int32_t y = r.top; y < r.bottom; ++y)
-    for (int32_t x = r.left; x < r.right; ++x) StoreRaw(PixelAddress(pixels, x, y), bytes, raw);
+    for (int32_t x = r.left; x < r.right; ++x) paint.Paint(x, y);
   return 1;
 }

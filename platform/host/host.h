@@ -115,10 +115,20 @@ class Host {
   // Text input and the input method.
   virtual void SetTextInput(bool enabled) = 0;
 
-  // A modal message box; pumpWhileOpen is called repeatedly while it is shown,
-  // so the caller's messages keep flowing. Gives the IDOK/IDYES/... code of the
+  // A modal message box of the host's own, for the time before the main
+  // window exists; pumpWhileOpen may be called while it is shown, so the
+  // caller's messages keep flowing. Gives the IDOK/IDYES/... code of the
   // button chosen, or 0 when no box could be shown.
   virtual int RunMessageBox(const MessageBoxRequest& request, const std::function<void()>& pumpWhileOpen) = 0;
+  // A message box that the stand-in draws inside the main window has come
+  // up. Gives the button the host answers with on the user's behalf (IDOK,
+  // IDYES, ...), kAnswerByInput to leave the answer to the keys and the
+  // mouse (what a real host does), or 0 when the box cannot be shown.
+  static constexpr int kAnswerByInput = -1;
+  virtual int MessageBoxInWindow(const MessageBoxRequest& request) {
+    (void)request;
+    return kAnswerByInput;
+  }
   virtual void Beep(uint32_t type) = 0;
 
   // Presentation: shows the window's client area, whose pixels are `pixels`
@@ -146,5 +156,9 @@ class Host {
 Host& Current();
 bool HasCurrent();
 void SetCurrent(Host* host);
+
+// The running executable's full path, as the system links it; empty when it
+// cannot be had in full (never a shortened path).
+std::string ExecutablePath();
 
 }  // namespace host

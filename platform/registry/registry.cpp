@@ -2,6 +2,7 @@
 #include "platform/registry/registry.h"
 
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include "platform/diagnostics.h"
@@ -10,6 +11,7 @@
 
 using platform::registry::Key;
 using platform::registry::KeyPath;
+using platform::registry::Session;
 using platform::registry::Tree;
 using platform::registry::Value;
 
@@ -50,15 +52,40 @@ HKEY NewHandle(KeyPath path, REGSAM access) {
   return reinterpret_cast<HKEY>(id);
 }
 
-// parent's path followed by subKey's components; false when a name is too long.
+// parent's path followed by subKey's components; false when a name is too
+// long or the path too deep.
 bool JoinPath(const KeyPath& parent, LPCSTR subKey, KeyPath& full) {
   full = parent;
   if (!subKey) return true;
   for (auto& part : platform::registry::SplitKeyPath(subKey)) {
-    if (part.size() > kMaxRegistryKeyName) return false;
+    if (part.size() > kMaxRegistryKeyName || full.size() == platform::registry::kMaxKeyDepth) return false;
     full.push_back(std::move(part));
   }
   return true;
+}
+
+// Runs read on the registry: the open transaction's copy, or the file as it is now.
+template <class Read>
+LONG ReadTree(Read&& read) {
+  if (Session* session = platform::registry::CurrentSession()) {
+    if (session->Status() != ERROR_SUCCESS) return session->Status();
+    return read(static_cast<const Tree&>(session->GetTree()));
+  }
+  const Tree tree = platform::registry::LoadRegistry();
+  return read(tree);
+}
+
+// Runs change on the open transaction's copy (written at its commit), or as a
+// transaction of its own when none is open.
+LONG ChangeTree(const std::function<LONG(Tree& tree, bool& changed)>& change) {
+  Session* session = platform::registry::CurrentSession();
+  if (!session) return platform::registry::UpdateRegistry(change);
+  if (session->Status() != ERROR_SUCCESS) return session->Status();
+  if (session->GetMode() != Session::Mode::kWrite) return ERROR_ACCESS_DENIED;
+  bool changed = false;
+  const LONG result = change(session->GetTree(), changed);
+  if (changed) session->MarkChanged();
+  return result;
 }
 
 std::string ValueName(LPCSTR valueName) { return valueName ? std::string(valueName) : std::string(); }
@@ -88,9 +115,13 @@ LONG RegCreateKeyExA(HKEY hKey, LPCSTR subKey, DWORD reserved, LPSTR keyClass, D
                              std::to_string(options) + " sam=" + std::to_string(samDesired));
 
   DWORD how = REG_OPENED_EXISTING_KEY;
-  LONG status = ERROR_SUCCESS;
-  if (!platform::registry::LoadRegistry().HasKey(full)) {
-    status = platform::registry::UpdateRegistry([&](Tree& tree, bool& changed) -> LONG {
+  bool exists = false;
+  LONG status = ReadTree([&](const Tree& tree) {
+    exists = tree.HasKey(full);
+    return ERROR_SUCCESS;
+  });
+  if (status == ERROR_SUCCESS && !exists) {
+    status = ChangeTree([&](Tree& tree, bool& changed) -> LONG {
       if (tree.HasKey(full)) return ERROR_SUCCESS;  // another process made it meanwhile
       if (!tree.HasKey(parent.path)) return ERROR_KEY_DELETED;
       if (!(parent.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
@@ -115,7 +146,8 @@ LONG RegOpenKeyExA(HKEY hKey, LPCSTR subKey, DWORD options, REGSAM samDesired, H
   KeyPath full;
   if (!JoinPath(parent.path, subKey, full)) return ERROR_INVALID_PARAMETER;
   Log("RegOpenKeyExA", JoinForLog(full) + " sam=" + std::to_string(samDesired));
-  if (!platform::registry::LoadRegistry().HasKey(full)) return ERROR_FILE_NOT_FOUND;
+  LONG status = ReadTree([&](const Tree& tree) { return tree.HasKey(full) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND; });
+  if (status != ERROR_SUCCESS) return status;
   *result = NewHandle(std::move(full), samDesired);
   return ERROR_SUCCESS;
 }
@@ -129,23 +161,24 @@ LONG RegQueryValueExA(HKEY hKey, LPCSTR valueName, DWORD* reserved, DWORD* type,
   std::string name = ValueName(valueName);
   Log("RegQueryValueExA", name);
 
-  Tree tree = platform::registry::LoadRegistry();
-  const Key* stored = tree.FindKey(key.path);
-  if (!stored) return ERROR_KEY_DELETED;
-  auto it = stored->values.find(platform::registry::FoldName(name));
-  if (it == stored->values.end()) return ERROR_FILE_NOT_FOUND;
-  const Value& value = it->second;
-  if (type) *type = value.type;
-  DWORD size = static_cast<DWORD>(value.data.size());
-  if (!data) {
-    if (dataSize) *dataSize = size;
+  return ReadTree([&](const Tree& tree) -> LONG {
+    const Key* stored = tree.FindKey(key.path);
+    if (!stored) return ERROR_KEY_DELETED;
+    auto it = stored->values.find(platform::registry::FoldName(name));
+    if (it == stored->values.end()) return ERROR_FILE_NOT_FOUND;
+    const Value& value = it->second;
+    if (type) *type = value.type;
+    DWORD size = static_cast<DWORD>(value.data.size());
+    if (!data) {
+      if (dataSize) *dataSize = size;
+      return ERROR_SUCCESS;
+    }
+    DWORD room = *dataSize;
+    *dataSize = size;
+    if (room < size) return ERROR_MORE_DATA;
+    if (size) std::memcpy(data, value.data.data(), size);
     return ERROR_SUCCESS;
-  }
-  DWORD room = *dataSize;
-  *dataSize = size;
-  if (room < size) return ERROR_MORE_DATA;
-  if (size) std::memcpy(data, value.data.data(), size);
-  return ERROR_SUCCESS;
+  });
 }
 
 LONG RegSetValueExA(HKEY hKey, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
@@ -159,7 +192,7 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR valueName, DWORD reserved, DWORD type, con
   Log("RegSetValueExA", name + " type=" + std::to_string(type) + " size=" + std::to_string(size));
 
   std::string bytes = data ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
-  return platform::registry::UpdateRegistry([&](Tree& tree, bool& changed) -> LONG {
+  return ChangeTree([&](Tree& tree, bool& changed) -> LONG {
     Key* stored = tree.FindKey(key.path);
     if (!stored) return ERROR_KEY_DELETED;
     auto [it, inserted] = stored->values.try_emplace(platform::registry::FoldName(name));

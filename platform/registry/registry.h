@@ -3,14 +3,18 @@
 //
 // Key paths use backslash separators ("software\Quillon"); key and value names
 // compare case-insensitively (ASCII letters only; CP932 double-byte characters
-// compare as bytes) and are stored as given. Every write is a read-modify-write
-// of the file under an exclusive lock, replaced atomically; every read takes
-// the file afresh, so several running copies of the program see each other's
-// writes. A file that cannot be parsed is moved aside
-// ("registry.damaged-<UTC time>") and its keys count as missing.
+// compare as bytes) and are stored as given. Outside a transaction
+// (registry_transaction.h) every call is a transaction of its own: a write is a
+// read-modify-write of the file under an exclusive lock, replaced atomically,
+// and a read takes the file afresh, so several running copies of the program
+// see each other's writes. Inside one, the calls share one reading of the file
+// and one replacement. A file that is damaged, cut short, too large or not a
+// regular file is moved aside ("registry.damaged-<UTC time>") and its keys
+// count as missing.
 //
 // Each call can be made to fail with platform::InjectFailure(<call name>); it
-// then returns ERROR_ACCESS_DENIED and changes nothing.
+// then returns ERROR_ACCESS_DENIED and changes nothing. "registry.read" and
+// "registry.rename" make reading and replacing the file fail.
 #pragma once
 
 #include "platform/win_types.h"
@@ -52,8 +56,9 @@ constexpr LONG ERROR_FILE_NOT_FOUND = 2;
 constexpr LONG ERROR_ACCESS_DENIED = 5;
 constexpr LONG ERROR_INVALID_HANDLE = 6;
 constexpr LONG ERROR_INVALID_PARAMETER = 87;
+constexpr LONG ERROR_BUSY = 170;                 // a registry transaction is already open
 constexpr LONG ERROR_MORE_DATA = 234;
-constexpr LONG ERROR_REGISTRY_IO_FAILED = 1016;  // the registry file could not be written
+constexpr LONG ERROR_REGISTRY_IO_FAILED = 1016;  // the registry file could not be read or written
 constexpr LONG ERROR_KEY_DELETED = 1018;         // the open key no longer exists in the file
 
 // Longest key name component and value name, in bytes.
@@ -63,7 +68,8 @@ constexpr size_t kMaxRegistryValueName = 16383;
 // Opens subKey of hKey, creating it and any missing parent keys. class and
 // security are accepted and ignored. disposition (may be null) tells whether the
 // key was created. ERROR_ACCESS_DENIED when hKey lacks KEY_CREATE_SUB_KEY and
-// the key must be created.
+// the key must be created; ERROR_INVALID_PARAMETER for a name longer than
+// kMaxRegistryKeyName or a path deeper than 512 keys.
 LONG RegCreateKeyExA(HKEY hKey, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options, REGSAM samDesired,
                      void* security, HKEY* result, DWORD* disposition);
 // Opens an existing key; ERROR_FILE_NOT_FOUND when it does not exist. A null or

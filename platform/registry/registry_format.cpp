@@ -3,12 +3,15 @@
 #include <charconv>
 #include <cstdio>
 
+#include "platform/registry/registry.h"
 #include "platform/text_encoding.h"
 
 namespace platform::registry {
 namespace {
 
-constexpr std::string_view kHeader = "quillon-registry 1";
+constexpr std::string_view kHeaderV1 = "quillon-registry 1";
+constexpr std::string_view kHeader = "quillon-registry 2";
+constexpr std::string_view kEndLine = "end";
 constexpr DWORD kRegDword = 4;
 
 struct TypeName {
@@ -105,15 +108,22 @@ bool ParseType(std::string_view token, DWORD& type, bool& decimalDword) {
   return ec == std::errc() && end == token.data() + token.size();
 }
 
-bool ParseKeyLine(std::string_view inner, KeyPath& path) {
+bool ParseKeyLine(std::string_view inner, KeyPath& path, const char*& fault) {
   path.clear();
+  fault = "bad key";
   if (inner.empty()) return true;  // the root key
   size_t start = 0;
   while (true) {
+    if (path.size() == kMaxKeyDepth) {
+      fault = "key too deep";
+      return false;
+    }
     size_t end = inner.find('\\', start);
     std::string_view part = inner.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     std::string name;
-    if (part.empty() || !Unhex(part, name) || name.find('\0') != std::string::npos) return false;
+    if (part.empty() || part.size() > 2 * kMaxRegistryKeyName || !Unhex(part, name) ||
+        name.find('\0') != std::string::npos)
+      return false;
     path.push_back(std::move(name));
     if (end == std::string_view::npos) return true;
     start = end + 1;
@@ -125,7 +135,9 @@ bool ParseValueLine(std::string_view line, Value& value) {
   if (eq == std::string_view::npos) return false;
   size_t colon = line.find(':', eq + 1);
   if (colon == std::string_view::npos) return false;
-  if (!Unhex(Trim(line.substr(0, eq)), value.name) || value.name.find('\0') != std::string::npos) return false;
+  std::string_view name = Trim(line.substr(0, eq));
+  if (name.size() > 2 * kMaxRegistryValueName || !Unhex(name, value.name) || value.name.find('\0') != std::string::npos)
+    return false;
   bool decimal = false;
   if (!ParseType(Trim(line.substr(eq + 1, colon - eq - 1)), value.type, decimal)) return false;
   std::string_view payload = Trim(line.substr(colon + 1));
@@ -138,38 +150,53 @@ bool ParseValueLine(std::string_view line, Value& value) {
   return true;
 }
 
+// Appends the lines of key and its subkeys; path and readable are the key's
+// path in hex and as text.
+void FormatKey(const Key& key, bool root, std::string& path, std::string& readable, std::string& out) {
+  if (!root && (!key.values.empty() || key.subkeys.empty())) {
+    out += "\n# [" + readable + "]\n[" + path + "]\n";
+  } else if (root && !key.values.empty()) {
+    out += "\n# []\n[]\n";
+  }
+  for (const auto& [foldedName, value] : key.values) {
+    out += Comment(value) + '\n';
+    out += Hex(value.name) + '=' + TypeToken(value) + ':' + Payload(value) + '\n';
+  }
+  for (const auto& [foldedName, subkey] : key.subkeys) {
+    const size_t pathSize = path.size(), readableSize = readable.size();
+    if (!root) {
+      path += '\\';
+      readable += '\\';
+    }
+    path += Hex(subkey->name);
+    readable += Readable(subkey->name);
+    FormatKey(*subkey, false, path, readable, out);
+    path.resize(pathSize);
+    readable.resize(readableSize);
+  }
+}
+
 }  // namespace
 
 std::string FormatRegistry(const Tree& tree) {
   std::string out =
       "# Quillon registry: the keys and values of HKEY_CURRENT_USER for this user.\n"
       "# Names and data are hex (the comment above each line shows them as text);\n"
-      "# 4-byte dwords are decimal.\n";
+      "# 4-byte dwords are decimal. The end line marks a whole file.\n";
   out += kHeader;
   out += '\n';
-  for (const auto& [folded, key] : tree.Keys()) {
-    if (key.path.empty() && key.values.empty()) continue;
-    std::string readable, hex;
-    for (size_t i = 0; i < key.path.size(); ++i) {
-      if (i) {
-        readable += '\\';
-        hex += '\\';
-      }
-      readable += Readable(key.path[i]);
-      hex += Hex(key.path[i]);
-    }
-    out += "\n# [" + readable + "]\n[" + hex + "]\n";
-    for (const auto& [foldedName, value] : key.values) {
-      out += Comment(value) + '\n';
-      out += Hex(value.name) + '=' + TypeToken(value) + ':' + Payload(value) + '\n';
-    }
-  }
+  std::string path, readable;
+  FormatKey(tree.Root(), true, path, readable, out);
+  out += '\n';
+  out += kEndLine;
+  out += '\n';
   return out;
 }
 
 bool ParseRegistry(std::string_view text, Tree& tree, std::string* error) {
   tree = Tree();
-  bool headerSeen = false;
+  int version = 0;
+  bool ended = false;
   Key* current = nullptr;
   size_t lineNumber = 0;
   auto fail = [&](const char* what) {
@@ -183,12 +210,22 @@ bool ParseRegistry(std::string_view text, Tree& tree, std::string* error) {
     text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
     ++lineNumber;
     if (line.empty() || line.front() == '#') continue;
-    if (!headerSeen) {
-      if (line != kHeader) return fail("missing header");
-      headerSeen = true;
+    if (ended) return fail("text after the end line");
+    if (version == 0) {
+      if (line == kHeader) {
+        version = 2;
+      } else if (line == kHeaderV1) {
+        version = 1;
+      } else {
+        return fail("missing header");
+      }
+    } else if (version == 2 && line == kEndLine) {
+      ended = true;
     } else if (line.front() == '[') {
       KeyPath path;
-      if (line.back() != ']' || !ParseKeyLine(line.substr(1, line.size() - 2), path)) return fail("bad key");
+      const char* fault = nullptr;
+      if (line.back() != ']') return fail("bad key");
+      if (!ParseKeyLine(line.substr(1, line.size() - 2), path, fault)) return fail(fault);
       tree.CreateKey(path);
       current = tree.FindKey(path);
     } else {
@@ -199,10 +236,9 @@ bool ParseRegistry(std::string_view text, Tree& tree, std::string* error) {
       current->values[folded] = std::move(value);
     }
   }
-  if (!headerSeen) {
-    ++lineNumber;
-    return fail("missing header");
-  }
+  ++lineNumber;
+  if (version == 0) return fail("missing header");
+  if (version == 2 && !ended) return fail("file cut short (no end line)");
   return true;
 }
 

@@ -1,33 +1,45 @@
 #include "platform/registry/registry_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include "platform/config_dir.h"
 #include "platform/diagnostics.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_format.h"
+#include "platform/regular_file.h"
 
 namespace platform::registry {
-namespace {
 
 // An flock on the lock file beside the registry, held for the object's life.
 class FileLock {
  public:
   FileLock(const std::string& directory, int mode) {
-    fd_ = ::open((directory + "/registry.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) return;
+    const std::string path = directory + "/registry.lock";
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
+    if (fd_ < 0) {
+      error_ = path + ": " + std::strerror(errno);
+      return;
+    }
     int rc;
     do {
       rc = ::flock(fd_, mode);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) {
+      error_ = path + ": " + std::strerror(errno);
       ::close(fd_);
       fd_ = -1;
     }
@@ -38,31 +50,25 @@ class FileLock {
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
   bool Held() const { return fd_ >= 0; }
+  const std::string& Error() const { return error_; }
 
  private:
   int fd_ = -1;
+  std::string error_;
 };
 
-enum class ReadResult { kRead, kMissing, kError };
+namespace {
 
-ReadResult ReadWholeFile(const std::string& path, std::string& text) {
-  text.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? ReadResult::kMissing : ReadResult::kError;
-  char buffer[16384];
-  while (true) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return ReadResult::kError;
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return ReadResult::kRead;
+struct StoreState {
+  Session* current = nullptr;
+};
+
+StoreState& State() {
+  static StoreState state;
+  return state;
 }
+
+std::string Errno() { return std::strerror(errno); }
 
 bool WriteAll(int fd, const std::string& text) {
   size_t done = 0;
@@ -82,27 +88,59 @@ void SyncDirectory(const std::string& directory) {
   ::close(fd);
 }
 
-// Replaces the registry file with text; the old file stays whole on failure.
-bool ReplaceFile(const std::string& directory, const std::string& text) {
-  std::string temp = directory + "/registry.tmp-XXXXXX";
+// Temporary files left by a writer that was killed before its rename. Only
+// called under the exclusive lock, when no other writer has one open.
+void RemoveStaleTemporaries(const std::string& directory, const std::string& prefix) {
+  DIR* dir = ::opendir(directory.c_str());
+  if (!dir) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(dir))
+    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) stale.emplace_back(entry->d_name);
+  ::closedir(dir);
+  for (const auto& name : stale) ::unlink((directory + "/" + name).c_str());
+}
+
+// Replaces target with text; the old file stays whole on failure, and reason
+// then says why.
+bool ReplaceFile(const std::string& target, const std::string& text, std::string& reason) {
+  const std::filesystem::path path(target);
+  const std::string directory = path.parent_path().string();
+  const std::string prefix = path.filename().string() + ".tmp-";
+  RemoveStaleTemporaries(directory, prefix);
+  std::string temp = directory + "/" + prefix + "XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    reason = "cannot create a file in " + directory + ": " + Errno();
+    return false;
+  }
   bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok && ShouldFail("registry.rename")) ok = false;
-  if (ok) ok = ::rename(temp.c_str(), RegistryFilePath().c_str()) == 0;
+  if (!ok) reason = "cannot write " + temp + ": " + Errno();
+  if (::close(fd) != 0 && ok) {
+    reason = "cannot write " + temp + ": " + Errno();
+    ok = false;
+  }
+  if (ok && ShouldFail("registry.rename")) {
+    reason = "cannot replace it: injected failure";
+    ok = false;
+  }
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+    reason = "cannot replace it: " + Errno();
+    ok = false;
+  }
   if (!ok) {
     ::unlink(temp.c_str());
     return false;
   }
   SyncDirectory(directory);
+  if (CallLogEnabled()) LogCall("registry file replaced");
   return true;
 }
 
 // Renames a damaged registry file to "registry.damaged-<UTC time>", with a
 // counter behind it when that name is taken, so no earlier copy is replaced.
-// Called with the exclusive lock held.
-bool MoveDamagedFileAside(const std::string& why) {
+// A symbolic link is moved itself, never its target. Called with the
+// exclusive lock held.
+bool MoveDamagedFileAside(const std::string& why, std::string& reason) {
   std::time_t now = std::time(nullptr);
   std::tm utc{};
   gmtime_r(&now, &utc);
@@ -112,62 +150,139 @@ bool MoveDamagedFileAside(const std::string& why) {
   std::string target = base;
   struct stat st {};
   for (int n = 2; ::lstat(target.c_str(), &st) == 0; ++n) target = base + "-" + std::to_string(n);
-  if (::rename(RegistryFilePath().c_str(), target.c_str()) != 0) return false;
+  if (::rename(RegistryFilePath().c_str(), target.c_str()) != 0) {
+    reason = "damaged (" + why + ") and cannot be moved aside: " + Errno();
+    return false;
+  }
   std::fprintf(stderr, "quillon: the registry file %s could not be read (%s); it was moved to %s\n",
                RegistryFilePath().c_str(), why.c_str(), target.c_str());
   LogCall("registry damaged file moved to " + target);
   return true;
 }
 
-// Reads and parses the file; with the exclusive lock held, a damaged file is
-// moved aside. False when the file cannot be read, or is damaged and stays.
-bool ReadTree(Tree& tree, bool exclusiveLockHeld, bool& damaged) {
-  damaged = false;
+// The file a write replaces: the target of a link to a regular file, else
+// the registry path itself (a link to anything else has been moved aside).
+std::string WriteTarget() {
+  const std::string path = RegistryFilePath();
+  struct stat link {}, file {};
+  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+  if (::stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return path;
+  char resolved[PATH_MAX];
+  return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+enum class ReadOutcome { kRead, kDamaged, kFailed };
+
+// Reads and parses the file into tree; on failure tree is empty and reason says why.
+ReadOutcome ReadFile(Tree& tree, std::string& reason) {
   tree = Tree();
-  std::string text;
-  ReadResult read = ReadWholeFile(RegistryFilePath(), text);
-  if (read == ReadResult::kMissing) return true;
-  if (read == ReadResult::kError) return false;
-  std::string error;
-  if (ParseRegistry(text, tree, &error)) return true;
-  damaged = true;
-  return exclusiveLockHeld && MoveDamagedFileAside(error);
+  if (CallLogEnabled()) LogCall("registry file read");
+  if (ShouldFail("registry.read")) {
+    reason = "cannot read it: injected failure";
+    return ReadOutcome::kFailed;
+  }
+  std::vector<uint8_t> bytes;
+  std::string why;
+  switch (ReadRegularFile(RegistryFilePath(), kMaxRegistryFileSize, bytes, &why)) {
+    case ReadResult::Ok:
+      break;
+    case ReadResult::Missing:
+      return ReadOutcome::kRead;
+    case ReadResult::NotRegular:
+    case ReadResult::TooLarge:
+      reason = why;
+      return ReadOutcome::kDamaged;
+    case ReadResult::Failed:
+      reason = "cannot read it: " + why;
+      return ReadOutcome::kFailed;
+  }
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (ParseRegistry(text, tree, &reason)) return ReadOutcome::kRead;
+  return ReadOutcome::kDamaged;
 }
 
 }  // namespace
 
 std::string RegistryFilePath() { return ConfigDirectory() + "/registry"; }
 
-Tree LoadRegistry() {
-  std::string directory = ConfigDirectory();
-  struct stat st {};
-  if (::stat(directory.c_str(), &st) != 0) return Tree();
-  Tree tree;
-  bool damaged = false;
-  {
-    FileLock lock(directory, LOCK_SH);
-    if (ReadTree(tree, false, damaged) || !damaged) return tree;
+Session::Session(Mode mode) : mode_(mode) {
+  const std::string directory = ConfigDirectory();
+  std::string reason;
+  if (mode == Mode::kRead) {
+    struct stat st {};
+    if (::stat(directory.c_str(), &st) != 0) return;  // nothing stored yet
+    {
+      // Without the lock (a folder that cannot be written) the read still
+      // sees a whole file, since every write is one rename.
+      FileLock shared(directory, LOCK_SH);
+      if (ReadFile(tree_, reason) != ReadOutcome::kDamaged) return;
+    }
+    // Damaged: look again under the exclusive lock (another copy may have
+    // repaired or moved it meanwhile) and move it aside.
+    FileLock exclusive(directory, LOCK_EX);
+    if (exclusive.Held() && ReadFile(tree_, reason) == ReadOutcome::kDamaged) MoveDamagedFileAside(reason, reason);
+    if (!exclusive.Held()) tree_ = Tree();
+    return;
   }
-  // Damaged: look again under the exclusive lock (another copy may have
-  // repaired or moved it meanwhile) and move it aside.
-  FileLock lock(directory, LOCK_EX);
-  if (!lock.Held()) return Tree();
-  ReadTree(tree, true, damaged);
-  return tree;
+
+  std::error_code ec;
+  std::filesystem::create_directories(directory, ec);
+  if (ec) {
+    Fail("cannot create the folder " + directory + ": " + ec.message());
+    return;
+  }
+  lock_ = std::make_unique<FileLock>(directory, LOCK_EX);
+  if (!lock_->Held()) {
+    Fail("cannot lock it (" + lock_->Error() + ")");
+    return;
+  }
+  const ReadOutcome read = ReadFile(tree_, reason);
+  if (read == ReadOutcome::kFailed || (read == ReadOutcome::kDamaged && !MoveDamagedFileAside(reason, reason))) {
+    Fail(reason);
+    return;
+  }
+  target_ = WriteTarget();
+}
+
+Session::~Session() = default;
+
+void Session::Fail(const std::string& reason) {
+  status_ = ERROR_REGISTRY_IO_FAILED;
+  failure_ = RegistryFilePath() + ": " + reason;
+  tree_ = Tree();
+  lock_.reset();
+}
+
+LONG Session::Commit() {
+  if (mode_ != Mode::kWrite || status_ != ERROR_SUCCESS) return status_;
+  if (changed_) {
+    std::string reason;
+    if (!ReplaceFile(target_, FormatRegistry(tree_), reason)) {
+      Fail(reason);
+      return status_;
+    }
+  }
+  changed_ = false;
+  lock_.reset();
+  return status_;
+}
+
+Tree LoadRegistry() {
+  Session session(Session::Mode::kRead);
+  return std::move(session.GetTree());
 }
 
 LONG UpdateRegistry(const std::function<LONG(Tree& tree, bool& changed)>& change) {
-  if (!EnsureConfigDirectory()) return ERROR_REGISTRY_IO_FAILED;
-  std::string directory = ConfigDirectory();
-  FileLock lock(directory, LOCK_EX);
-  if (!lock.Held()) return ERROR_REGISTRY_IO_FAILED;
-  Tree tree;
-  bool damaged = false;
-  if (!ReadTree(tree, true, damaged)) return ERROR_REGISTRY_IO_FAILED;
+  Session session(Session::Mode::kWrite);
+  if (session.Status() != ERROR_SUCCESS) return session.Status();
   bool changed = false;
-  LONG result = change(tree, changed);
-  if (result != ERROR_SUCCESS || !changed) return result;
-  return ReplaceFile(directory, FormatRegistry(tree)) ? ERROR_SUCCESS : ERROR_REGISTRY_IO_FAILED;
+  LONG result = change(session.GetTree(), changed);
+  if (result != ERROR_SUCCESS) return result;
+  if (changed) session.MarkChanged();
+  return session.Commit();
 }
+
+Session* CurrentSession() { return State().current; }
+void SetCurrentSession(Session* session) { State().current = session; }
 
 }  // namespace platform::registry

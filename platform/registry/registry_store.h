@@ -1,11 +1,21 @@
 // The registry file on disk: platform::ConfigDirectory() + "/registry", guarded
-// by an flock on "registry.lock" beside it. Readers take a shared lock, writers
-// an exclusive one for the whole read-modify-write; the file is replaced through
-// a temporary file in the same directory (written, synced, renamed), so other
-// processes see either the old or the new file, never a torn one.
+// by an flock on "registry.lock" beside it. A session reads and parses the file
+// once; a writing session holds the exclusive lock from that read until it ends
+// and replaces the file through a temporary file beside it (written, synced,
+// renamed), so other processes see either the old or the new file, never a torn
+// one and never a mix of two writers. A reading session holds the shared lock
+// only while it reads.
+//
+// The file is outside input: only a regular file is read (a symbolic link to
+// one is followed, and a write replaces the link's target), opening never
+// blocks, and a file larger than kMaxRegistryFileSize counts as damaged. A
+// damaged file is moved aside ("registry.damaged-<UTC time>") and its keys
+// count as missing.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/registry/registry_tree.h"
@@ -14,14 +24,60 @@ namespace platform::registry {
 
 std::string RegistryFilePath();
 
+// A table is well under 4 KB; anything this large is not a file of ours.
+constexpr size_t kMaxRegistryFileSize = 2 * 1024 * 1024;
+
+class FileLock;
+
+class Session {
+ public:
+  enum class Mode { kRead, kWrite };
+  // Reads the file. A reading session that cannot read it (missing, no access)
+  // holds an empty tree; a writing one then fails (Status()), so that a file it
+  // could not read is never replaced.
+  explicit Session(Mode mode);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  Mode GetMode() const { return mode_; }
+  // ERROR_SUCCESS, or ERROR_REGISTRY_IO_FAILED when a writing session could not
+  // take the lock or read the file, or when its commit failed.
+  LONG Status() const { return status_; }
+  // The file and the reason, when Status() is a failure.
+  const std::string& Failure() const { return failure_; }
+  Tree& GetTree() { return tree_; }
+  void MarkChanged() { changed_ = true; }
+  // Writing session: replaces the file with the tree when it was changed, then
+  // releases the lock. Gives Status() afterwards.
+  LONG Commit();
+
+ private:
+  void Fail(const std::string& reason);
+  bool Read(bool exclusiveLockHeld, bool& damaged);
+
+  Mode mode_;
+  LONG status_ = 0;
+  std::string failure_;
+  Tree tree_;
+  std::unique_ptr<FileLock> lock_;
+  std::string target_;  // the file a commit replaces: the registry file, or its link's target
+  bool changed_ = false;
+};
+
 // The registry as it is on disk now. A missing or unreadable file gives an
-// empty tree; a damaged one is moved aside first (see MoveDamagedFileAside).
+// empty tree; a damaged one is moved aside first.
 Tree LoadRegistry();
 
-// Runs change on the registry as it is on disk, under the exclusive lock; when
+// Runs change on the registry as it is on disk, in one writing session; when
 // change sets `changed`, the tree is written back before the lock is released.
 // Returns change's result, or ERROR_REGISTRY_IO_FAILED when the file cannot be
 // read or replaced (the file on disk is then as it was).
 LONG UpdateRegistry(const std::function<LONG(Tree& tree, bool& changed)>& change);
+
+// The session of the open registry transaction, if any (set by
+// platform::RegistryTransaction); the registry calls work on its tree.
+Session* CurrentSession();
+void SetCurrentSession(Session* session);
 
 }  // namespace platform::registry

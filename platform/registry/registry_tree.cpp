@@ -36,39 +36,44 @@ KeyPath SplitKeyPath(std::string_view path) {
   return parts;
 }
 
-std::string Tree::FoldPath(const KeyPath& path) {
-  std::string joined;
-  for (const auto& part : path) {
-    joined += FoldName(part);
-    joined += '\0';
-  }
-  return joined;
-}
-
-Tree::Tree() { keys_.try_emplace(std::string()); }
-
-bool Tree::HasKey(const KeyPath& path) const { return keys_.count(FoldPath(path)) != 0; }
-
 bool Tree::CreateKey(const KeyPath& path) {
   bool created = false;
-  KeyPath prefix;
+  Key* key = &root_;
   for (const auto& part : path) {
-    prefix.push_back(part);
-    auto [it, inserted] = keys_.try_emplace(FoldPath(prefix));
-    if (inserted) it->second.path = prefix;
+    auto [it, inserted] = key->subkeys.try_emplace(FoldName(part));
+    if (inserted) {
+      it->second = std::make_unique<Key>();
+      it->second->name = part;
+    }
     created = inserted;
+    key = it->second.get();
   }
   return created;
 }
 
 Key* Tree::FindKey(const KeyPath& path) {
-  auto it = keys_.find(FoldPath(path));
-  return it == keys_.end() ? nullptr : &it->second;
+  return const_cast<Key*>(static_cast<const Tree*>(this)->FindKey(path));
 }
 
 const Key* Tree::FindKey(const KeyPath& path) const {
-  auto it = keys_.find(FoldPath(path));
-  return it == keys_.end() ? nullptr : &it->second;
+  const Key* key = &root_;
+  for (const auto& part : path) {
+    auto it = key->subkeys.find(FoldName(part));
+    if (it == key->subkeys.end()) return nullptr;
+    key = it->second.get();
+  }
+  return key;
+}
+
+bool SameContents(const Key& a, const Key& b) {
+  if (a.name != b.name || a.values.size() != b.values.size() || a.subkeys.size() != b.subkeys.size()) return false;
+  for (auto i = a.values.begin(), j = b.values.begin(); i != a.values.end(); ++i, ++j)
+    if (i->first != j->first || i->second.name != j->second.name || i->second.type != j->second.type ||
+        i->second.data != j->second.data)
+      return false;
+  for (auto i = a.subkeys.begin(), j = b.subkeys.begin(); i != a.subkeys.end(); ++i, ++j)
+    if (i->first != j->first || !SameContents(*i->second, *j->second)) return false;
+  return true;
 }
 
 }  // namespace platform::registry

@@ -1,10 +1,14 @@
-// The registry's contents in memory: keys by path, each with its typed values.
-// Names keep the bytes they were created with; lookups fold ASCII letters only,
-// stepping over CP932 double-byte characters so that their trail bytes (which
-// may look like letters or a backslash) are never folded or split.
+// The registry's contents in memory: a tree of keys, each with its typed values
+// and its subkeys. Names keep the bytes they were created with; lookups fold
+// ASCII letters only, stepping over CP932 double-byte characters so that their
+// trail bytes (which may look like letters or a backslash) are never folded or
+// split. Each key holds only its own name, so a path of any shape costs memory
+// and time in proportion to its length.
 #pragma once
 
+#include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +19,9 @@ namespace platform::registry {
 
 using KeyPath = std::vector<std::string>;  // name components below HKEY_CURRENT_USER
 
+// The deepest key below HKEY_CURRENT_USER, in path components.
+constexpr size_t kMaxKeyDepth = 512;
+
 struct Value {
   std::string name;  // as stored
   DWORD type = 0;
@@ -22,8 +29,9 @@ struct Value {
 };
 
 struct Key {
-  KeyPath path;  // as stored
-  std::map<std::string, Value> values;  // by folded name
+  std::string name;                                     // as stored; empty for the root
+  std::map<std::string, Value> values;                  // by folded name
+  std::map<std::string, std::unique_ptr<Key>> subkeys;  // by folded name
 };
 
 // True for the first byte of a CP932 double-byte character.
@@ -36,18 +44,22 @@ KeyPath SplitKeyPath(std::string_view path);
 
 class Tree {
  public:
-  Tree();  // holds the root key, which always exists (empty path)
-  bool HasKey(const KeyPath& path) const;
+  bool HasKey(const KeyPath& path) const { return FindKey(path) != nullptr; }
   // Creates the key and its missing parents; true when the key itself was new.
   bool CreateKey(const KeyPath& path);
   Key* FindKey(const KeyPath& path);
   const Key* FindKey(const KeyPath& path) const;
-  // Keys in path order: every parent before its children.
-  const std::map<std::string, Key>& Keys() const { return keys_; }
+  const Key& Root() const { return root_; }
+
+  Tree() = default;
+  Tree(Tree&&) = default;
+  Tree& operator=(Tree&&) = default;
 
  private:
-  static std::string FoldPath(const KeyPath& path);
-  std::map<std::string, Key> keys_;  // by folded path, components joined by '\0'
+  Key root_;
 };
+
+// True when both trees hold the same keys and values, names compared as stored.
+bool SameContents(const Key& a, const Key& b);
 
 }  // namespace platform::registry

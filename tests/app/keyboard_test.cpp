@@ -1,10 +1,17 @@
-// Key phases from the thread's key state, and their reading during a transition.
+// Key phases from the thread's key state: held keys, latched taps, keys a
+// dialog took, and their reading during a transition.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "app/keyboard.h"
 #include "draw/present.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/host/headless/headless_host.h"
+#include "platform/key_state.h"
 #include "platform/window.h"
+#include "tests/support/test_window.h"
 
 namespace {
 
@@ -70,6 +77,82 @@ TEST(KeyState, SpaceAndReturnTogetherGiveReturnNoPress) {
   EXPECT_EQ(key, 1);
   ktSystem::KeyState(VK_RETURN, key);
   EXPECT_EQ(key, 3);  // held, not pressed: the ranking does not open
+}
+
+// The rules of KeyState as sequences on one key (Space). Each letter is a
+// step: D / U the key goes down / up (an event), T the queued messages are
+// taken (through the dialog while one is open), O / C a dialog opens / is
+// destroyed, S / E a scene transition starts / ends, and a digit is a poll
+// that must answer that phase: with a fresh phase of 0 (as the play and
+// game-over scenes poll), or after '+' with the phase the previous poll left.
+struct RuleCase {
+  const char* what;
+  const char* steps;
+};
+
+LRESULT IgnoringProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG ? TRUE : FALSE; }
+
+TEST(KeyState, RulesOfHeldTappedAndDialogKeys) {
+  const RuleCase cases[] = {
+      {"a held key reads pressed at every fresh poll, up once released", "DT11UT0"},
+      {"a tap between two polls is seen once", "DUT10"},
+      {"two taps between two polls are seen once", "DUDUT10"},
+      {"repeats of a held key latch nothing", "DT1DTUT0"},
+      {"a tap polled during a transition is spent there", "DUTS0E0"},
+      {"kept phases: a tap gives pressed, then released, then up", "DUT1+2+0"},
+      {"kept phases: held, released, pressed again", "DT1+3UDT+3UT+2+0"},
+      {"the press a dialog took reads up while held", "ODTC0DT0UT0DT1"},
+      {"a tap made while a dialog is shown is not latched past it", "ODUTC0"},
+      {"a tap made before a dialog opened is not latched past it", "DUTOC0"},
+      {"a key held since before a dialog is still held after it", "DTOC1+3UT+2"},
+      {"a key held since before a dialog stays the program's", "DTODTC1UT0"},
+  };
+  for (const RuleCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    host::HeadlessHost host;
+    platform::keys::Reset();
+    ktDraw::TransitionStep = 0;
+    HWND main = testsupport::CreateTestWindow();
+    ASSERT_NE(main, nullptr);
+    HWND dialog = nullptr;
+    KeyPhase phase = 0;
+    bool keep = false;
+    int step = 0;
+    for (const char* p = c.steps; *p; ++p, ++step) {
+      SCOPED_TRACE("step " + std::to_string(step) + " '" + std::string(1, *p) + "'");
+      switch (*p) {
+        case 'D': host.PushKeyDown(VK_SPACE); break;
+        case 'U': host.PushKeyUp(VK_SPACE); break;
+        case 'T': {
+          MSG m;
+          while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+            if (!dialog || !IsDialogMessageA(dialog, &m)) DispatchMessageA(&m);
+          break;
+        }
+        case 'O':
+          dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(112), main, IgnoringProc, 0);
+          ASSERT_NE(dialog, nullptr);
+          ShowWindow(dialog, SW_SHOW);
+          break;
+        case 'C':
+          DestroyWindow(dialog);
+          dialog = nullptr;
+          break;
+        case 'S': ktDraw::TransitionStep = 5; break;
+        case 'E': ktDraw::TransitionStep = 0; break;
+        case '+': keep = true; break;
+        default: {
+          if (!keep) phase = 0;
+          keep = false;
+          ktSystem::KeyState(VK_SPACE, phase);
+          EXPECT_EQ(phase, *p - '0');
+        }
+      }
+    }
+    if (dialog) DestroyWindow(dialog);
+    DestroyWindow(main);
+  }
+  platform::keys::Reset();
 }
 
 TEST(Cursor, ConfinementAndRelease) {

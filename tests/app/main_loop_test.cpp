@@ -4,6 +4,9 @@
 
 #include "app/keyboard.h"
 #include "app/shell.h"
+#include "draw/blit.h"
+#include "draw/clip_scroll.h"
+#include "draw/display.h"
 #include "platform/diagnostics.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/window.h"
@@ -105,6 +108,45 @@ TEST_F(MainLoopTest, SceneChangedOnlyOnTheFirstFrameOfEachScene) {
   for (const FrameRecord& f : Game().frames) seen.push_back({f.scene, f.sceneChanged});
   std::vector<std::pair<int, int>> expected = {{1, 1}, {1, 0}, {1, 0}, {2, 1}, {2, 0}, {2, 0}, {3, 1}, {3, 0}};
   EXPECT_EQ(seen, expected);
+}
+
+TEST_F(MainLoopTest, ScrollKeyAndClipRectFollowTheWindowAndTheScenes) {
+  host.PushActivate();
+  KeyPhase phase = 0;
+  Game().onFrame = [&](int i) {
+    host.Advance(30);
+    switch (i) {
+      case 0:
+        ktDraw::ScrollLimit = 1000;
+        ktDraw::ToggleScrollView();
+        host.PushKeyDown(VK_DOWN);
+        break;
+      case 1:  // the held key is the scroll key, and polls answer 0
+        EXPECT_EQ(ktDraw::ScrollKey, VK_DOWN);
+        phase = 0;
+        ktSystem::KeyState(VK_DOWN, phase);
+        EXPECT_EQ(phase, 0);
+        host.PushKeyUp(VK_DOWN);
+        break;
+      case 2:
+        EXPECT_EQ(ktDraw::ScrollKey, 0u);
+        ktDraw::ToggleScrollView();
+        ktDraw::SetClip(0, 0, 300, 400);
+        ktDraw::BeginClipTransition(0, 5, 10.0f, 0);
+        CurrentScene = 2;  // a scene change while the clip opens
+        PreviousScene = 0;
+        break;
+      case 3:
+        EXPECT_EQ(ktDraw::ClipTransitionState, 0);
+        EXPECT_EQ(ktDraw::ClipRect[1], 0);
+        EXPECT_EQ(ktDraw::ClipRect[3], 400);
+        host.PushKey(VK_ESCAPE);
+        break;
+    }
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Game().frames.size(), 4u);
+  ktDraw::ResetClipScroll();
 }
 
 TEST_F(MainLoopTest, UnknownSceneRunsNoHandler) {

@@ -1,5 +1,6 @@
 // The program's directory, number files, the colour counts and the counted key.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +70,60 @@ TEST_F(NumberFiles, DataDirectoryComesFromTheConfigurationDirectory) {
   ktSystem::LoadDataDirectory("datadir.txt");
   EXPECT_STREQ(ktSystem::DataDirectory, "/srv/data");
   ktSystem::LoadDataDirectory("absent.txt");
+  EXPECT_STREQ(ktSystem::DataDirectory, "");
+}
+
+// Nested folders, each name within the filesystem's 255-byte limit, that
+// make a directory path well past 255 bytes.
+std::filesystem::path LongDirectory(const std::filesystem::path& base) {
+  std::filesystem::path dir = base / std::string(150, 'a') / std::string(150, 'b');
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+TEST_F(NumberFiles, ALongProgramPathIsKeptWholeOrRefusedNeverCut) {
+  const std::filesystem::path longDir = LongDirectory(dir_);
+  ASSERT_GT(longDir.string().size(), 306u);
+  host.SetModuleFileName((longDir / "prog").string());
+  EXPECT_STREQ(ktSystem::ModuleDirectory(0), (longDir.string() + "/").c_str());
+  EXPECT_EQ(ktSystem::WriteNumberChecked("n.txt", 5), 0);
+  EXPECT_TRUE(std::filesystem::exists(longDir / "n.txt"));
+  EXPECT_EQ(ktSystem::ReadNumber("n.txt"), 5);
+
+  // A caller whose buffer cannot hold the path gets a failure, not a cut path.
+  char small[64] = "untouched";
+  EXPECT_EQ(GetModuleFileNameA(nullptr, small, sizeof small), 0u);
+  EXPECT_STREQ(small, "");
+
+  // A program path beyond the platform's limit: no directory at all, and the
+  // number files touch nothing (a cut would name the folder above).
+  const std::string tooLong = longDir.string() + "/" + std::string(MAX_PATH, 'c') + "/prog";
+  host.SetModuleFileName(tooLong);
+  EXPECT_EQ(ktSystem::ModuleDirectory(0), nullptr);
+  EXPECT_EQ(ktSystem::ModuleDirectory(1), nullptr);
+  EXPECT_EQ(ktSystem::ReadNumber("n.txt"), 0);
+  EXPECT_EQ(ktSystem::WriteNumberChecked("m.txt", 1), 0);
+  EXPECT_FALSE(std::filesystem::exists(longDir / "m.txt"));
+
+  // A long data directory joins the program's folder name in full.
+  std::string data(250, 'd');
+  data[0] = '/';
+  std::strcpy(ktSystem::DataDirectory, data.c_str());
+  host.SetModuleFileName((longDir / "prog").string());
+  EXPECT_STREQ(ktSystem::ModuleDirectory(1), (data + "/" + std::string(150, 'b') + "/").c_str());
+  ktSystem::DataDirectory[0] = '\0';
+}
+
+TEST_F(NumberFiles, APipeInAFilesPlaceIsRefusedWithoutWaiting) {
+  ASSERT_EQ(mkfifo((dir_ / "n.txt").c_str(), 0600), 0);
+  EXPECT_EQ(ktSystem::ReadNumber("n.txt"), 0);
+  EXPECT_EQ(ktSystem::WriteNumberChecked("n.txt", 3), 0);
+  std::filesystem::path config = dir_ / "config";
+  std::filesystem::create_directories(config / "quillon");
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  ASSERT_EQ(mkfifo((config / "quillon" / "datadir.txt").c_str(), 0600), 0);
+  std::strcpy(ktSystem::DataDirectory, "/old");
+  ktSystem::LoadDataDirectory("datadir.txt");
   EXPECT_STREQ(ktSystem::DataDirectory, "");
 }
 

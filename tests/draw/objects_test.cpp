@@ -1,5 +1,10 @@
+#include <sys/stat.h>
+
+#include <fstream>
+
 #include "draw/bitmap_surface.h"
 #include "tests/draw/display_fixture.h"
+#include "tests/support/tiny_rle_bmp.h"
 
 namespace {
 
@@ -120,11 +125,42 @@ TEST_F(ObjectsTest, AFailedLoadFreesItsSlot) {
   EXPECT_EQ(ktDraw::ObjectSurface(2), nullptr);
 }
 
-TEST_F(ObjectsTest, AJoinedPathTooLongIsRefused) {
-  host_.SetModuleFileName("/" + std::string(250, 'd') + "/quillon");
+TEST_F(ObjectsTest, ALongProgramPathFindsItsFilesOrNoneButNeverAnotherFolders) {
+  // Nested folders, past 255 bytes in all, with an override in the deepest
+  // and another in the folder above it.
+  const std::string deep = directory_ + "/" + std::string(150, 'a') + "/" + std::string(150, 'b');
+  std::filesystem::create_directories(deep);
+  drawtest::WriteBmp(deep + "/IDB_OPEN1", 10, 5, [](int, int) { return RGB(255, 0, 0); });
+  drawtest::WriteBmp(deep.substr(0, deep.rfind('/')) + "/IDB_ME", 12, 6, [](int, int) { return RGB(255, 0, 0); });
+  host_.SetModuleFileName(deep + "/quillon");
+  EXPECT_EQ(ktDraw::LoadObject("IDB_OPEN1", 2), 2);
+  EXPECT_EQ(ktDraw::DrawObjectTable[2].width, 10);
+  EXPECT_EQ(ktDraw::LoadObject("IDB_ME", 2), 3);
+  EXPECT_EQ(ktDraw::DrawObjectTable[3].width, 50);  // the resource
+
+  // A program path beyond the platform's limit: no file is tried, the
+  // resources load as when no file is there.
+  host_.SetModuleFileName(deep + "/" + std::string(MAX_PATH, 'c') + "/quillon");
+  EXPECT_EQ(ktDraw::LoadObject("IDB_OPEN1", 2), 4);
+  EXPECT_EQ(ktDraw::DrawObjectTable[4].width, 166);
+  EXPECT_TRUE(host_.MessageBoxes().empty());
   EXPECT_EQ(ktDraw::LoadObject("IDB_ME_0123456789", 2), 0);
   EXPECT_EQ(Reports().back(), Utf8("ktDraw::LoadObject : BMPファイルを読み込めません"));
-  EXPECT_EQ(ktDraw::DrawObjectTable[2].name[0], '\0');
+  EXPECT_EQ(ktDraw::DrawObjectTable[5].name[0], '\0');
+}
+
+TEST_F(ObjectsTest, APipeOrATinyFileClaimingAHugePictureGivesWayToTheResource) {
+  // A pipe would block the load until a writer came; the tiny file declares
+  // 8192 x 8192 pixels in a few run-length bytes.
+  ASSERT_EQ(mkfifo((directory_ + "/IDB_BACK").c_str(), 0600), 0);
+  const std::vector<uint8_t> huge = testsupport::TinyRleBmp(8192, 8192);
+  std::ofstream(directory_ + "/IDB_END", std::ios::binary)
+      .write(reinterpret_cast<const char*>(huge.data()), static_cast<std::streamsize>(huge.size()));
+  EXPECT_EQ(ktDraw::LoadObject("IDB_BACK", 2), 2);
+  EXPECT_EQ(ktDraw::DrawObjectTable[2].width, 50);
+  EXPECT_EQ(ktDraw::LoadObject("IDB_END", 2), 3);
+  EXPECT_EQ(ktDraw::DrawObjectTable[3].width, 200);
+  EXPECT_TRUE(host_.MessageBoxes().empty());
 }
 
 TEST_F(ObjectsTest, KeyFromPixelAndSwapResizes) {

@@ -98,6 +98,57 @@ TEST_F(Dialogs, NameRuleAtMostTwentyBytes) {
   }
 }
 
+TEST_F(Dialogs, TheTooLongNameBoxIsDrawnOverTheDialogAndAnsweredByAClickNotByTheHeldReturn) {
+  OpenNameEntry(800);
+  host_.PushKey(VK_TAB);
+  TypeText(host_, "abcdefghijklmnopqrstu");
+  host_.PushKeyDown(VK_RETURN);  // held: the box comes up while Return is down
+  host_.QueueMessageBoxAnswer(host::Host::kAnswerByInput);
+  int waits = 0;
+  bool bothDrawn = false;
+  POINT boxCaption{};
+  host_.SetIdleHandler([&] {
+    HWND box = platform::ShownMessageBox();
+    ASSERT_NE(box, nullptr);
+    if (++waits == 1) {
+      RECT boxClient{};
+      ASSERT_TRUE(platform::DialogClientRect(box, &boxClient));
+      boxCaption = POINT{boxClient.left + 80, boxClient.top - 8};
+      const auto& f = host_.Frames().back();
+      bothDrawn = f.Pixel(100, 5) == 0x0010u && f.Pixel(boxCaption.x, boxCaption.y) == 0x0010u;
+      host_.PushKeyDown(VK_RETURN);  // its repeats and its release answer nothing
+      host_.PushKeyDown(VK_RETURN);
+      host_.PushKeyUp(VK_RETURN);
+    } else {
+      RECT ok{};
+      ASSERT_TRUE(platform::DialogControlRect(box, IDOK, &ok));
+      host::Event e;
+      e.type = host::EventType::MouseButton;
+      e.x = ClientOrigin.x + (ok.left + ok.right) / 2;
+      e.y = ClientOrigin.y + (ok.top + ok.bottom) / 2;
+      e.pressed = true;
+      host_.PushEvent(e);
+      e.pressed = false;
+      host_.PushEvent(e);
+    }
+  });
+  PumpDialog();
+  host_.SetIdleHandler(nullptr);
+  EXPECT_EQ(waits, 2);
+  EXPECT_TRUE(bothDrawn) << "the box over the name dialog, over the last frame";
+  ASSERT_FALSE(host_.MessageBoxes().empty());
+  EXPECT_TRUE(host_.MessageBoxes().back().inWindow);
+  EXPECT_EQ(platform::ShownMessageBox(), nullptr);
+  EXPECT_EQ(DialogOpen, 1) << "the name dialog stays for a shorter name";
+  EXPECT_NE(host_.Frames().back().Pixel(boxCaption.x, boxCaption.y), 0x0010u) << "the box is gone";
+  EXPECT_EQ(host_.Frames().back().Pixel(100, 5), 0x0010u) << "the name dialog is still drawn";
+  host_.PushKey(VK_BACK);
+  host_.PushKey(VK_RETURN);
+  PumpDialog();
+  EXPECT_EQ(DialogOpen, 0);
+  EXPECT_EQ(std::string(Top().name), "abcdefghijklmnopqrst");
+}
+
 TEST_F(Dialogs, EscClosesNothingAndTheCloseBoxDiscardsTheRun) {
   OpenNameEntry(500);
   host_.PushKey(VK_ESCAPE);
@@ -196,11 +247,7 @@ TEST_F(Dialogs, RankingShowsOnlyEntriesThatPassTheirCheck) {
 
 TEST(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
   host::HeadlessHost host;
-  const std::string dir = UseConfigDirectory("DialogFlow");
-  host.SetModuleFileName(dir + "/quillon");
-  host.SetClockStepPerRead(1);
-  host.SetFrameLimit(2);
-  platform::FixCalendarSeconds(kCalendarSeconds);
+  PrepareSession(host, "DialogFlow", 2);
 
   enum class Step { Title, Play, NameDialog, GameOver, BackOnTitle, Ranking, Done };
   Step step = Step::Title;
@@ -302,6 +349,190 @@ TEST(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
   RegCloseKey(key);
   EXPECT_STREQ(top.name, "Quill");
   EXPECT_EQ(static_cast<int32_t>(top.score), score);
+}
+
+// --- Sequences of focus changes, clicks and keys on the ranking, through WinMain. ---
+
+// One step of a sequence: its events are pushed together once the program
+// has handled everything before them.
+struct Act {
+  enum Kind { KeyDown, KeyUp, MouseDown, MouseUp, Deactivate, Activate } kind;
+  int value = 0;  // a virtual key, or where the mouse is: a button id, -1 the close box, 0 outside the dialog
+};
+using Step = std::vector<Act>;
+Step Tap(int vk) { return {{Act::KeyDown, vk}, {Act::KeyUp, vk}}; }
+Step ClickOn(int where) { return {{Act::MouseDown, where}, {Act::MouseUp, where}}; }
+constexpr int kOk = 1005, kCloseBox = -1, kOutside = 0;
+
+struct SequenceCase {
+  const char* what;
+  std::vector<Step> steps;
+  bool staysOpen;  // still open (and closable by Return) after the steps
+};
+
+TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFramesStopped) {
+  const Step focusOut = {{Act::Deactivate}}, focusIn = {{Act::Activate}};
+  const SequenceCase cases[] = {
+      {"a click on OK", {ClickOn(kOk)}, false},
+      {"a click on the close box", {ClickOn(kCloseBox)}, false},
+      {"Return", {Tap(VK_RETURN)}, false},
+      {"Space on OK, down then up", {{{Act::KeyDown, VK_SPACE}}, {{Act::KeyUp, VK_SPACE}}}, false},
+      {"a click on OK, the focus lost and regained before any frame",
+       {{{Act::MouseDown, kOk}, {Act::MouseUp, kOk}, {Act::Deactivate}, {Act::Activate}}}, false},
+      {"a click on OK, then the focus lost and regained", {ClickOn(kOk), focusOut, focusIn}, false},
+      {"the focus lost and regained, then a click on OK", {focusOut, focusIn, ClickOn(kOk)}, false},
+      {"the focus lost and regained, then Return", {focusOut, focusIn, Tap(VK_RETURN)}, false},
+      {"Space down, the focus lost and regained, Space up",
+       {{{Act::KeyDown, VK_SPACE}}, focusOut, focusIn, {{Act::KeyUp, VK_SPACE}}}, false},
+      {"the mouse down on OK, the focus lost and regained, up on OK",
+       {{{Act::MouseDown, kOk}}, focusOut, focusIn, {{Act::MouseUp, kOk}}}, false},
+      {"the close box with the focus lost in between",
+       {{{Act::MouseDown, kCloseBox}}, focusOut, {{Act::MouseUp, kCloseBox}}, focusIn}, false},
+      {"the Return that closed it held over many frames",
+       {{{Act::KeyDown, VK_RETURN}}, {{Act::KeyDown, VK_RETURN}}, {{Act::KeyDown, VK_RETURN}},
+        {{Act::KeyDown, VK_RETURN}}, {{Act::KeyDown, VK_RETURN}}, {{Act::KeyUp, VK_RETURN}}},
+       false},
+      {"pressed on OK and released outside", {{{Act::MouseDown, kOk}, {Act::MouseUp, kOutside}}}, true},
+      {"Esc", {Tap(VK_ESCAPE)}, true},
+      {"the focus lost and regained", {focusOut, focusIn}, true},
+      {"Space down, the focus lost, Space up and the focus back",
+       {{{Act::KeyDown, VK_SPACE}}, focusOut, {{Act::KeyUp, VK_SPACE}}, focusIn}, false},
+  };
+
+  host::HeadlessHost host;
+  PrepareSession(host, "DialogSequences", 1);
+  host.PushActivate();
+
+  enum class Phase { Title, Opening, Acting, Open, Closed, Quit };
+  Phase phase = Phase::Title;
+  size_t index = 0, step = 0;
+  uint64_t phaseFrame = 0;
+  int32_t requests = 0;
+  bool checkedPicture = false;
+  const uint32_t captionColour = 0x0010u;  // the caption bar, in the frame's RGB565
+  auto go = [&](Phase p) {
+    phase = p;
+    phaseFrame = host.FrameCount();
+  };
+  auto push = [&](const Act& a) {
+    RECT r{};
+    POINT at{150, 300};
+    if ((a.kind == Act::MouseDown || a.kind == Act::MouseUp) && a.value != kOutside) {
+      if (a.value == kCloseBox)
+        EXPECT_TRUE(platform::DialogCloseBoxRect(DialogWindow, &r));
+      else
+        EXPECT_TRUE(platform::DialogControlRect(DialogWindow, a.value, &r));
+      at = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    host::Event e;
+    switch (a.kind) {
+      case Act::KeyDown: host.PushKeyDown(static_cast<uint32_t>(a.value)); break;
+      case Act::KeyUp: host.PushKeyUp(static_cast<uint32_t>(a.value)); break;
+      case Act::Deactivate: host.PushDeactivate(); break;
+      case Act::Activate: host.PushActivate(); break;
+      case Act::MouseDown:
+      case Act::MouseUp:
+        e.type = host::EventType::MouseButton;
+        e.pressed = a.kind == Act::MouseDown;
+        e.x = ClientOrigin.x + at.x;
+        e.y = ClientOrigin.y + at.y;
+        host.PushEvent(e);
+        break;
+    }
+  };
+  // Runs whenever the program has handled every event so far: after a
+  // presented frame or while its loop waits. (A dialog redrawn while it
+  // handles a message is presented too; with the dialog open and frames off
+  // that is not a frame, and the loop waits once the message is handled.)
+  auto settled = [&](bool waiting) {
+    MSG m;
+    if (host.PendingEvents() != 0 || PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) return;
+    if (!waiting && DialogOpen == 1 && AppActive == 0) return;
+    const uint64_t frames = host.FrameCount() - phaseFrame;
+    const SequenceCase& c = cases[index];
+    const bool dialogDrawn = !host.Frames().empty() && host.Frames().back().Pixel(100, 5) == captionColour;
+    switch (phase) {
+      case Phase::Title:
+        if (frames >= 3) {
+          requests = OpenDialogRequests;
+          for (const Act& a : Tap(VK_RETURN)) push(a);
+          go(Phase::Opening);
+        }
+        break;
+      case Phase::Opening:
+        if (DialogOpen) {
+          EXPECT_EQ(OpenDialogRequests, requests + 1);
+          requests = OpenDialogRequests;
+          step = 0;
+          go(Phase::Acting);
+        } else if (frames >= 20) {
+          ADD_FAILURE() << "a tap of Return on the title did not open the ranking";
+          host.PushKey(VK_ESCAPE);
+          go(Phase::Quit);
+        }
+        break;
+      case Phase::Acting: {
+        SCOPED_TRACE(c.what);
+        for (const Act& a : c.steps[step]) push(a);
+        if (++step == c.steps.size()) {
+          checkedPicture = false;
+          go(c.staysOpen ? Phase::Open : Phase::Closed);
+        }
+        break;
+      }
+      case Phase::Open: {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DialogOpen, 1);
+        EXPECT_EQ(AppActive, 0);
+        EXPECT_TRUE(dialogDrawn);
+        EXPECT_EQ(ClosingState, 0);
+        for (const Act& a : Tap(VK_RETURN)) push(a);
+        go(Phase::Closed);
+        break;
+      }
+      case Phase::Closed: {
+        SCOPED_TRACE(c.what);
+        if (!checkedPicture) {
+          EXPECT_EQ(DialogOpen, 0);
+          EXPECT_FALSE(dialogDrawn) << "gone from the picture without further input";
+          checkedPicture = true;
+        }
+        if (waiting) {
+          ADD_FAILURE() << "frames stopped with no dialog open";
+          host.PushActivate();
+          break;
+        }
+        if (frames >= 4) {
+          EXPECT_EQ(CurrentScene, 1) << "no run started";
+          EXPECT_EQ(OpenDialogRequests, requests) << "the ranking was not opened again";
+          EXPECT_FALSE(dialogDrawn);
+          if (++index == std::size(cases)) {
+            host.PushKey(VK_ESCAPE);
+            go(Phase::Quit);
+          } else {
+            go(Phase::Title);
+          }
+        }
+        break;
+      }
+      case Phase::Quit:
+        break;
+    }
+  };
+  host.SetPresentHook([&](uint64_t count) {
+    if (count > 100000) {
+      ADD_FAILURE() << "the sequences did not finish";
+      host.PushKey(VK_ESCAPE);
+      phase = Phase::Quit;
+    }
+    settled(false);
+  });
+  host.SetIdleHandler([&] { settled(true); });
+
+  EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1), 0);
+  platform::FixCalendarSeconds(-1);
+  EXPECT_EQ(phase, Phase::Quit);
+  EXPECT_EQ(index, std::size(cases));
 }
 
 }  // namespace

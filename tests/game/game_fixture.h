@@ -60,6 +60,17 @@ inline std::string UseConfigDirectory(const std::string& name) {
   return dir;
 }
 
+// Prepares a whole session through WinMain: a registry and module directory
+// of its own, a clock that moves on every read, the last `frameLimit` frames
+// kept and a fixed calendar time (put back with FixCalendarSeconds(-1)).
+inline void PrepareSession(host::HeadlessHost& host, const std::string& name, size_t frameLimit) {
+  const std::string dir = UseConfigDirectory(name);
+  host.SetModuleFileName(dir + "/quillon");
+  host.SetClockStepPerRead(1);
+  host.SetFrameLimit(frameLimit);
+  platform::FixCalendarSeconds(kCalendarSeconds);
+}
+
 // Overwrites one DWORD of the stored high-score table, as a hand edit would.
 inline void SetHighScoreDword(const char* name, DWORD value) {
   HKEY key = nullptr;

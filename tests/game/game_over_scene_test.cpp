@@ -107,5 +107,18 @@ TEST_F(GameOverScene, SpaceResetsTheRunAndChangesToTheTitle) {
   EXPECT_EQ(quillon::RandomState(), static_cast<uint32_t>(kCalendarSeconds));  // seeded afresh
 }
 
+// A tap whose press and release both come between two 121 ms frames still
+// leads back to the title, once.
+TEST_F(GameOverScene, AQuickTapOfSpaceIsNotLost) {
+  GameOverFrame();
+  host_.PushKey(VK_SPACE);
+  TakeAllMessages();
+  GameOverFrame();
+  EXPECT_EQ(CurrentScene, 1);
+  Enter(3);
+  GameOverFrame();
+  EXPECT_EQ(CurrentScene, 3) << "the tap counts for one poll only";
+}
+
 }  // namespace
 }  // namespace gametest

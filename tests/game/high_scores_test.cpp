@@ -1,12 +1,22 @@
 // The high-score table: check values, the insertion of runs into the stored
-// table and its layout in the registry.
+// table, its layout in the registry, unreadable entries, and a table that
+// cannot be written.
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "game/high_scores.h"
 #include "game/score_digest.h"
+#include "tests/game/dialog_helpers.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/random_model.h"
 
@@ -166,6 +176,180 @@ TEST_F(HighScores, HandEditedEntriesAreKeptAndOversizedNamesNeverOverflow) {
   for (const auto& [name, score] : got)
     if (name == std::string(253, 'y')) sawCut = true;
   EXPECT_TRUE(sawCut);
+}
+
+// The registry file of the current configuration directory.
+std::string RegistryFile() { return std::string(std::getenv("XDG_CONFIG_HOME")) + "/quillon/registry"; }
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Deletes a value from the stored file by hand: its line goes, so the value
+// is missing (the file's names are hex).
+void RemoveStoredValue(const std::string& name) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string prefix;
+  for (unsigned char c : name) prefix += {kHex[c >> 4], kHex[c & 15]};
+  prefix += '=';
+  std::istringstream in(ReadText(RegistryFile()));
+  std::string line, kept;
+  int removed = 0;
+  while (std::getline(in, line)) {
+    if (line.rfind(prefix, 0) == 0) {
+      ++removed;
+      continue;
+    }
+    kept += line + '\n';
+  }
+  ASSERT_EQ(removed, 1) << name;
+  std::ofstream(RegistryFile(), std::ios::binary) << kept;
+}
+
+TEST_F(HighScores, AnEntryWithAMissingValueCountsAsScoreZeroWithoutAName) {
+  for (const char* missing : {"name1", "score1", "check1"}) {
+    SCOPED_TRACE(missing);
+    UseConfigDirectory(std::string("Missing") + missing);
+    Record("a", 50);
+    Record("b", 48);
+    Record("c", 40);
+    RemoveStoredValue(missing);
+    Record("d", 10);
+    // "b" is neither kept nameless nor without its check: it drops out.
+    EXPECT_EQ(Stored(), (Table{{"a", 50}, {"c", 40}, {"d", 10}, {"noname", 0}, {"noname", 0}}));
+    for (int i = 0; i < 3; ++i) {
+      const HighScoreEntry e = StoredEntry(i);
+      EXPECT_TRUE(PassesCheck(e.name, e.score, e.check)) << i;
+    }
+  }
+}
+
+TEST_F(HighScores, AStoredRunAndAReadingOfTheTableEachReadTheFileOnce) {
+  Record("a", 5);
+  platform::EnableCallLog(true);
+  platform::ClearCallLog();
+  Record("b", 6);
+  EXPECT_EQ(CountLogLines("registry file read"), 1);
+  EXPECT_EQ(CountLogLines("registry file replaced"), 1);
+  platform::ClearCallLog();
+  HighScoreEntry entries[5];
+  bool readable[5];
+  EXPECT_TRUE(ReadHighScores(entries, readable, 5));
+  EXPECT_EQ(CountLogLines("registry file read"), 1);
+  platform::EnableCallLog(false);
+}
+
+class UnsavedScore : public GameTest {
+ protected:
+  // Confirms a run of score 123 in the name dialog, as the player does.
+  void ConfirmName(const char* utf8Name) {
+    Game.frameCount = 1230;
+    DialogMode = 2;
+    ASSERT_TRUE(OpenDialog(101));
+    host_.PushKey(VK_TAB);
+    TypeText(host_, utf8Name);
+    host_.PushKey(VK_RETURN);
+    PumpDialog();
+  }
+  void ExpectOneSaveBox(size_t boxesBefore) {
+    ASSERT_EQ(host_.MessageBoxes().size(), boxesBefore + 1);
+    const auto& box = host_.MessageBoxes().back().request;
+    EXPECT_EQ(box.textUtf8, reinterpret_cast<const char*>(u8"スコアを保存できませんでした。"));
+    EXPECT_EQ(box.captionUtf8, reinterpret_cast<const char*>(u8"クイロン!!"));
+    EXPECT_EQ(box.style, MB_OK);
+    EXPECT_TRUE(box.hasOwner);
+    // The game goes on: the dialog closes and frames run again.
+    EXPECT_EQ(DialogOpen, 0);
+    EXPECT_EQ(AppActive, 1);
+    EXPECT_EQ(DialogMode, 0);
+  }
+};
+
+TEST_F(UnsavedScore, AFailedWriteShowsOneBoxNamesTheFileAndTheReasonAndStoresNothing) {
+  struct Case {
+    const char* failure;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"registry.read", "cannot read it: injected failure"},
+      {"registry.rename", "cannot replace it: injected failure"},
+      {"RegCreateKeyExA", "the key cannot be created"},
+      {"RegSetValueExA", "a value cannot be written"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failure);
+    UseConfigDirectory("Unsaved" + std::to_string(n++));
+    std::snprintf(NameBuffer, sizeof NameBuffer, "old");
+    Game.frameCount = 70;
+    RecordScore();
+    const std::string before = ReadText(RegistryFile());
+    const size_t boxes = host_.MessageBoxes().size();
+
+    platform::InjectFailure(c.failure);
+    ::testing::internal::CaptureStderr();
+    ConfirmName("new");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    platform::ClearFailures();
+
+    ExpectOneSaveBox(boxes);
+    EXPECT_NE(err.find(RegistryFile() + ": "), std::string::npos) << err;
+    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    EXPECT_EQ(ReadText(RegistryFile()), before) << "the table changed";
+  }
+}
+
+// The same with real permissions, as a user they apply to: a test run as root
+// makes its attempt as "nobody" (and skips without such a user).
+TEST_F(UnsavedScore, AFolderOrFileThePlayerCannotWriteShowsTheBoxToo) {
+  const passwd* nobody = getpwnam("nobody");
+  if (geteuid() == 0 && !nobody) GTEST_SKIP() << "no unprivileged user to run as";
+  char pattern[] = "/tmp/quillon-unsaved-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string root = pattern;
+  chmod(root.c_str(), 0755);
+  struct Case {
+    const char* what;
+    mode_t folder, file, lock;
+  };
+  const Case cases[] = {
+      {"read-only folder", 0555, 0644, 0666},
+      {"unreadable file", 0777, 0000, 0666},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string home = root + "/" + std::to_string(n++);
+    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    std::snprintf(NameBuffer, sizeof NameBuffer, "old");
+    Game.frameCount = 70;
+    RecordScore();
+    const std::string before = ReadText(RegistryFile());
+    chmod(home.c_str(), 0755);
+    chmod(RegistryFile().c_str(), c.file);
+    chmod((home + "/quillon/registry.lock").c_str(), c.lock);
+    chmod((home + "/quillon").c_str(), c.folder);
+
+    const size_t boxes = host_.MessageBoxes().size();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0))
+        _exit(3);
+      ConfirmName("new");
+      _exit(host_.MessageBoxes().size() == boxes + 1 && DialogOpen == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    chmod((home + "/quillon").c_str(), 0755);
+    chmod(RegistryFile().c_str(), 0644);
+    EXPECT_EQ(ReadText(RegistryFile()), before) << "the table changed";
+  }
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

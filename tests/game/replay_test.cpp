@@ -82,11 +82,7 @@ struct RunModel {
 
 TEST(Replay, TitleRunGameOverAndBackToTheTitle) {
   host::HeadlessHost host;
-  const std::string dir = UseConfigDirectory("Replay");
-  host.SetModuleFileName(dir + "/quillon");
-  host.SetClockStepPerRead(1);
-  host.SetFrameLimit(1);
-  platform::FixCalendarSeconds(kCalendarSeconds);
+  PrepareSession(host, "Replay", 1);
   {
     // A stored table no run can beat, so no name entry interrupts the replay.
     HKEY key = nullptr;

@@ -63,6 +63,20 @@ TEST_F(RegularFile, RefusesWhatIsNotARegularFileWithoutWaiting) {
   EXPECT_EQ(platform::OpenRegularFile(fifo, O_RDONLY), -1);
 }
 
+TEST_F(RegularFile, CreatesAMissingFileForWritingButNeverOpensAPipe) {
+  const std::string path = (dir_ / "new").string();
+  const int fd = platform::OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "7", 1), 1);
+  ::close(fd);
+  EXPECT_EQ(fs::file_size(path), 1u);
+  const std::string fifo = (dir_ / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(platform::OpenRegularFile(fifo, O_WRONLY | O_CREAT | O_TRUNC), -1);  // a plain open waits for a reader
+  EXPECT_EQ(platform::OpenRegularFile((dir_ / "absent").string(), O_RDONLY), -1);
+  EXPECT_FALSE(fs::exists(dir_ / "absent"));
+}
+
 TEST_F(RegularFile, RefusesAFileAboveTheCap) {
   const std::string path = Write("big", std::string(101, 'x'));
   std::vector<uint8_t> bytes;

@@ -136,18 +136,29 @@ void HeadlessHost::ConfineCursor(const Rect* screenRect) {
     confinement_.reset();
 }
 
-int HeadlessHost::RunMessageBox(const MessageBoxRequest& request, const std::function<void()>& pumpWhileOpen) {
-  if (failBoxes_) return 0;
-  boxes_.push_back(BoxRecord{request, static_cast<uint32_t>(nowUs_ / 1000)});
+int HeadlessHost::OpenScriptedBox(const MessageBoxRequest& request, bool inWindow) {
+  boxes_.push_back(BoxRecord{request, static_cast<uint32_t>(nowUs_ / 1000), inWindow});
   if (!duringBox_.empty()) {
     for (auto& e : duringBox_.front()) events_.push_back(std::move(e));
     duringBox_.pop_front();
   }
-  if (pumpWhileOpen) pumpWhileOpen();
   if (answers_.empty()) return 1;
   int answer = answers_.front();
   answers_.pop_front();
   return answer;
+}
+
+int HeadlessHost::RunMessageBox(const MessageBoxRequest& request, const std::function<void()>& pumpWhileOpen) {
+  if (failBoxes_) return 0;
+  const int answer = OpenScriptedBox(request, false);
+  if (pumpWhileOpen) pumpWhileOpen();
+  // Nothing but the script can answer a box of the host's own.
+  return answer == kAnswerByInput ? 0 : answer;
+}
+
+int HeadlessHost::MessageBoxInWindow(const MessageBoxRequest& request) {
+  if (failBoxes_) return 0;
+  return OpenScriptedBox(request, true);
 }
 
 uint32_t HeadlessHost::Frame::Pixel(int32_t x, int32_t y) const {
@@ -243,10 +254,7 @@ bool HeadlessHost::OpenUrl(const std::string& url) {
 
 std::string HeadlessHost::ModuleFileName() {
   if (!moduleFileName_.empty()) return moduleFileName_;
-  char buffer[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return "/quillon";
-  return std::string(buffer, static_cast<size_t>(n));
+  return ExecutablePath();
 }
 
 }  // namespace host

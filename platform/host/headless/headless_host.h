@@ -73,12 +73,16 @@ class HeadlessHost : public Host {
   struct BoxRecord {
     MessageBoxRequest request;
     uint32_t time = 0;
+    bool inWindow = false;  // drawn by the stand-in in the main window
   };
   const std::vector<BoxRecord>& MessageBoxes() const { return boxes_; }
   // Answers for the next boxes, in order; without one a box answers IDOK (1).
+  // kAnswerByInput leaves that box, if drawn in the window, to the keys and
+  // the mouse that the test pushes (from an idle handler, say).
   void QueueMessageBoxAnswer(int answer) { answers_.push_back(answer); }
-  // Events delivered while the next box is open (the program's pump runs
-  // once after they are queued).
+  // Events delivered while the next box is open. For a box answered by the
+  // script the box's loop runs once after they are queued: posted and sent
+  // messages are handled, input stays queued for the program.
   void QueueEventsDuringNextBox(std::vector<Event> events) { duringBox_.push_back(std::move(events)); }
   void FailMessageBoxes(bool fail) { failBoxes_ = fail; }
   const std::vector<uint32_t>& Beeps() const { return beeps_; }
@@ -137,6 +141,7 @@ class HeadlessHost : public Host {
   void ConfineCursor(const Rect* screenRect) override;
   void SetTextInput(bool enabled) override { textInput_ = enabled; }
   int RunMessageBox(const MessageBoxRequest& request, const std::function<void()>& pumpWhileOpen) override;
+  int MessageBoxInWindow(const MessageBoxRequest& request) override;
   void Beep(uint32_t type) override { beeps_.push_back(type); }
   void PresentClientArea(const void* pixels, int32_t pitch, int32_t width, int32_t height,
                          const PixelLayout& layout) override;
@@ -151,6 +156,9 @@ class HeadlessHost : public Host {
   void RenderAudioUntilNow();
   void PushSimple(EventType type);
   void CaptureFrame(const void* pixels, int32_t pitch, int32_t width, int32_t height, const PixelLayout& layout);
+  // Records a box and queues the events scripted for its time; gives the
+  // scripted answer (IDOK when none is queued).
+  int OpenScriptedBox(const MessageBoxRequest& request, bool inWindow);
 
   uint64_t nowUs_ = 0;
   uint64_t stepPerReadUs_ = 0;

@@ -460,10 +460,7 @@ bool SdlHost::OpenUrl(const std::string& url) {
 }
 
 std::string SdlHost::ModuleFileName() {
-  char buffer[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return "/quillon";
-  return std::string(buffer, static_cast<size_t>(n));
+  return ExecutablePath();
 }
 
 }  // namespace host

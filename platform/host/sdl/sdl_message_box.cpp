@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <atomic>
-#include <thread>
 #include <vector>
 
 namespace host {
@@ -45,23 +43,13 @@ int RunSdlMessageBox(const MessageBoxRequest& request, const std::function<void(
   data.message = request.textUtf8.c_str();
   data.numbuttons = static_cast<int>(buttons.size());
   data.buttons = buttons.data();
-
-  std::atomic<bool> done{false};
+  if (pumpWhileOpen) pumpWhileOpen();
+  // On the main thread, as SDL wants it. Nothing else needs its messages yet:
+  // this box comes only before the program's window exists.
   int chosen = 0;
-  bool shown = false;
-  std::thread box([&] {
-    int id = 0;
-    shown = SDL_ShowMessageBox(&data, &id) == 0;
-    chosen = shown ? id : 0;
-    done = true;
-  });
-  while (!done) {
-    if (pumpWhileOpen) pumpWhileOpen();
-    SDL_Delay(15);
-  }
-  box.join();
+  if (SDL_ShowMessageBox(&data, &chosen) != 0) return 0;
   // Closing the box without a button answers like its cancel button.
-  if (shown && chosen < 0) chosen = (request.style & kTypeMask) == 4 ? 7 : 2;
+  if (chosen < 0) chosen = (request.style & kTypeMask) == 4 ? 7 : 2;
   return chosen;
 }
 

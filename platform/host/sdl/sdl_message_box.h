@@ -1,5 +1,7 @@
-// SDL message boxes shown from a helper thread, so the program's own message
-// loop keeps running while the box is up.
+// SDL's own message boxes, shown on the main thread for the time before the
+// program's window exists (later boxes are drawn inside the window). They
+// need helpers that many machines lack (X core fonts, or zenity): when none
+// can show, the box gives 0 and its text is on stderr all the same.
 #pragma once
 
 #include <functional>

@@ -3,6 +3,7 @@
 // destruction, and the overlay on the presented frames.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ class DialogStandIn : public ::testing::Test {
   void TearDown() override {
     platform::ClearFailures();
     platform::ClearRegisteredResources();
+    DestroyWindow(main_);
   }
 
   HWND Open(int id) {
@@ -56,7 +58,7 @@ class DialogStandIn : public ::testing::Test {
   static void Pump(HWND dialog) {
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
-      if (!IsDialogMessageA(dialog, &m)) DispatchMessageA(&m);
+      if (!dialog || !IsDialogMessageA(dialog, &m)) DispatchMessageA(&m);
   }
 
   // Button ids clicked (WM_COMMAND with notification code 0), in order.
@@ -78,24 +80,32 @@ class DialogStandIn : public ::testing::Test {
     e.text = utf8;
     host_.PushEvent(e);
   }
-  // A click at (x, y) of the main window's client area.
-  void Click(int x, int y, int releaseX = -1, int releaseY = -1) {
+  // The mouse at (x, y) of the main window's client area: its button goes
+  // down or up there, or it moves there.
+  void Mouse(int x, int y, std::optional<bool> pressed) {
     int32_t ox = 0, oy = 0;
     host_.ClientOrigin(ox, oy);
     host::Event e;
-    e.type = host::EventType::MouseButton;
-    e.pressed = true;
+    e.type = pressed ? host::EventType::MouseButton : host::EventType::MouseMoved;
+    e.pressed = pressed.value_or(false);
     e.x = ox + x;
     e.y = oy + y;
     host_.PushEvent(e);
-    e.pressed = false;
-    if (releaseX >= 0) e.x = ox + releaseX, e.y = oy + releaseY;
-    host_.PushEvent(e);
+  }
+  // A click at (x, y), released at (releaseX, releaseY) when given.
+  void Click(int x, int y, int releaseX = -1, int releaseY = -1) {
+    Mouse(x, y, true);
+    if (releaseX >= 0) x = releaseX, y = releaseY;
+    Mouse(x, y, false);
+  }
+  static POINT CentreOf(HWND d, int id) {
+    RECT r{};
+    EXPECT_TRUE(platform::DialogControlRect(d, id, &r));
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   }
   void ClickControl(HWND d, int id) {
-    RECT r{};
-    ASSERT_TRUE(platform::DialogControlRect(d, id, &r));
-    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const POINT p = CentreOf(d, id);
+    Click(p.x, p.y);
   }
 
   static std::string Text(HWND d, int id) {
@@ -184,6 +194,77 @@ TEST_F(DialogStandIn, KeysAreRoutedToTheFocusAndTheDefaultButton) {
     Pump(d);
     EXPECT_EQ(Clicks(), c.clicks);
     EXPECT_EQ(platform::DialogFocusId(d), c.focus);
+    DestroyWindow(d);
+  }
+}
+
+// Space and the mouse click a button when they come up over it, drawing it
+// pressed meanwhile; Return presses as it goes down. Keys held since before
+// the dialog appeared press nothing, and a held key presses once.
+TEST_F(DialogStandIn, ButtonsActOnReleaseAndReturnOnPress) {
+  enum class Input { Space, Return, Mouse, MouseOffAndBack, MouseOff, SpaceHeldBefore, ReturnHeldBefore };
+  struct Case {
+    const char* what;
+    int templateId;
+    int button;
+    Input input;
+    std::vector<int> clicksAfterPress;
+    std::vector<int> clicksAfterRelease;
+  };
+  const Case cases[] = {
+      {"Space on the ranking's OK", 112, 1005, Input::Space, {}, {1005}},
+      {"Space on the send button", 112, 1001, Input::Space, {}, {1001}},
+      {"Space on the name entry's OK", 101, 1005, Input::Space, {}, {1005}},
+      {"Return on the ranking's OK", 112, 1005, Input::Return, {1005}, {1005}},
+      {"Return on the focused send button", 112, 1001, Input::Return, {1001}, {1001}},
+      {"Return on the name entry's OK", 101, 1005, Input::Return, {1005}, {1005}},
+      {"the mouse on the ranking's OK", 112, 1005, Input::Mouse, {}, {1005}},
+      {"the mouse on the send button", 112, 1001, Input::Mouse, {}, {1001}},
+      {"the mouse on the name entry's OK", 101, 1005, Input::Mouse, {}, {1005}},
+      {"the mouse off the button and back before it comes up", 112, 1001, Input::MouseOffAndBack, {}, {1001}},
+      {"the mouse comes up off the button", 112, 1005, Input::MouseOff, {}, {}},
+      {"Space held since before the dialog", 112, 1005, Input::SpaceHeldBefore, {}, {}},
+      {"Return held since before the dialog", 112, 1005, Input::ReturnHeldBefore, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_seen.clear();
+    const bool heldBefore = c.input == Input::SpaceHeldBefore || c.input == Input::ReturnHeldBefore;
+    const uint32_t key = c.input == Input::Space || c.input == Input::SpaceHeldBefore ? VK_SPACE : VK_RETURN;
+    if (heldBefore) {
+      host_.PushKeyDown(key);
+      Pump(nullptr);
+    }
+    HWND d = Open(c.templateId);
+    if (c.button != platform::DialogFocusId(d)) {
+      host_.PushKey(VK_TAB);
+      Pump(d);
+      ASSERT_EQ(platform::DialogFocusId(d), c.button);
+    }
+    const auto idle = host_.Frames().back().pixels;
+    const POINT at = CentreOf(d, c.button);
+    const bool mouse = c.input == Input::Mouse || c.input == Input::MouseOffAndBack || c.input == Input::MouseOff;
+    if (mouse) {
+      Mouse(at.x, at.y, true);
+      if (c.input != Input::Mouse) Mouse(at.x, 5, std::nullopt);
+      if (c.input == Input::MouseOffAndBack) Mouse(at.x, at.y, std::nullopt);
+    } else {
+      host_.PushKeyDown(key);
+      host_.PushKeyDown(key);  // held long enough to repeat
+    }
+    Pump(d);
+    EXPECT_EQ(Clicks(), c.clicksAfterPress) << "while held";
+    if (c.input == Input::Space || c.input == Input::Mouse || c.input == Input::MouseOffAndBack) {
+      EXPECT_NE(host_.Frames().back().pixels, idle) << "drawn pressed";
+    }
+    if (mouse) {
+      Mouse(at.x, c.input == Input::MouseOff ? 5 : at.y, false);
+    } else {
+      host_.PushKeyUp(key);
+    }
+    Pump(d);
+    EXPECT_EQ(Clicks(), c.clicksAfterRelease) << "after the release";
+    EXPECT_EQ(host_.Frames().back().pixels, idle) << "drawn raised again";
     DestroyWindow(d);
   }
 }

@@ -2,13 +2,17 @@
 #include "platform/resources.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/icon.h"
 #include "platform/window.h"
 #include "tests/platform/gdi/test_canvas.h"
+#include "tests/support/tiny_rle_bmp.h"
 
 using gdi_test::FixtureBitmap;
 using gdi_test::ReadBytes;
@@ -119,6 +123,41 @@ TEST_F(Resources, LoadImageFromAResourceOrAFile) {
   // A resource that is not a bitmap.
   platform::RegisterResource(RT_BITMAP, "IDB_JUNK", std::vector<uint8_t>{'B', 'M', 0, 0});
   EXPECT_EQ(LoadImageA(kProgram, "IDB_JUNK", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION), nullptr);
+}
+
+TEST_F(Resources, LoadImageTakesOnlyRegularFilesOfAUsableSize) {
+  const std::string dir = std::string(QUILLON_TEST_DATA_DIR) + "/load_image_files";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  auto load = [](const std::string& path) {
+    return static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION | LR_LOADFROMFILE));
+  };
+  // A named pipe would block a plain open until a writer came; a directory
+  // is no picture either.
+  ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
+  EXPECT_EQ(load(dir + "/pipe"), nullptr);
+  EXPECT_EQ(load(dir), nullptr);
+
+  const struct {
+    int32_t width, height;
+    bool loads;
+  } sizes[] = {{4096, 2, true}, {2, 4096, true}, {4097, 2, false}, {2, 4097, false}, {8192, 8192, false}};
+  for (const auto& c : sizes) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const std::string path = dir + "/rle";
+    const std::vector<uint8_t> bytes = testsupport::TinyRleBmp(c.width, c.height);
+    ASSERT_LT(bytes.size(), 100u);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    HBITMAP bitmap = load(path);
+    EXPECT_EQ(bitmap != nullptr, c.loads);
+    if (!bitmap) continue;
+    BITMAP info{};
+    GetObjectA(bitmap, sizeof info, &info);
+    EXPECT_EQ(info.bmWidth, c.width);
+    EXPECT_EQ(info.bmHeight, c.height);
+    DeleteObject(bitmap);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Resources, ALoadedPictureCarriesItsPixels) {

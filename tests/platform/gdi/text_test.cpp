@@ -1,8 +1,12 @@
 // Fonts, text drawing and line breaking.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <regex>
 
+#include "platform/gdi/font_instance.h"
 #include "platform/gdi/font_matcher.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface_dc.h"
@@ -55,32 +59,60 @@ constexpr uint32_t kWhite565 = 0xFFFF;
 
 }  // namespace
 
-struct FaceCase {
-  const char* face;  // CP932
-  bool bold;
-  const char* family;
-};
+namespace platform::gdi {
+extern const unsigned char kEmbeddedFontsConf[];
+}
 
-TEST(GdiFonts, FaceNamesFindTheMetricCompatibleFonts) {
-  const FaceCase cases[] = {
-      {"Times New Roman", false, "Liberation Serif"},
-      {"Times New Roman", true, "Liberation Serif"},
-      {"ＭＳ Ｐ明朝", false, "IPAPMincho"},
-      {"ＭＳ Ｐゴシック", false, "IPAPGothic"},
-      {"MS PMincho", false, "IPAPMincho"},
-      {"MS PGothic", true, "IPAPGothic"},
-      {"標準明朝", false, "IPAMincho"},
-      {"標準ゴシック", false, "IPAGothic"},
-  };
-  for (const FaceCase& c : cases) {
-    std::string utf8 = platform::Cp932ToUtf8(c.face);
-    SCOPED_TRACE(utf8);
-    FaceLocation location = MatchFace(utf8, c.bold, false);
-    ASSERT_TRUE(location.found);
-    EXPECT_EQ(location.family, c.family);
+// Every alias of the program's font file finds the font it prefers, so the
+// install script must keep installing each of them.
+TEST(GdiFonts, EveryAliasFindsTheFontItNames) {
+  const std::string conf = reinterpret_cast<const char*>(kEmbeddedFontsConf);
+  const std::regex alias("<family>([^<]+)</family><prefer><family>([^<]+)</family>");
+  int aliases = 0;
+  for (std::sregex_iterator it(conf.begin(), conf.end(), alias), end; it != end; ++it, ++aliases) {
+    SCOPED_TRACE((*it)[1].str());
+    for (bool bold : {false, true}) {
+      FaceLocation location = MatchFace((*it)[1].str(), bold, false);
+      ASSERT_TRUE(location.found);
+      EXPECT_EQ(location.family, (*it)[2].str());
+    }
   }
+  EXPECT_GT(aliases, 0);
   EXPECT_TRUE(MatchFace("Times New Roman", true, false).bold);
   EXPECT_FALSE(MatchFace(platform::Cp932ToUtf8("ＭＳ Ｐゴシック"), true, false).bold);  // emboldened instead
+}
+
+// With a font configuration that finds no font at all, each face asked for
+// is named once on stderr, however many fonts and texts use it.
+TEST(GdiFonts, AFaceWithoutAFontFileIsReportedOnce) {
+  const std::string config = std::string(QUILLON_TEST_DATA_DIR) + "/empty-fonts.conf";
+  std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+  const char* before = std::getenv("FONTCONFIG_FILE");
+  const std::string saved = before ? before : "";
+  setenv("FONTCONFIG_FILE", config.c_str(), 1);
+  ResetFonts();
+  ::testing::internal::CaptureStderr();
+  for (const char* face : {"ＭＳ Ｐ明朝", "Times New Roman", "ＭＳ Ｐ明朝"})
+    for (LONG weight : {FW_NORMAL, FW_BOLD}) {
+      TextCanvas t(100, 30, Font(face, 14, weight), 0);
+      SetTextColor(t.dc, 0xFFFFFF);
+      TextOutA(t.dc, 0, 0, "Start", 5);
+      EXPECT_EQ(t.canvas.CountNot(0), 0);  // the text is missing indeed
+    }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  if (before) setenv("FONTCONFIG_FILE", saved.c_str(), 1);
+  else unsetenv("FONTCONFIG_FILE");
+  ResetFonts();
+
+  auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = said.find(what); at != std::string::npos; at = said.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\"" + platform::Cp932ToUtf8("ＭＳ Ｐ明朝") + "\""), 1u) << said;
+  EXPECT_EQ(count("\"Times New Roman\""), 1u) << said;
+  EXPECT_EQ(count("missing"), 2u) << said;
+  EXPECT_TRUE(MatchFace("Times New Roman", false, false).found);  // the system's fonts again
 }
 
 TEST(GdiFonts, HeightsGiveTheCellOrTheEm) {
@@ -92,12 +124,43 @@ TEST(GdiFonts, HeightsGiveTheCellOrTheEm) {
   EXPECT_EQ(cell.Extent("").cx, 0);
 }
 
-TEST(GdiFonts, BoldIsWiderWithABoldFaceAndWhenEmboldened) {
-  for (const char* face : {"Times New Roman", "ＭＳ Ｐゴシック"}) {
-    TextCanvas regular(10, 10, Font(face, 20, FW_NORMAL), 0);
-    TextCanvas bold(10, 10, Font(face, 20, FW_BOLD), 0);
-    EXPECT_GT(bold.Extent("TIME 0123").cx, regular.Extent("TIME 0123").cx) << platform::Cp932ToUtf8(face);
+TEST(GdiFonts, BoldIsWiderWithABoldFaceAndInkierWhenEmboldened) {
+  const char* text = "TIME 0123";
+  TextCanvas regular(10, 10, Font("Times New Roman", 20, FW_NORMAL), 0);
+  TextCanvas bold(10, 10, Font("Times New Roman", 20, FW_BOLD), 0);
+  EXPECT_GT(bold.Extent(text).cx, regular.Extent(text).cx);
+  // A face without a bold is thickened in place: the same advances, more ink.
+  for (const char* face : {"ＭＳ Ｐ明朝", "ＭＳ Ｐゴシック"}) {
+    SCOPED_TRACE(platform::Cp932ToUtf8(face));
+    int ink[2] = {0, 0};
+    int32_t width[2] = {0, 0};
+    for (int b = 0; b < 2; ++b) {
+      TextCanvas t(200, 30, Font(face, 20, b ? FW_BOLD : FW_NORMAL), 0);
+      SetTextColor(t.dc, 0xFFFFFF);
+      SetBkMode(t.dc, TRANSPARENT);
+      TextOutA(t.dc, 0, 0, text, 9);
+      ink[b] = t.canvas.CountNot(0);
+      width[b] = t.Extent(text).cx;
+    }
+    EXPECT_EQ(width[1], width[0]);
+    EXPECT_GT(ink[1], ink[0] * 11 / 10);
   }
+}
+
+// The title's key line, as the title scene draws it: in the 300-pixel-wide
+// window, bold, its last letter whole.
+TEST(GdiText, TheTitleKeyLineFitsTheWindowInBold) {
+  const char* line = "[Space]:Start   [Esc]:Exit   [Return]:Ranking";
+  TextCanvas t(400, 20, Font("ＭＳ Ｐ明朝", 14, FW_BOLD), 0);
+  SetTextColor(t.dc, 0xFFFFFF);
+  SetBkMode(t.dc, TRANSPARENT);
+  TextOutA(t.dc, 0, 0, line, static_cast<int>(std::strlen(line)));
+  int32_t l, tp, r, b;
+  ASSERT_TRUE(t.canvas.InkBox(0, l, tp, r, b));
+  EXPECT_LT(r, 300);
+  EXPECT_LE(t.Extent(line).cx, 300);
+  // Japanese text in that face still comes from a Mincho face, bold or not.
+  for (bool bold : {false, true}) EXPECT_EQ(MatchFace(platform::Cp932ToUtf8("ＭＳ Ｐ明朝"), bold, false).family, "IPAPMincho");
 }
 
 TEST(GdiText, OpaqueFillsTheCellsTransparentOnlyDrawsGlyphs) {

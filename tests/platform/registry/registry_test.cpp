@@ -1,6 +1,7 @@
 #include "platform/registry/registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,11 +9,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/diagnostics.h"
+#include "platform/registry/registry_format.h"
+#include "platform/registry/registry_store.h"
+#include "platform/registry/registry_transaction.h"
 
 namespace fs = std::filesystem;
 
@@ -29,11 +34,12 @@ class RegistryTest : public ::testing::Test {
   }
   void TearDown() override {
     platform::ClearFailures();
+    platform::EnableCallLog(false);
     fs::remove_all(root_);
   }
 
-  fs::path Dir() const { return fs::path(root_) / "quillon"; }
-  fs::path File() const { return Dir() / "registry"; }
+  static fs::path Dir() { return fs::path(std::getenv("XDG_CONFIG_HOME")) / "quillon"; }
+  static fs::path File() { return Dir() / "registry"; }
 
   static std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -45,7 +51,7 @@ class RegistryTest : public ::testing::Test {
     fs::create_directories(Dir());
     std::ofstream(File(), std::ios::binary) << text;
   }
-  std::vector<fs::path> FilesStartingWith(const std::string& prefix) const {
+  static std::vector<fs::path> FilesStartingWith(const std::string& prefix) {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(Dir()))
       if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
@@ -81,6 +87,10 @@ class RegistryTest : public ::testing::Test {
         << name;
     EXPECT_EQ(type, REG_DWORD);
     return v;
+  }
+
+  static int LogLines(const std::string& line) {
+    return static_cast<int>(std::count(platform::CallLog().begin(), platform::CallLog().end(), line));
   }
 
   std::string root_;
@@ -296,7 +306,7 @@ TEST_F(RegistryTest, ADamagedFileIsMovedAsideAndItsKeysCountAsMissing) {
   RegCloseKey(key);
 }
 
-TEST_F(RegistryTest, ReadsAHandWrittenFile) {
+TEST_F(RegistryTest, ReadsAHandWrittenFileOfTheFirstVersionAndRewritesItInTheSecond) {
   WriteFile(
       "# edited by hand\n"
       "quillon-registry 1\n"
@@ -316,6 +326,189 @@ TEST_F(RegistryTest, ReadsAHandWrittenFile) {
   ASSERT_EQ(Get(key, "b", type, bytes), ERROR_SUCCESS);
   EXPECT_EQ(type, REG_BINARY);
   EXPECT_EQ(bytes, std::string("\x00\xff", 2));
+  RegCloseKey(key);
+
+  // The next write keeps every value and ends the file with its end line.
+  key = CreateQuillonKey();
+  ASSERT_EQ(SetDword(key, "score3", 3), ERROR_SUCCESS);
+  RegCloseKey(key);
+  const std::string text = ReadFile(File());
+  EXPECT_NE(text.find("\nquillon-registry 2\n"), std::string::npos) << text;
+  EXPECT_EQ(text.substr(text.size() - 5), "\nend\n");
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Quillon", 0, KEY_READ, &key), ERROR_SUCCESS);
+  EXPECT_EQ(GetDword(key, "score4"), 0xFFFFFFFFu);
+  EXPECT_EQ(GetDword(key, "score3"), 3u);
+  RegCloseKey(key);
+}
+
+// Everything but the whole file is refused: a cut anywhere before the end
+// line, even one that leaves whole lines, is not a shorter table.
+TEST_F(RegistryTest, AFileCutShortAnywhereIsDamaged) {
+  HKEY key = CreateQuillonKey();
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(SetDword(key, ("score" + std::to_string(i)).c_str(), 100u - i), ERROR_SUCCESS);
+  ASSERT_EQ(Set(key, "name0", REG_MULTI_SZ, std::string("abc\0\0", 5)), ERROR_SUCCESS);
+  RegCloseKey(key);
+  const std::string whole = ReadFile(File());
+  platform::registry::Tree tree;
+  ASSERT_TRUE(platform::registry::ParseRegistry(whole, tree, nullptr));
+  const size_t end = whole.rfind("\nend");
+  ASSERT_NE(end, std::string::npos);
+  for (size_t cut = 0; cut <= end + 3; ++cut) {
+    std::string error;
+    EXPECT_FALSE(platform::registry::ParseRegistry(whole.substr(0, cut), tree, &error)) << "cut at " << cut;
+  }
+  EXPECT_FALSE(platform::registry::ParseRegistry(whole + "[00]\n", tree, nullptr)) << "text after the end line";
+  EXPECT_TRUE(platform::registry::ParseRegistry(whole + "# a note\n\n", tree, nullptr));
+}
+
+TEST_F(RegistryTest, HostileFilesAreMovedAsideWithoutWaitingOrGrowing) {
+  const std::string deep = [] {
+    std::string path = "[61";
+    for (int i = 1; i < 10000; ++i) path += "\\61";
+    return "quillon-registry 2\n" + path + "]\nend\n";
+  }();
+  const std::string justTooDeep = [] {
+    std::string path = "[61";
+    for (size_t i = 1; i <= platform::registry::kMaxKeyDepth; ++i) path += "\\61";
+    return "quillon-registry 2\n" + path + "]\nend\n";
+  }();
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& file)> make;
+  };
+  const Case cases[] = {
+      {"a link to a device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }},
+      {"a named pipe", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }},
+      {"a link to a named pipe",
+       [](const fs::path& f) {
+         ASSERT_EQ(mkfifo((f.string() + "-pipe").c_str(), 0600), 0);
+         fs::create_symlink(f.string() + "-pipe", f);
+       }},
+      {"a file above the size cap",
+       [](const fs::path& f) {
+         std::ofstream out(f, std::ios::binary);
+         out << "quillon-registry 2\n" << std::string(platform::registry::kMaxRegistryFileSize, '#') << "\nend\n";
+       }},
+      {"a key 10000 levels deep", [&](const fs::path& f) { std::ofstream(f, std::ios::binary) << deep; }},
+      {"a key one level too deep", [&](const fs::path& f) { std::ofstream(f, std::ios::binary) << justTooDeep; }},
+      {"a file cut short",
+       [](const fs::path& f) {
+         std::ofstream(f, std::ios::binary) << "quillon-registry 2\n[736f667477617265\\5175696c6c6f6e]\n"
+                                            << "73636f726530=dword:12";
+       }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    setenv("XDG_CONFIG_HOME", (root_ + "/case" + std::to_string(n++)).c_str(), 1);
+    fs::create_directories(Dir());
+    c.make(File());
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "software\\Quillon", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(fs::is_symlink(File()) || fs::exists(File())) << "left in place";
+    EXPECT_EQ(FilesStartingWith("registry.damaged-").size(), 1u);
+    // The table starts afresh in a regular file; nothing the link pointed at is touched.
+    key = CreateQuillonKey();
+    EXPECT_EQ(SetDword(key, "score0", 5), ERROR_SUCCESS);
+    EXPECT_EQ(GetDword(key, "score0"), 5u);
+    RegCloseKey(key);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(File())));
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/zero"));
+}
+
+TEST_F(RegistryTest, ALinkToARegularFileIsFollowedAndAWriteReplacesItsTarget) {
+  fs::create_directories(Dir());
+  const fs::path elsewhere = fs::path(root_) / "kept" / "table";
+  fs::create_directories(elsewhere.parent_path());
+  std::ofstream(elsewhere, std::ios::binary) << "quillon-registry 2\n[6b]\n76=dword:7\nend\n";
+  fs::create_symlink(elsewhere, File());
+
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "k", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  EXPECT_EQ(GetDword(key, "v"), 7u);
+  ASSERT_EQ(SetDword(key, "v", 8), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_TRUE(fs::is_symlink(File())) << "the link itself was replaced";
+  EXPECT_NE(ReadFile(elsewhere).find("76=dword:8"), std::string::npos);
+  EXPECT_TRUE(FilesStartingWith("registry.tmp").empty());
+}
+
+TEST_F(RegistryTest, KeysAreAtMost512Deep) {
+  std::string path = "k";
+  for (size_t i = 1; i < platform::registry::kMaxKeyDepth; ++i) path += "\\k";
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(SetDword(key, "v", 1), ERROR_SUCCESS);
+  HKEY deeper = nullptr;
+  EXPECT_EQ(RegCreateKeyExA(key, "k", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &deeper, nullptr),
+            ERROR_INVALID_PARAMETER);
+  RegCloseKey(key);
+  // The deepest key survives a reading of the file it was written to.
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+  EXPECT_EQ(GetDword(key, "v"), 1u);
+  RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, ATransactionReadsTheFileOnceAndReplacesItOnce) {
+  HKEY key = CreateQuillonKey();
+  ASSERT_EQ(SetDword(key, "score0", 1), ERROR_SUCCESS);
+  const std::string before = ReadFile(File());
+  platform::EnableCallLog(true);
+  platform::ClearCallLog();
+  {
+    platform::RegistryTransaction tx(platform::RegistryTransaction::Mode::kWrite);
+    ASSERT_EQ(tx.Status(), ERROR_SUCCESS);
+    HKEY inner = CreateQuillonKey();
+    // Each value from the one before: the reads see the writes made inside.
+    for (int i = 0; i < 5; ++i) {
+      const std::string name = "score" + std::to_string(i), previous = "score" + std::to_string(i > 0 ? i - 1 : 0);
+      EXPECT_EQ(SetDword(inner, name.c_str(), GetDword(inner, previous.c_str()) + 10u), ERROR_SUCCESS);
+    }
+    RegCloseKey(inner);
+    EXPECT_EQ(ReadFile(File()), before) << "written before the commit";
+    platform::RegistryTransaction nested(platform::RegistryTransaction::Mode::kRead);
+    EXPECT_EQ(nested.Status(), ERROR_BUSY);
+    EXPECT_EQ(tx.Commit(), ERROR_SUCCESS);
+  }
+  EXPECT_EQ(LogLines("registry file read"), 1);
+  EXPECT_EQ(LogLines("registry file replaced"), 1);
+  EXPECT_EQ(GetDword(key, "score4"), 51u);
+
+  // Ended without a commit: nothing is written. A reading one refuses writes.
+  const std::string committed = ReadFile(File());
+  {
+    platform::RegistryTransaction tx(platform::RegistryTransaction::Mode::kWrite);
+    EXPECT_EQ(SetDword(key, "score0", 99), ERROR_SUCCESS);
+    EXPECT_EQ(GetDword(key, "score0"), 99u);
+  }
+  {
+    platform::RegistryTransaction tx(platform::RegistryTransaction::Mode::kRead);
+    EXPECT_EQ(SetDword(key, "score0", 98), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(GetDword(key, "score0"), 11u);
+  }
+  EXPECT_EQ(ReadFile(File()), committed);
+  RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, AWritingTransactionThatCannotReadTheFileChangesNothingAndSaysWhy) {
+  HKEY key = CreateQuillonKey();
+  ASSERT_EQ(SetDword(key, "score0", 1), ERROR_SUCCESS);
+  const std::string before = ReadFile(File());
+  for (const char* failure : {"registry.read", "registry.rename"}) {
+    SCOPED_TRACE(failure);
+    platform::InjectFailure(failure);
+    platform::RegistryTransaction tx(platform::RegistryTransaction::Mode::kWrite);
+    const LONG set = SetDword(key, "score0", 2);
+    const LONG commit = tx.Commit();
+    platform::ClearFailures();
+    EXPECT_EQ(std::string(failure) == "registry.read" ? set : commit, ERROR_REGISTRY_IO_FAILED);
+    EXPECT_EQ(tx.Status(), ERROR_REGISTRY_IO_FAILED);
+    EXPECT_EQ(tx.Failure().rfind(File().string() + ": ", 0), 0u) << tx.Failure();
+    EXPECT_NE(tx.Failure().find("injected failure"), std::string::npos) << tx.Failure();
+    EXPECT_EQ(ReadFile(File()), before);
+  }
   RegCloseKey(key);
 }
 

@@ -1,0 +1,83 @@
+// The gallery's frame loop and the scene handlers it gives the shell.
+#include "examples/gallery/gallery.h"
+
+#include "app/keyboard.h"
+#include "app/shell.h"
+#include "app/system_utils.h"
+#include "draw/blit.h"
+#include "draw/clip_scroll.h"
+#include "draw/display.h"
+#include "draw/objects.h"
+#include "draw/present.h"
+#include "draw/small_text.h"
+#include "platform/window.h"
+
+namespace gallery {
+
+Pictures Picture;
+GalleryState Gallery;
+
+void LoadPictures() {
+  Picture.photo = ktDraw::LoadObject("GAL_PHOTO", 2);
+  Picture.sprite = ktDraw::LoadObject("GAL_SPRITE", 2);
+  Picture.tile = ktDraw::LoadObject("GAL_TILE", 2);
+  Picture.pattern = ktDraw::LoadPattern("GAL_PATTERN");
+  ktDraw::PatternObject = Picture.pattern;
+  ktDraw::LoadScrollView("GAL_TALL", "GAL_TILE", 1200);
+}
+
+void DrawTiles() {
+  for (int32_t y = 0; y < kPageBottom; y += 48)
+    for (int32_t x = 0; x < ktDraw::DisplayWidth; x += 64) ktDraw::Put(x, y, Picture.tile, 0, 0, 64, 48);
+}
+
+void TurnTo(int32_t index) {
+  const int32_t count = static_cast<int32_t>(AllPages().size());
+  Gallery.page = ((index % count) + count) % count;
+  Gallery.frame = 0;
+  // What a page may have left running: a clip transition, the scroll view,
+  // a scene transition, a counted key.
+  ktDraw::SetClip(0, 0, ktDraw::DisplayWidth, ktDraw::DisplayHeight);
+  ktDraw::ClipTransitionState = 0;
+  if (ktDraw::ScrollView == 1) ktDraw::ToggleScrollView();
+  ktDraw::TransitionStep = 0;
+  ktDraw::TransitionDirection = 0;
+  ktSystem::SetCountedKey(0);
+}
+
+namespace {
+
+void DrawLabel(const Page& page) {
+  ktDraw::ClearRect(0, kPageBottom, ktDraw::DisplayWidth, ktDraw::DisplayHeight);
+  ktDraw::PrintText(4, kPageBottom + 4, "%d/%d  %s", Gallery.page + 1, static_cast<int>(AllPages().size()),
+                    page.name);
+  ktDraw::PutSmallText(4, kPageBottom + 20, page.arguments);
+}
+
+}  // namespace
+
+void Frame() {
+  ktSystem::KeyState(VK_LEFT, Gallery.leftPhase);
+  ktSystem::KeyState(VK_RIGHT, Gallery.rightPhase);
+  if (Gallery.rightPhase == 1) TurnTo(Gallery.page + 1);
+  if (Gallery.leftPhase == 1) TurnTo(Gallery.page - 1);
+  const Page& page = AllPages()[static_cast<size_t>(Gallery.page)];
+  if (!page.keepsPicture || Gallery.frame == 0) ktDraw::ClearScreen();
+  page.draw(Gallery.frame);
+  DrawLabel(page);
+  ktDraw::Present();
+  ++Gallery.frame;
+}
+
+}  // namespace gallery
+
+// The shell runs the handler of the current scene; the gallery has one.
+void GameInit() {
+  ktDraw::Screen(300, 400, 1);
+  gallery::LoadPictures();
+  CurrentScene = 1;
+  PreviousScene = 0;
+}
+void TitleFrame() { gallery::Frame(); }
+void PlayFrame() {}
+void GameOverFrame() {}

@@ -1,0 +1,63 @@
+// The gallery: a program on the game library that shows one facility of the
+// library per page. ← → turn the pages, Esc quits. Each page is a row of a
+// table: the operation's name, its arguments as the page calls it, and a
+// function that draws one frame of the page.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+using DrawObjectId = int32_t;
+
+namespace gallery {
+
+struct Page {
+  const char* name;
+  const char* arguments;
+  // Draws one frame; `frame` counts the page's frames from 0, its first
+  // frame after a page turn. Pages draw above y = 360: the label goes below.
+  void (*draw)(int32_t frame);
+  // The back buffer is kept from one frame to the next instead of cleared.
+  bool keepsPicture = false;
+};
+
+// The pages, group by group.
+std::span<const Page> PrimitivePages();
+std::span<const Page> ReadoutPages();
+std::span<const Page> PixelEffectPages();
+std::span<const Page> ClipScrollPages();
+std::span<const Page> BlitEffectPages();
+std::span<const Page> TransitionPages();
+// All of them, in the order they are shown.
+std::span<const Page> AllPages();
+
+// The gallery's pictures (tools/make_gallery_pictures.py), loaded at start-up.
+struct Pictures {
+  DrawObjectId photo = 0;    // 300 x 200 landscape
+  DrawObjectId sprite = 0;   // 64 x 64 ball, black transparent
+  DrawObjectId tile = 0;     // 64 x 48 tile
+  DrawObjectId pattern = 0;  // ten 64 x 48 frames for transition type 0
+};
+extern Pictures Picture;
+
+constexpr int32_t kPageBottom = 360;  // the label lies below
+
+// The page shown and its frame count; what the frame loop keeps.
+struct GalleryState {
+  int32_t page = 0;
+  int32_t frame = 0;
+  int32_t leftPhase = 0, rightPhase = 0;
+};
+extern GalleryState Gallery;
+
+// The tile over the whole page.
+void DrawTiles();
+
+// Loads the pictures and the scroll view; run once the display is set up.
+void LoadPictures();
+// One frame of the gallery: keys, the page, its label, Present.
+void Frame();
+// Turns to page `index` (wrapping), leaving the library as a page finds it.
+void TurnTo(int32_t index);
+
+}  // namespace gallery

@@ -1,0 +1,64 @@
+# Sourced by the smoke scripts: an Xvfb of the script's own (-displayfd picks
+# a free display, so several can run at once), the program started on it and
+# found by its window, and the ending by Esc. Exits 77 (skipped) when a tool
+# named in `needed_tools` is missing.
+unset SDL_VIDEODRIVER
+# The X server's graphics drivers are loaded and unloaded by the renderer; the
+# leak checker cannot name what they keep, so leaks are checked by the
+# headless tests instead.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+tmp=$(mktemp -d)
+xvfb_pid=""; app_pid=""; other_pid=""; win=""
+cleanup() {
+  [ -n "$other_pid" ] && kill "$other_pid" 2>/dev/null
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$tmp"
+}
+fail() {
+  echo "FAIL: $*"
+  [ -s "$tmp/stderr" ] && sed 's/^/  stderr: /' "$tmp/stderr"
+  cleanup
+  exit 1
+}
+for tool in Xvfb xdotool ${needed_tools:-}; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; rm -rf "$tmp"; exit 77; }
+done
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+[ -s "$tmp/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$tmp/display")"
+export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$tmp/config"
+
+# Processor ticks used so far by process $1 (all threads), or with a second
+# argument by its main thread alone.
+cpu_ticks() {
+  local stat="/proc/$1/stat"
+  [ $# -gt 1 ] && stat="/proc/$1/task/$1/stat"
+  awk '{print $14 + $15}' "$stat"
+}
+
+# Starts the program (stderr kept in $tmp/stderr) and waits for its window.
+start_program() {
+  "$1" 2>"$tmp/stderr" &
+  app_pid=$!
+  for _ in $(seq 100); do
+    win=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1)
+    [ -n "$win" ] && return 0
+    sleep 0.1
+  done
+  fail "no window appeared"
+}
+
+# Esc ends the program with exit code 0.
+quit_with_escape() {
+  xdotool key --window "$win" Escape
+  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$app_pid" 2>/dev/null; then fail "still running after Esc"; fi
+  wait "$app_pid"
+  local code=$?
+  app_pid=""
+  [ "$code" -eq 0 ] || fail "exit code $code"
+}

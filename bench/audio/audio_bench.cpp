@@ -1,7 +1,8 @@
 // Prints the audio figures: the mixer's cost per second of 44.1 kHz stereo
 // output with three effects and the synthesizer's stream playing, the
-// synthesizer's own render cost, the SoundFont's load and start-up cost, and
-// the latency from ktSound::Play to the first sample at the device.
+// synthesizer's own render cost, the SoundFont's load and start-up cost, the
+// latency from ktSound::Play to the first sample at the device, and the
+// output limiter's peaks and clipped samples with the game's own sounds.
 #include <time.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "sound/effects.h"
 #include "sound/music.h"
 #include "tests/sound/support/midi_fixture.h"
+#include "tests/sound/support/mix_fixture.h"
 #include "tests/sound/support/wave_fixture.h"
 
 namespace {
@@ -64,7 +66,7 @@ int main() {
   auto synth = platform::audio::Synthesizer::Shared();
   std::printf("sound layer start-up:           %8.2f ms\n", t1 - t0);
   std::printf("music layer start-up:           %8.2f ms (SoundFont %s)\n", t2 - t1,
-              platform::audio::Synthesizer::FindSoundFont().c_str());
+              synth ? synth->SoundFont().c_str() : "none");
   std::printf("  of which SoundFont load:      %8.2f ms\n", synth ? synth->LoadMilliseconds() : -1.0);
 
   int ids[3];
@@ -137,6 +139,44 @@ int main() {
 
   ktMusic::Close();
   ktSound::Release();
+
+  // The limiter: the game's effects over its music, one second into the
+  // piece. The plain sum (the separate renders added up) is what the output
+  // would be without it, clamped to full scale.
+  host.SetModuleFileName(dir + "game/quillon");
+  std::filesystem::create_directories(dir + "game");
+  testmix::CopyGameSounds(QUILLON_SOURCE_DIR, dir + "game/");
+  auto scaled = [&](bool music, int effects) {
+    std::vector<double> out;
+    for (int16_t v : testmix::Heard(host, music, effects)) out.push_back(v / 32768.0);
+    return out;
+  };
+  const std::vector<double> music = scaled(true, 0);
+  std::vector<double> alone[3];
+  for (int i = 0; i < 3; ++i) alone[i] = scaled(false, 1 << i);
+  for (const testmix::Combination& c : testmix::Combinations()) {
+    std::vector<double> sum = music, limited = scaled(true, c.effects);
+    for (int i = 0; i < 3; ++i)
+      if (c.effects & (1 << i))
+        for (size_t k = 0; k < sum.size(); ++k) sum[k] += alone[i][k];
+    auto figures = [](const std::vector<double>& s, double& peak, int& clipped, double& rms) {
+      peak = rms = 0;
+      clipped = 0;
+      for (double v : s) {
+        peak = std::max(peak, std::min(1.0, std::fabs(v)));
+        clipped += std::fabs(v) >= 32767.0 / 32768.0;
+        rms += v * v;
+      }
+      rms = std::sqrt(rms / std::max<size_t>(1, s.size()));
+    };
+    double sumPeak, sumRms, outPeak, outRms;
+    int sumClipped, outClipped;
+    figures(sum, sumPeak, sumClipped, sumRms);
+    figures(limited, outPeak, outClipped, outRms);
+    std::printf("over the music, %-18s  without limiter: peak %.3f, %5d clipped; with: peak %.3f, %d clipped, "
+                "level %+.2f dB\n",
+                c.name, sumPeak, sumClipped, outPeak, outClipped, 20 * std::log10(outRms / sumRms));
+  }
   std::filesystem::remove_all(dir);
   return 0;
 }

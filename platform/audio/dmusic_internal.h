@@ -48,15 +48,15 @@ class MidiPort final : public RefCounted<IDirectMusicPort> {
 
 class Segment final : public RefCounted<IDirectMusicSegment> {
  public:
-  explicit Segment(std::vector<uint8_t> midi) : midi_(std::move(midi)) {}
+  explicit Segment(std::shared_ptr<const MidiScore> score) : score_(std::move(score)) {}
   HRESULT SetParam(REFGUID type, DWORD group, DWORD index, MUSIC_TIME time, void* param) override;
   HRESULT SetRepeats(DWORD repeats) override;
-  const std::vector<uint8_t>& Midi() const { return midi_; }
+  const std::shared_ptr<const MidiScore>& Score() const { return score_; }
   DWORD Repeats() const { return repeats_; }
   uint32_t lastPiece = 0;
 
  private:
-  std::vector<uint8_t> midi_;
+  std::shared_ptr<const MidiScore> score_;
   DWORD repeats_ = 0;
 };
 

@@ -1,6 +1,5 @@
 // The performance, its segments and the loader.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "platform/audio/dmusic_internal.h"
@@ -39,7 +38,7 @@ class Performance final : public RefCounted<IDirectMusicPerformance> {
     uint32_t piece = 0;
     std::shared_ptr<Synthesizer> synth = SoundingSynth();
     if (synth) {
-      piece = synth->Load(ours->Midi(), ours->Repeats() > 0, nullptr);
+      piece = synth->Load(ours->Score(), ours->Repeats() > 0, nullptr);
       if (piece) synth->Play(piece);
       synth_ = synth;
     }
@@ -147,29 +146,15 @@ class Loader final : public RefCounted<IDirectMusicLoader> {
     std::string path = name;
     if (!(desc->dwValidData & DMUS_OBJ_FULLPATH) && !name.empty() && name[0] != '/')
       path = directory_.empty() ? name : directory_ + "/" + name;
-    std::vector<uint8_t> bytes;
-    if (!ReadFile(path, bytes)) return DMUS_E_LOADER_FAILEDOPEN;
-    uint64_t length = 0;
-    if (!MidiFileLength(bytes.data(), bytes.size(), &length)) return DMUS_E_LOADER_FAILEDOPEN;
-    *object = static_cast<IDirectMusicSegment*>(new Segment(std::move(bytes)));
+    std::shared_ptr<const MidiScore> score = LoadMidiFile(path);
+    if (!score) return DMUS_E_LOADER_FAILEDOPEN;
+    *object = static_cast<IDirectMusicSegment*>(new Segment(std::move(score)));
     return S_OK;
   }
 
   HRESULT ClearCache(REFGUID) override { return S_OK; }
 
  private:
-  static bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    constexpr size_t kLimit = 16u << 20;  // a MIDI file is far smaller
-    uint8_t chunk[8192];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0 && out.size() <= kLimit)
-      out.insert(out.end(), chunk, chunk + got);
-    std::fclose(f);
-    return !out.empty() && out.size() <= kLimit;
-  }
-
   std::string directory_;
 };
 

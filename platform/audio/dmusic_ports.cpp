@@ -123,6 +123,7 @@ HRESULT MidiPort::SetDirectSound(IDirectSound*, IDirectSoundBuffer* buffer) {
   }
   if (ours) {
     ours->AddRef();
+    synth_->Silence();  // the new buffer hears nothing that played before it
     ours->SetSource(synth_);
     buffer_ = ours;
     if (active_) buffer_->Play(0, 0, DSBPLAY_LOOPING);

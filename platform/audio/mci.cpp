@@ -1,7 +1,6 @@
 #include "platform/audio/mci.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -26,7 +25,7 @@ constexpr LPARAM kDeviceId = 1;
 
 struct Sequencer {
   std::string alias;
-  std::vector<uint8_t> midi;
+  std::shared_ptr<const platform::audio::MidiScore> score;
   std::shared_ptr<Synthesizer> synth;
   std::shared_ptr<Voice> voice;
   bool deviceAcquired = false;
@@ -38,6 +37,9 @@ struct Sequencer {
 // Guards the sequencer: the end of a piece is noticed on the audio thread.
 std::mutex g_mutex;
 std::optional<Sequencer> g_seq;
+// The sequencer's output in the mixer, kept from one device to the next so
+// that the tail of a closed piece plays out through the same voice.
+std::shared_ptr<Voice> g_voice;
 uint64_t g_generation = 0;  // of the prepared play: a late end of an older one is ignored
 
 void Notify(HWND window, WPARAM flag) {
@@ -71,21 +73,10 @@ bool Is(const std::string& token, const char* word) {
   return true;
 }
 
-bool ReadAll(const std::string& path, std::vector<uint8_t>& out) {
-  std::FILE* f = std::fopen(platform::Cp932ToUtf8(path).c_str(), "rb");
-  if (!f) return false;
-  uint8_t chunk[8192];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0 && out.size() < (16u << 20))
-    out.insert(out.end(), chunk, chunk + got);
-  std::fclose(f);
-  return true;
-}
-
 // Prepares a fresh single play of the piece at its start. Called with g_mutex held.
 void LoadAtStart(Sequencer& seq) {
   uint64_t generation = ++g_generation;
-  seq.piece = seq.synth->Load(seq.midi, false, [generation]() {
+  seq.piece = seq.synth->Load(seq.score, false, [generation]() {
     HWND window = nullptr;
     {
       std::lock_guard<std::mutex> lock(g_mutex);
@@ -117,21 +108,24 @@ MCIERROR Open(const std::vector<std::string>& t) {
   }
   Sequencer seq;
   seq.alias = alias;
-  if (!ReadAll(t[1], seq.midi)) return MCIERR_FILE_NOT_FOUND;
-  uint64_t length = 0;
-  if (!platform::audio::MidiFileLength(seq.midi.data(), seq.midi.size(), &length)) return MCIERR_INVALID_FILE;
+  bool missing = false;
+  seq.score = platform::audio::LoadMidiFile(platform::Cp932ToUtf8(t[1]), &missing);
+  if (!seq.score) return missing ? MCIERR_FILE_NOT_FOUND : MCIERR_INVALID_FILE;
   seq.synth = Synthesizer::Shared();
   if (!seq.synth) return MCIERR_SEQ_NOMIDIPRESENT;
   // The sequencer's output: a voice of its own in the mixer, at full volume.
   seq.deviceAcquired = Mixer::Get().AcquireDevice();
-  seq.voice = std::make_shared<Voice>();
-  seq.voice->nominalRate = platform::audio::kSynthRate;
-  seq.voice->frequency = platform::audio::kSynthRate;
-  seq.voice->source = seq.synth;
-  seq.voice->playing = true;
-  seq.voice->looping = true;
-  Mixer::Get().AddVoice(seq.voice);
   std::lock_guard<std::mutex> lock(g_mutex);
+  if (!g_voice || g_voice->source != seq.synth) {
+    g_voice = std::make_shared<Voice>();
+    g_voice->nominalRate = platform::audio::kSynthRate;
+    g_voice->frequency = platform::audio::kSynthRate;
+    g_voice->source = seq.synth;
+    g_voice->playing = true;
+    g_voice->looping = true;
+  }
+  seq.voice = g_voice;
+  if (Mixer::Get().AddVoice(seq.voice)) seq.synth->Silence();  // a fresh output hears nothing from before
   g_seq = std::move(seq);
   LoadAtStart(*g_seq);
   return 0;
@@ -193,7 +187,7 @@ MCIERROR mciSendStringA(LPCSTR command, LPSTR returnString, UINT returnLength, H
       result = MCIERR_UNRECOGNIZED_COMMAND;
     }
   }
-  if (closedVoice) Mixer::Get().RemoveVoice(closedVoice);
+  if (closedVoice) Mixer::Get().RetireVoice(closedVoice);
   if (releaseDevice) Mixer::Get().ReleaseDevice();
   if (answer) Notify(*answer, answerFlag);
   return result;

@@ -54,6 +54,10 @@ bool Mixer::AcquireDevice() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     rate_ = wanted.rate;
+    // No audio thread runs while the device is closed: the last device's
+    // look-ahead is dropped.
+    limiter_.Reset();
+    limiterReset_ = true;
   }
   bool opened = host::Current().OpenAudio(wanted, obtained, [this](int16_t* frames, int count) {
     Render(frames, count, channels_);
@@ -75,6 +79,8 @@ void Mixer::ReleaseDevice() {
   if (--users_ > 0) return;
   // The host waits for a running callback to finish: the mixer's lock is not held here.
   if (host::HasCurrent()) host::Current().CloseAudio();
+  std::lock_guard<std::mutex> lock(mutex_);
+  voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const auto& v) { return v->retiring; }), voices_.end());
 }
 
 bool Mixer::DeviceOpen() const {
@@ -92,9 +98,20 @@ int Mixer::PeriodFrames() const {
   return period_;
 }
 
-void Mixer::AddVoice(const std::shared_ptr<Voice>& voice) {
+bool Mixer::AddVoice(const std::shared_ptr<Voice>& voice) {
   std::lock_guard<std::mutex> lock(mutex_);
+  voice->retiring = false;
+  if (std::find(voices_.begin(), voices_.end(), voice) != voices_.end()) return false;
   voices_.push_back(voice);
+  return true;
+}
+
+void Mixer::RetireVoice(const std::shared_ptr<Voice>& voice) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (voice->source)
+    voice->retiring = true;
+  else
+    voices_.erase(std::remove(voices_.begin(), voices_.end(), voice), voices_.end());
 }
 
 void Mixer::RemoveVoice(const std::shared_ptr<Voice>& voice) {
@@ -169,12 +186,18 @@ void Mixer::MixStream(Voice& v, StreamSource& source, float* acc, int frames, fl
 void Mixer::Render(int16_t* out, int frames, int channels) {
   std::function<void()> after;
   jobs_.clear();
+  bool audible = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     after = afterRender_;
-    // Nothing audible: silence, without touching any voice, so an idle
-    // program costs next to nothing.
-    bool audible = false;
+    if (limiterRate_ != rate_) {
+      limiterRate_ = rate_;
+      limiter_.SetRate(rate_);
+    }
+    // Retiring voices leave once their source has fallen silent.
+    voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
+                                 [](const auto& v) { return v->retiring && !(v->playing && v->source->Sounding()); }),
+                  voices_.end());
     for (auto& voice : voices_) {
       if (!voice->playing) continue;
       if (!voice->source || voice->source->Sounding()) {
@@ -182,17 +205,25 @@ void Mixer::Render(int16_t* out, int frames, int channels) {
         break;
       }
     }
-    if (!audible) {
-      std::fill(out, out + static_cast<size_t>(frames) * channels, int16_t{0});
-    } else {
-      RenderLocked(frames);
-    }
+    if (audible) RenderLocked(frames);
   }
-  if (!jobs_.empty() || !acc_.empty()) {
+  if (audible) {
     for (auto& job : jobs_) MixStream(*job.voice, *job.source, acc_.data(), frames, job.gl, job.gr, job.step);
     jobs_.clear();
+  } else if (limiter_.Holding()) {
+    acc_.assign(static_cast<size_t>(frames) * 2, 0.0f);  // what the look-ahead still holds comes out
+  }
+  if (!acc_.empty()) {
+    limiter_.Process(acc_.data(), frames);
+    limiterReset_ = false;
     Convert(out, frames, channels);
     acc_.clear();
+  } else {
+    // Nothing audible: silence, without touching any voice, so an idle
+    // program costs next to nothing.
+    std::fill(out, out + static_cast<size_t>(frames) * channels, int16_t{0});
+    if (!limiterReset_) limiter_.Reset();
+    limiterReset_ = true;
   }
   if (after) after();
 }

@@ -1,5 +1,6 @@
 // The stand-in's own mixer: every playing sound buffer is resampled to the
-// device rate and mixed, with saturation, into the host's audio periods.
+// device rate, mixed, and the sum goes through a look-ahead limiter into the
+// host's audio periods, so that loud sums never clip.
 // Internal to platform/audio. The mixer's state is guarded by one mutex that
 // the audio callback takes; the game thread takes it briefly for each change.
 // Nothing is called out while it is held: stream sources are rendered and the
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/audio/dsound.h"
+#include "platform/audio/limiter.h"
 
 namespace platform::audio {
 
@@ -47,6 +49,7 @@ struct Voice {
   LONG pan = 0;
   DWORD frequency = 44100;
   std::shared_ptr<StreamSource> source;  // set: the buffer is fed by the source
+  bool retiring = false;                 // removed once its source falls silent
 
   // Audio thread only: the stream resampler's state.
   std::vector<float> pending;  // stereo frames pulled but not yet consumed; [0] is the base
@@ -70,8 +73,14 @@ class Mixer {
   int DeviceRate() const;
   int PeriodFrames() const;
 
-  void AddVoice(const std::shared_ptr<Voice>& voice);
+  // Adds a voice; one that is retiring is kept instead. False when it was
+  // still there.
+  bool AddVoice(const std::shared_ptr<Voice>& voice);
   void RemoveVoice(const std::shared_ptr<Voice>& voice);
+  // Removes a stream voice once its source has nothing more to sound (a
+  // ringing tail plays out first), or when the device closes; any other
+  // voice at once.
+  void RetireVoice(const std::shared_ptr<Voice>& voice);
   std::mutex& Mutex() { return mutex_; }
 
   // Runs after each period, on the audio thread, with no lock held.
@@ -95,6 +104,10 @@ class Mixer {
   int period_ = 1024;
   std::atomic<int> channels_{2};
   std::vector<float> acc_;
+  // Audio thread only: the output's limiter.
+  Limiter limiter_;
+  int limiterRate_ = 44100;
+  bool limiterReset_ = true;
   struct StreamJob {
     std::shared_ptr<Voice> voice;
     std::shared_ptr<StreamSource> source;

@@ -1,10 +1,15 @@
 #include "platform/audio/mmio.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/regular_file.h"
 #include "platform/text_encoding.h"
 
 struct MmioFile {
@@ -81,21 +86,23 @@ constexpr uint64_t kMaxOffset = 0x7FFFFFFF;
 
 HMMIO mmioOpenA(LPCSTR fileName, MMIOINFO*, DWORD mode) {
   if (!fileName || (mode & 0x3) != MMIO_READ) return nullptr;
-  std::string path = platform::Cp932ToUtf8(fileName);
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return nullptr;
-  if (std::fseek(file, 0, SEEK_END) != 0) {
-    std::fclose(file);
+  // Only a regular file, opened without waiting on a pipe or device in its place.
+  int fd = platform::OpenRegularFile(platform::Cp932ToUtf8(fileName), O_RDONLY);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || static_cast<uint64_t>(info.st_size) > platform::kMmioMaxFileBytes) {
+    ::close(fd);
     return nullptr;
   }
-  long size = std::ftell(file);
-  if (size < 0) {
-    std::fclose(file);
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (!file) {
+    ::close(fd);
     return nullptr;
   }
+  uint64_t size = static_cast<uint64_t>(info.st_size);
   HMMIO f = NewFile();
   f->file = file;
-  f->size = static_cast<uint64_t>(size);
+  f->size = size;
   return f;
 }
 

@@ -54,7 +54,9 @@ struct MMIOINFO {
   LONG lDiskOffset;
 };
 
-// mode is MMIO_READ, optionally with MMIO_ALLOCBUF; null when the file cannot be opened.
+// mode is MMIO_READ, optionally with MMIO_ALLOCBUF; null when the file cannot
+// be opened, is not a regular file (a pipe or device is refused, not waited
+// on) or is larger than platform::kMmioMaxFileBytes.
 HMMIO mmioOpenA(LPCSTR fileName, MMIOINFO* info, DWORD mode);
 MMRESULT mmioClose(HMMIO file, UINT flags);
 LONG mmioRead(HMMIO file, char* buffer, LONG bytes);
@@ -76,6 +78,8 @@ MMRESULT mmioSetInfo(HMMIO file, const MMIOINFO* info, UINT flags);
 MMRESULT mmioAdvance(HMMIO file, MMIOINFO* info, UINT flags);
 
 namespace platform {
+// The largest file mmioOpenA opens: sound files are far smaller.
+constexpr uint64_t kMmioMaxFileBytes = 256u << 20;
 // Opens a block of memory as a read-only file (the memory-file form of the
 // platform's buffered I/O). The block must outlive the handle.
 HMMIO mmioOpenMemory(const void* data, DWORD size);

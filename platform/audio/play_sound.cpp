@@ -1,6 +1,4 @@
 // sndPlaySoundA: plays a wave file through the mixer and waits for its end.
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "platform/audio/dsound.h"
@@ -51,10 +49,10 @@ BOOL sndPlaySoundA(LPCSTR fileName, UINT) {
   if (!fileName) return TRUE;
   std::vector<uint8_t> formatBytes, samples;
   if (!ReadWave(fileName, formatBytes, samples)) return FALSE;
-  WAVEFORMATEX format;
-  std::memcpy(&format, formatBytes.data(), sizeof format);
-  if (format.wFormatTag == WAVE_FORMAT_PCM) format.cbSize = 0;
-  if (!platform::audio::PlayableFormat(format) || samples.size() < format.nBlockAlign) return FALSE;
+  // The whole format chunk as read: an extensible format's sub-format lies past the first 18 bytes.
+  const WAVEFORMATEX& format = *reinterpret_cast<const WAVEFORMATEX*>(formatBytes.data());
+  if (!platform::audio::PlayableFormat(format, formatBytes.size()) || samples.size() < format.nBlockAlign)
+    return FALSE;
   if (!Mixer::Get().AcquireDevice()) return FALSE;
 
   auto voice = std::make_shared<Voice>();

@@ -7,20 +7,22 @@
 namespace platform::audio {
 namespace {
 
+// The sub-format GUID's first word follows valid bits (2) and channel mask (4).
+constexpr size_t kSubFormatOffset = sizeof(WAVEFORMATEX) + 6;
+
 WORD SubFormatTag(const WAVEFORMATEX& format) {
-  // The sub-format GUID's first word follows valid bits (2) and channel mask (4).
-  const uint8_t* extra = reinterpret_cast<const uint8_t*>(&format) + sizeof(WAVEFORMATEX);
   WORD tag;
-  std::memcpy(&tag, extra + 6, 2);
+  std::memcpy(&tag, reinterpret_cast<const uint8_t*>(&format) + kSubFormatOffset, 2);
   return tag;
 }
 
 }  // namespace
 
-bool PlayableFormat(const WAVEFORMATEX& format) {
+bool PlayableFormat(const WAVEFORMATEX& format, size_t recordBytes) {
+  if (recordBytes < sizeof(WAVEFORMATEX)) return false;
   bool pcm = format.wFormatTag == WAVE_FORMAT_PCM ||
              (format.wFormatTag == WAVE_FORMAT_EXTENSIBLE && format.cbSize >= WAVE_FORMAT_EXTENSIBLE_EXTRA &&
-              SubFormatTag(format) == WAVE_FORMAT_PCM);
+              recordBytes >= sizeof(WAVEFORMATEX) + WAVE_FORMAT_EXTENSIBLE_EXTRA && SubFormatTag(format) == WAVE_FORMAT_PCM);
   if (!pcm) return false;
   if (format.nChannels != 1 && format.nChannels != 2) return false;
   if (format.wBitsPerSample != 8 && format.wBitsPerSample != 16) return false;
@@ -211,7 +213,9 @@ HRESULT SoundDevice::CreateSoundBuffer(const DSBUFFERDESC* desc, IDirectSoundBuf
   }
   if (!desc->lpwfxFormat) return DSERR_INVALIDCALL;
   const WAVEFORMATEX& format = *desc->lpwfxFormat;
-  if (!PlayableFormat(format)) return DSERR_BADFORMAT;
+  // The record is the caller's: its extra bytes are as many as cbSize says.
+  size_t recordBytes = sizeof(WAVEFORMATEX) + (format.wFormatTag == WAVE_FORMAT_PCM ? 0 : format.cbSize);
+  if (!PlayableFormat(format, recordBytes)) return DSERR_BADFORMAT;
   if (desc->dwBufferBytes < format.nBlockAlign || desc->dwBufferBytes > 0x0FFFFFFF) return DSERR_INVALIDCALL;
   auto voice = std::make_shared<Voice>();
   voice->channels = format.nChannels;

@@ -9,8 +9,10 @@
 namespace platform::audio {
 
 // True when the format can be played: 8-bit unsigned or 16-bit signed PCM,
-// mono or stereo, at any rate from 1 Hz (plain or extensible with a PCM sub-format).
-bool PlayableFormat(const WAVEFORMATEX& format);
+// mono or stereo, at any rate from 1 Hz (plain or extensible with a PCM
+// sub-format). `recordBytes` is the size of the record that `format` starts:
+// nothing past it is read.
+bool PlayableFormat(const WAVEFORMATEX& format, size_t recordBytes);
 
 class SoundBuffer final : public IDirectSoundBuffer {
  public:

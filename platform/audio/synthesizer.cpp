@@ -1,18 +1,21 @@
 #include "platform/audio/synthesizer.h"
 
 #include <fluidsynth.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <utility>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 
-#include "platform/audio/midi_file.h"
 #include "platform/diagnostics.h"
 
 namespace platform::audio {
 namespace {
 
-constexpr const char* kSoundFontDir = "/usr/share/sounds/sf2";
+// Directories scanned for any other SoundFont when none of the named ones loads.
+constexpr const char* kSoundFontDirs[] = {"/usr/share/sounds/sf2", "/usr/share/soundfonts"};
 
 std::mutex g_sharedMutex;
 std::shared_ptr<Synthesizer> g_shared;
@@ -21,22 +24,65 @@ void QuietLogs() {
   static bool done = false;
   if (done) return;
   done = true;
-  for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
+  for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+    fluid_set_log_function(level, nullptr, nullptr);
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The named places that exist, then every other .sf2 of the scanned directories.
+std::vector<std::string> ExistingSoundFonts() {
+  std::vector<std::string> out;
+  for (const std::string& place : Synthesizer::SoundFontPlaces())
+    if (IsRegularFile(place)) out.push_back(place);
+  for (const char* dir : kSoundFontDirs) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+      std::string path = entry.path().string();
+      if (entry.path().extension() == ".sf2" && IsRegularFile(path) &&
+          std::find(out.begin(), out.end(), path) == out.end())
+        found.push_back(path);
+    }
+    std::sort(found.begin(), found.end());
+    out.insert(out.end(), found.begin(), found.end());
+  }
+  return out;
+}
+
+void ReportNoSoundFont() {
+  std::string places;
+  for (const std::string& place : Synthesizer::SoundFontPlaces()) places += "\n  " + place;
+  for (const char* dir : kSoundFontDirs) places += std::string("\n  any other .sf2 in ") + dir;
+  std::fprintf(stderr, "quillon: no General MIDI SoundFont could be loaded, so there is no music. Looked for:%s\n",
+               places.c_str());
+}
+
+double NowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 }  // namespace
 
-std::string Synthesizer::FindSoundFont() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path preferred = fs::path(kSoundFontDir) / "default-GM.sf2";
-  if (fs::is_regular_file(preferred, ec)) return preferred.string();
-  std::vector<std::string> found;
-  for (const auto& entry : fs::directory_iterator(kSoundFontDir, ec)) {
-    if (entry.path().extension() == ".sf2" && entry.is_regular_file(ec)) found.push_back(entry.path().string());
-  }
-  std::sort(found.begin(), found.end());
-  return found.empty() ? std::string() : found.front();
+const std::vector<std::string>& Synthesizer::SoundFontPlaces() {
+  static const std::vector<std::string> places = {
+      "/usr/share/sounds/sf2/default-GM.sf2",    // Debian and Ubuntu: the chosen default
+      "/usr/share/soundfonts/default.sf2",       // Fedora, Arch: the chosen default
+      "/usr/share/sounds/sf2/FluidR3_GM.sf2",    // Debian, Ubuntu, openSUSE
+      "/usr/share/soundfonts/FluidR3_GM.sf2",    // Fedora, Arch
+      "/usr/share/sounds/sf2/TimGM6mb.sf2",      // Debian, Ubuntu
+      "/usr/share/soundfonts/freepats-general-midi.sf2",
+      "/usr/share/sounds/sf2/FluidR3_GS.sf2",
+      "/usr/share/sounds/sf3/default-GM.sf3",    // Debian: the compressed default
+      "/usr/share/soundfonts/default.sf3",
+      "/usr/local/share/soundfonts/default.sf2",  // the BSDs
+  };
+  return places;
 }
 
 std::string Synthesizer::Description() { return std::string("FluidSynth ") + fluid_version_str() + " software synthesizer"; }
@@ -44,153 +90,288 @@ std::string Synthesizer::Description() { return std::string("FluidSynth ") + flu
 std::shared_ptr<Synthesizer> Synthesizer::Shared() {
   std::lock_guard<std::mutex> lock(g_sharedMutex);
   if (g_shared) return g_shared;
-  std::string soundFont = FindSoundFont();
-  if (soundFont.empty()) return nullptr;
   std::shared_ptr<Synthesizer> synth(new Synthesizer());
-  if (!synth->Create(soundFont)) return nullptr;
-  g_shared = synth;
-  return g_shared;
+  for (const std::string& soundFont : ExistingSoundFonts()) {
+    if (synth->Create(soundFont)) {
+      g_shared = synth;
+      return g_shared;
+    }
+  }
+  ReportNoSoundFont();
+  return nullptr;
 }
 
 bool Synthesizer::Create(const std::string& soundFont) {
   QuietLogs();
-  settings_ = new_fluid_settings();
-  if (!settings_) return false;
-  fluid_settings_setnum(settings_, "synth.sample-rate", kSynthRate);
-  fluid_settings_setnum(settings_, "synth.gain", kSynthGain);
-  // The port is opened without effects.
-  fluid_settings_setint(settings_, "synth.reverb.active", 0);
-  fluid_settings_setint(settings_, "synth.chorus.active", 0);
-  fluid_settings_setint(settings_, "synth.cpu-cores", 1);
-  fluid_settings_setstr(settings_, "player.timing-source", "sample");
-  fluid_settings_setint(settings_, "player.reset-synth", 0);
-  synth_ = new_fluid_synth(settings_);
-  if (!synth_) return false;
-  timespec start{}, end{};
-  clock_gettime(CLOCK_MONOTONIC, &start);
-  if (ShouldFail("fluid_synth_sfload") || fluid_synth_sfload(synth_, soundFont.c_str(), 1) == FLUID_FAILED)
-    return false;
-  clock_gettime(CLOCK_MONOTONIC, &end);
-  loadMs_ = (end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6;
+  if (!settings_) {
+    settings_ = new_fluid_settings();
+    if (!settings_) return false;
+    fluid_settings_setnum(settings_, "synth.sample-rate", kSynthRate);
+    fluid_settings_setnum(settings_, "synth.gain", kSynthGain);
+    // The port is opened without effects.
+    fluid_settings_setint(settings_, "synth.reverb.active", 0);
+    fluid_settings_setint(settings_, "synth.chorus.active", 0);
+    fluid_settings_setint(settings_, "synth.cpu-cores", 1);
+  }
+  if (!synth_) {
+    synth_ = new_fluid_synth(settings_);
+    if (!synth_) return false;
+    blockFrames_ = std::max(1, fluid_synth_get_internal_bufsize(synth_));
+  }
+  double start = NowMs();
+  if (ShouldFail("fluid_synth_sfload") || fluid_synth_sfload(synth_, soundFont.c_str(), 1) == FLUID_FAILED) return false;
+  loadMs_ = NowMs() - start;
+  soundFont_ = soundFont;
   return true;
 }
 
 Synthesizer::~Synthesizer() {
-  if (player_) delete_fluid_player(player_);
   if (synth_) delete_fluid_synth(synth_);
   if (settings_) delete_fluid_settings(settings_);
 }
 
-void Synthesizer::DropPlayerLocked() {
-  if (player_) {
-    fluid_player_stop(player_);
-    delete_fluid_player(player_);
-    player_ = nullptr;
-  }
-  fluid_synth_all_sounds_off(synth_, -1);
-  piece_ = 0;
-  onEnd_ = nullptr;
-  midi_.clear();
-}
+// --- The game's thread. ---
 
-uint32_t Synthesizer::Load(std::vector<uint8_t> midiFile, bool repeat, std::function<void()> onEnd) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  // A reset after the sounds were cut would let them ring on: reset first.
-  fluid_synth_system_reset(synth_);
-  DropPlayerLocked();
-  uint64_t lengthUs = 0;
-  if (!MidiFileLength(midiFile.data(), midiFile.size(), &lengthUs)) return 0;
-  player_ = new_fluid_player(synth_);
-  if (!player_) return 0;
-  midi_ = std::move(midiFile);
-  if (fluid_player_add_mem(player_, midi_.data(), midi_.size()) != FLUID_OK) {
-    delete_fluid_player(player_);
-    player_ = nullptr;
-    return 0;
-  }
-  fluid_player_set_loop(player_, repeat ? -1 : 1);
-  repeat_ = repeat;
-  started_ = stopped_ = ended_ = false;
-  lengthFrames_ = lengthUs * kSynthRate / 1000000;
-  playedFrames_ = 0;
-  onEnd_ = std::move(onEnd);
-  piece_ = ++lastPiece_;
-  return piece_;
+uint32_t Synthesizer::Load(std::shared_ptr<const MidiScore> score, bool repeat, std::function<void()> onEnd) {
+  if (!score) return 0;
+  std::lock_guard<std::mutex> lock(wantedMutex_);
+  bool repeats = repeat && score->lengthMicroseconds >= kShortestRepeatMicroseconds;
+  wanted_ = Wanted{++lastPiece_, std::move(score), repeats, false, std::move(onEnd)};
+  ++wantedVersion_;
+  return wanted_.piece;
 }
 
 bool Synthesizer::Play(uint32_t piece) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (piece == 0 || piece != piece_ || !player_) return false;
-  if (ended_) return false;
-  if (fluid_player_play(player_) != FLUID_OK) return false;
-  started_ = true;
-  stopped_ = false;
+  std::lock_guard<std::mutex> lock(wantedMutex_);
+  if (piece == 0 || piece != wanted_.piece || endedPiece_.load() == piece) return false;
+  wanted_.running = true;
+  ++wantedVersion_;
   return true;
 }
 
 void Synthesizer::Stop(uint32_t piece) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (piece == 0 || piece != piece_ || !player_) return;
-  fluid_player_stop(player_);
-  fluid_synth_all_sounds_off(synth_, -1);
-  stopped_ = true;
+  std::lock_guard<std::mutex> lock(wantedMutex_);
+  if (piece == 0 || piece != wanted_.piece) return;
+  wanted_.running = false;
+  ++wantedVersion_;
 }
 
 void Synthesizer::Unload(uint32_t piece) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (piece == 0 || piece != piece_) return;
-  DropPlayerLocked();
+  std::lock_guard<std::mutex> lock(wantedMutex_);
+  if (piece == 0 || piece != wanted_.piece) return;
+  wanted_ = Wanted{};
+  ++wantedVersion_;
+}
+
+void Synthesizer::Silence() {
+  std::lock_guard<std::mutex> lock(wantedMutex_);
+  wanted_ = Wanted{};
+  ++wantedVersion_;
+  ++silenceVersion_;
 }
 
 bool Synthesizer::IsPlaying(uint32_t piece) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return piece != 0 && piece == piece_ && PieceRunningLocked();
-}
-
-bool Synthesizer::PieceRunningLocked() const { return player_ && started_ && !stopped_ && !ended_; }
-
-uint64_t Synthesizer::FramesRendered() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return frames_;
-}
-
-void Synthesizer::WriteLocked(float* stereo, int frames) {
-  if (frames <= 0) return;
-  // With no piece playing and no note still sounding the synthesizer would
-  // only render silence: skip it, so an idle program costs next to nothing.
-  if (!PieceRunningLocked() && fluid_synth_get_active_voice_count(synth_) == 0)
-    std::fill(stereo, stereo + 2 * static_cast<size_t>(frames), 0.0f);
-  else
-    fluid_synth_write_float(synth_, frames, stereo, 0, 2, stereo, 1, 2);
-  frames_ += static_cast<uint64_t>(frames);
+  std::lock_guard<std::mutex> lock(wantedMutex_);
+  return piece != 0 && piece == wanted_.piece && wanted_.running && endedPiece_.load() != piece;
 }
 
 bool Synthesizer::Sounding() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return PieceRunningLocked() || fluid_synth_get_active_voice_count(synth_) > 0;
+  if (sounding_.load()) return true;
+  std::lock_guard<std::mutex> lock(wantedMutex_);
+  return wantedVersion_ != seenVersion_ || (wanted_.running && endedPiece_.load() != wanted_.piece);
+}
+
+// --- The thread that renders. ---
+
+void Synthesizer::TakeWanted() {
+  bool silence;
+  Wanted previous;  // let go of outside the lock
+  {
+    std::lock_guard<std::mutex> lock(wantedMutex_);
+    if (wantedVersion_ == seenVersion_) return;
+    seenVersion_ = wantedVersion_;
+    previous = std::exchange(target_, wanted_);
+    silence = seenSilence_ != silenceVersion_;
+    seenSilence_ = silenceVersion_;
+  }
+  if (silence) {
+    Cut(true);
+    active_ = Active{};
+    fadeLeft_ = 0;
+    fadeDone_ = false;
+  }
+}
+
+bool Synthesizer::VoicesActive() { return !cut_ && fluid_synth_get_active_voice_count(synth_) > 0; }
+
+void Synthesizer::Cut(bool reset) {
+  DiscardBlockRest();
+  // A reset releases the notes: the sounds are cut after it.
+  if (reset) fluid_synth_system_reset(synth_);
+  fluid_synth_all_sounds_off(synth_, -1);
+  // fluidsynth ends the voices it cuts over its next blocks, at their full
+  // level: those are rendered and dropped.
+  scratch_.resize(2 * static_cast<size_t>(blockFrames_));
+  for (int i = 0; i < 32 && fluid_synth_get_active_voice_count(synth_) > 0; ++i) Write(scratch_.data(), blockFrames_);
+  cut_ = true;
+}
+
+void Synthesizer::Adopt() {
+  active_ = Active{};
+  active_.piece = target_.piece;
+  active_.score = target_.score;
+  active_.repeat = target_.repeat;
+  active_.running = target_.running;
+  active_.onEnd = target_.onEnd;
+  active_.lengthFrames = std::max<uint64_t>(1, active_.score->lengthMicroseconds * kSynthRate / 1000000);
+}
+
+bool Synthesizer::Settle() {
+  const bool faded = fadeDone_;
+  fadeDone_ = false;
+  bool replace = target_.piece != active_.piece;
+  bool sounding = active_.running && !active_.ended;
+  if (!replace) {
+    if (target_.running && !active_.running) active_.running = true;  // resumes where it was
+    if (target_.running || !sounding) return true;
+  }
+  // Pausing, or replacing the piece, silences what sounds; only the ringing
+  // tail of a piece that ended is left when no other piece follows.
+  bool silence = !replace || target_.piece != 0 || sounding;
+  if (silence && !faded && VoicesActive()) {
+    // The fade ends on a block boundary, so that nothing rendered before the
+    // cut comes out after it.
+    fadeLeft_ = kFadeFrames + (blockFrames_ - (blockPhase_ + kFadeFrames) % blockFrames_) % blockFrames_;
+    fadeLength_ = fadeLeft_;
+    return false;
+  }
+  if (!replace) {
+    Cut(false);
+    active_.running = false;
+  } else if (target_.piece != 0) {
+    Cut(true);
+    Adopt();
+  } else {
+    if (silence) Cut(false);
+    active_ = Active{};
+  }
+  return true;
+}
+
+void Synthesizer::Send(const MidiEvent& e) {
+  cut_ = false;
+  int channel = e.status & 0x0F;
+  switch (e.status & 0xF0) {
+    case 0x80: fluid_synth_noteoff(synth_, channel, e.data1); break;
+    case 0x90:
+      if (e.data2 == 0)
+        fluid_synth_noteoff(synth_, channel, e.data1);
+      else
+        fluid_synth_noteon(synth_, channel, e.data1, e.data2);
+      break;
+    case 0xA0: fluid_synth_key_pressure(synth_, channel, e.data1, e.data2); break;
+    case 0xB0: fluid_synth_cc(synth_, channel, e.data1, e.data2); break;
+    case 0xC0: fluid_synth_program_change(synth_, channel, e.data1); break;
+    case 0xD0: fluid_synth_channel_pressure(synth_, channel, e.data1); break;
+    case 0xE0: fluid_synth_pitch_bend(synth_, channel, e.data1 | (e.data2 << 7)); break;
+    case 0xF0: {
+      const auto* data = reinterpret_cast<const char*>(active_.score->sysex.data() + e.sysexOffset);
+      fluid_synth_sysex(synth_, data, static_cast<int>(e.sysexLength), nullptr, nullptr, nullptr, 0);
+      break;
+    }
+    default: break;
+  }
+}
+
+void Synthesizer::Dispatch(uint64_t untilFrame, int& budget) {
+  const std::vector<MidiEvent>& events = active_.score->events;
+  while (active_.cursor < events.size() && budget > 0) {
+    const MidiEvent& e = events[active_.cursor];
+    if (e.microseconds * kSynthRate / 1000000 >= untilFrame) break;
+    Send(e);
+    ++active_.cursor;
+    --budget;
+  }
+}
+
+void Synthesizer::ReleaseNotes() {
+  // The pedals up first, or the held notes would go on sounding.
+  for (int channel = 0; channel < 16; ++channel) {
+    fluid_synth_cc(synth_, channel, 64, 0);
+    fluid_synth_cc(synth_, channel, 66, 0);
+  }
+  fluid_synth_all_notes_off(synth_, -1);
+}
+
+void Synthesizer::DiscardBlockRest() {
+  if (blockPhase_ == 0) return;
+  scratch_.resize(2 * static_cast<size_t>(blockFrames_));
+  Write(scratch_.data(), blockFrames_ - blockPhase_);
+}
+
+void Synthesizer::Write(float* stereo, int frames) {
+  if (writeHook_) writeHook_();
+  fluid_synth_write_float(synth_, frames, stereo, 0, 2, stereo, 1, 2);
+  blockPhase_ = (blockPhase_ + frames) % blockFrames_;
 }
 
 void Synthesizer::Render(float* stereo, int frames) {
+  TakeWanted();
   std::function<void()> ended;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    bool counting = PieceRunningLocked() && !repeat_;
-    uint64_t left = counting ? lengthFrames_ - std::min(lengthFrames_, playedFrames_) : 0;
-    if (counting && left <= static_cast<uint64_t>(frames)) {
-      // The piece ends inside this period: render up to its end, let the
-      // notes still sounding ring out, and report the end.
-      int before = static_cast<int>(left);
-      WriteLocked(stereo, before);
-      fluid_player_stop(player_);
-      ended_ = true;
-      playedFrames_ = lengthFrames_;
-      ended = onEnd_;
-      WriteLocked(stereo + 2 * before, frames - before);
+  int budget = kMaxEventsPerRender;
+  int done = 0;
+  while (done < frames) {
+    float* at = stereo + 2 * static_cast<size_t>(done);
+    // Chunks end at fluidsynth's block boundaries, so that the events sent
+    // at a boundary sound from the block that follows.
+    int n = std::min(frames - done, blockFrames_ - blockPhase_);
+    if (fadeLeft_ > 0) {
+      n = std::min(n, fadeLeft_);
+      Write(at, n);
+      for (int i = 0; i < n; ++i) {
+        float gain = static_cast<float>(fadeLeft_ - i - 1) / static_cast<float>(fadeLength_);
+        at[2 * i] *= gain;
+        at[2 * i + 1] *= gain;
+      }
+      fadeLeft_ -= n;
+      fadeDone_ = fadeLeft_ == 0;
+      done += n;
+      continue;
+    }
+    if (!Settle()) continue;  // a fade comes first
+    if (active_.running && !active_.ended) {
+      if (blockPhase_ == 0) Dispatch(active_.position + static_cast<uint64_t>(blockFrames_), budget);
+      uint64_t toEnd = active_.lengthFrames - active_.position;
+      if (toEnd < static_cast<uint64_t>(n)) n = static_cast<int>(toEnd);
+      Write(at, n);
+      active_.position += static_cast<uint64_t>(n);
+      done += n;
+      if (active_.position < active_.lengthFrames) continue;
+      if (active_.repeat) {
+        // Every event of the pass is out before the next pass starts.
+        Dispatch(UINT64_MAX, budget);
+        if (active_.cursor < active_.score->events.size()) ReleaseNotes();
+        active_.position = 0;
+        active_.cursor = 0;
+      } else {
+        // The end of a single play: the notes are released and ring out.
+        ReleaseNotes();
+        active_.ended = true;
+        endedPiece_.store(active_.piece);
+        ended = active_.onEnd;
+      }
+      continue;
+    }
+    if (VoicesActive()) {
+      Write(at, n);  // a tail ringing out
+      done += n;
     } else {
-      WriteLocked(stereo, frames);
-      if (counting) playedFrames_ += static_cast<uint64_t>(frames);
+      std::fill(at, stereo + 2 * static_cast<size_t>(frames), 0.0f);
+      done = frames;
     }
   }
+  sounding_.store(fadeLeft_ > 0 || VoicesActive());
   if (ended) ended();
 }
+
 }  // namespace platform::audio

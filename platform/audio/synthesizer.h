@@ -1,10 +1,17 @@
 // The software synthesizer behind the stand-in's music services: fluidsynth
-// with the system's General MIDI SoundFont, pulled by our own mixer (no
-// fluidsynth audio driver). Its MIDI player is timed by the samples rendered,
+// with a General MIDI SoundFont, pulled by our own mixer (no fluidsynth audio
+// driver, no fluidsynth player). Pieces are scores read by our own MIDI
+// reader; the synthesizer plays their events itself at their sample times,
 // so a piece advances exactly as it is heard, deterministically on the
-// headless host. One piece plays at a time.
+// headless host, and repeats and ends are ours. One piece plays at a time.
+//
+// Threads: the calls below are made on the game's thread and never wait for
+// a render. They only post the wanted state (a few assignments under a lock
+// that the audio thread takes just as briefly), and every fluidsynth call is
+// made by Render on the thread that renders.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,11 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/midi_file.h"
 #include "platform/audio/mixer.h"
 
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
-struct _fluid_player_t;
 
 namespace platform::audio {
 
@@ -24,16 +31,25 @@ namespace platform::audio {
 // General MIDI pieces sit below full-scale sound effects.
 constexpr double kSynthGain = 0.5;
 constexpr int kSynthRate = 44100;
+// A repeating piece shorter than this plays once: it would only stutter.
+constexpr uint64_t kShortestRepeatMicroseconds = 100000;
+// Whatever still sounds when a piece is stopped or replaced fades out over
+// this many frames instead of being cut.
+constexpr int kFadeFrames = 256;
+// At most this many events are sent to the synthesizer per render; the rest
+// wait for the next one, so no file can make a render run late.
+constexpr int kMaxEventsPerRender = 4096;
 
 class Synthesizer final : public StreamSource {
  public:
-  // The process's synthesizer, created on the first call that finds a
-  // SoundFont; null when none can be loaded (the injected failure
-  // "fluid_synth_sfload" makes loading fail).
+  // The process's synthesizer, created on the first call that loads a
+  // SoundFont; null when none loads (stderr then names the places tried; the
+  // injected failure "fluid_synth_sfload" makes every load fail).
   static std::shared_ptr<Synthesizer> Shared();
-  // The SoundFont it would load: /usr/share/sounds/sf2/default-GM.sf2, else
-  // the first other .sf2 there; empty when there is none.
-  static std::string FindSoundFont();
+  // The SoundFonts looked for, in order: the distribution's default General
+  // MIDI SoundFont (Debian's default-GM.sf2 alternative first), then the
+  // common General MIDI SoundFonts under their usual names and places.
+  static const std::vector<std::string>& SoundFontPlaces();
   // A description for port lists, with fluidsynth's version.
   static std::string Description();
 
@@ -42,47 +58,98 @@ class Synthesizer final : public StreamSource {
   void Render(float* stereo, int frames) override;
   bool Sounding() override;
 
-  // Loads a standard MIDI file as the current piece, replacing (and
-  // silencing) any other; it does not play yet. `repeat` loops it without
-  // end. onEnd runs once when a single play reaches its end, on the thread
-  // that renders, with no lock held. Gives the piece's number, 0 on failure.
-  uint32_t Load(std::vector<uint8_t> midiFile, bool repeat, std::function<void()> onEnd);
-  // Starts or resumes the piece; false when it is no longer the current one.
+  // Makes the score the current piece, replacing any other (which fades out
+  // when it next renders); it does not play yet. `repeat` plays it again from
+  // its start at each end, without a gap. onEnd runs once when a single play
+  // reaches its end, on the thread that renders, with no lock held. Gives the
+  // piece's number, 0 when there is no score.
+  uint32_t Load(std::shared_ptr<const MidiScore> score, bool repeat, std::function<void()> onEnd);
+  // Starts or resumes the piece; false when it is not the current one or has ended.
   bool Play(uint32_t piece);
-  // Stops the piece if it is the current one and silences the synthesizer.
+  // Pauses the piece if it is the current one; what sounds fades out. The
+  // ringing tail of a piece that has ended is left to decay.
   void Stop(uint32_t piece);
-  // Removes the piece if it is the current one.
+  // Removes the piece if it is the current one (as Stop, and it is dropped).
   void Unload(uint32_t piece);
   bool IsPlaying(uint32_t piece);
-  // Samples rendered so far.
-  uint64_t FramesRendered();
-  // Milliseconds the last SoundFont load took.
+  // Cuts whatever sounds, at once, and drops the current piece: for a new
+  // output that has heard nothing of what played before it.
+  void Silence();
+  // Tests: runs on the rendering thread before each of fluidsynth's writes,
+  // that is in the middle of a render. Set it while nothing renders.
+  void SetWriteHookForTest(std::function<void()> hook) { writeHook_ = std::move(hook); }
+  // The SoundFont loaded, and how many milliseconds its load took.
+  const std::string& SoundFont() const { return soundFont_; }
   double LoadMilliseconds() const { return loadMs_; }
 
  private:
   Synthesizer() = default;
   bool Create(const std::string& soundFont);
-  void DropPlayerLocked();
-  // A piece is loaded, started and has neither been stopped nor ended.
-  bool PieceRunningLocked() const;
-  void WriteLocked(float* stereo, int frames);
 
-  std::mutex mutex_;
+  // What the game's thread asks for.
+  struct Wanted {
+    uint32_t piece = 0;
+    std::shared_ptr<const MidiScore> score;
+    bool repeat = false;
+    bool running = false;  // started and not stopped
+    std::function<void()> onEnd;
+  };
+  // Audio thread only: the piece being rendered.
+  struct Active {
+    uint32_t piece = 0;
+    std::shared_ptr<const MidiScore> score;
+    bool repeat = false;
+    bool running = false;
+    bool ended = false;
+    std::function<void()> onEnd;
+    uint64_t lengthFrames = 0;
+    uint64_t position = 0;  // frames into the current pass
+    size_t cursor = 0;      // next event
+  };
+
+  void TakeWanted();
+  // Brings the active piece to the wanted one: at once when nothing sounds,
+  // otherwise after a fade. False while a fade is needed first.
+  bool Settle();
+  void Adopt();
+  void Dispatch(uint64_t untilFrame, int& budget);
+  void Send(const MidiEvent& event);
+  void ReleaseNotes();
+  // Writes frames (at most up to the synthesizer's next block) from fluidsynth.
+  void Write(float* stereo, int frames);
+  // Drops what is left of fluidsynth's current block, rendered before a cut.
+  void DiscardBlockRest();
+  // Silences every voice at once (after a reset to the power-on state).
+  void Cut(bool reset);
+  bool VoicesActive();
+
   _fluid_hashtable_t* settings_ = nullptr;
   _fluid_synth_t* synth_ = nullptr;
-  _fluid_player_t* player_ = nullptr;
-  uint32_t piece_ = 0;
-  uint32_t lastPiece_ = 0;
-  bool repeat_ = false;
-  bool started_ = false;
-  bool stopped_ = false;
-  bool ended_ = false;
-  uint64_t lengthFrames_ = 0;  // of the current piece
-  uint64_t playedFrames_ = 0;  // of the current piece's single play
-  std::vector<uint8_t> midi_;
-  std::function<void()> onEnd_;
-  uint64_t frames_ = 0;
+  std::string soundFont_;
   double loadMs_ = 0.0;
+  int blockFrames_ = 64;
+  std::function<void()> writeHook_;
+
+  std::mutex wantedMutex_;
+  Wanted wanted_;
+  uint64_t wantedVersion_ = 0;
+  uint64_t silenceVersion_ = 0;
+  uint32_t lastPiece_ = 0;
+  // Published by the render for the game's thread.
+  std::atomic<uint32_t> endedPiece_{0};
+  std::atomic<bool> wantedRunning_{false};
+  std::atomic<bool> sounding_{false};
+
+  // Audio thread only.
+  uint64_t seenVersion_ = 0;
+  uint64_t seenSilence_ = 0;
+  Wanted target_;
+  Active active_;
+  int fadeLeft_ = 0;
+  int fadeLength_ = kFadeFrames;
+  bool fadeDone_ = false;  // the fade before a silencing change has run
+  bool cut_ = false;       // nothing has sounded since the last cut
+  int blockPhase_ = 0;  // frames written of fluidsynth's current block
   std::vector<float> scratch_;
 };
 

@@ -8,6 +8,7 @@ add_executable(wave_fuzzer
   ${CMAKE_CURRENT_LIST_DIR}/wave_fuzz_memory.cpp
   ${CMAKE_SOURCE_DIR}/sound/wave.cpp
   ${CMAKE_SOURCE_DIR}/platform/audio/mmio.cpp
+  ${CMAKE_SOURCE_DIR}/platform/regular_file.cpp
   ${CMAKE_SOURCE_DIR}/platform/text_encoding.cpp
   ${CMAKE_SOURCE_DIR}/platform/diagnostics.cpp
 )

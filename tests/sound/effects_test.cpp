@@ -290,6 +290,29 @@ TEST_F(Effects, RebuildAndPlayFileKeepEveryObject) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// An extensible format's sub-format lies past the first 18 bytes of its
+// record: it is read where the file put it (the sanitizer build checks).
+TEST_F(Effects, PlayFilePlaysAnExtensibleWave) {
+  testwave::Bytes extra;
+  testwave::Put16(extra, 16);          // valid bits
+  testwave::Put32(extra, 3);           // channel mask: front left and right
+  testwave::Put16(extra, WAVE_FORMAT_PCM);  // the sub-format GUID, PCM
+  for (int i = 0; i < 14; ++i) extra.push_back(static_cast<uint8_t>(i));
+  testwave::Bytes samples;
+  for (int i = 0; i < 4410; ++i) {
+    testwave::Put16(samples, static_cast<uint16_t>(kHalf));
+    testwave::Put16(samples, static_cast<uint16_t>(kHalf / 2));
+  }
+  WriteFile("wide.wav", testwave::Riff({testwave::Chunk("fmt ", testwave::Fmt(WAVE_FORMAT_EXTENSIBLE, 2, 44100, 16, extra)),
+                                        testwave::Chunk("data", samples)}));
+  Start();
+  const uint32_t before = timeGetTime();
+  ktSound::PlayFile((dir_ + "wide.wav").c_str());
+  EXPECT_GE(timeGetTime() - before, 100u);
+  EXPECT_NEAR(Peak(0, 100, 0), 0.5, 0.002);
+  EXPECT_NEAR(Peak(0, 100, 1), 0.25, 0.002);
+}
+
 }  // namespace
 
 namespace {

@@ -143,6 +143,7 @@ TEST_F(Music, DirectMusicPlayThenPlayStopsTheFirst) {
   ktMusic::Play("go.mid", 0);
   host_.Advance(500);
   EXPECT_EQ(Peak(530, 1000), 0.0);
+  EXPECT_LE(BiggestStep(480, 530), BiggestStep(300, 480));  // faded out, not cut
   EXPECT_EQ(ktMusic::IsSegmentPlaying(), S_OK);  // the second piece
 }
 
@@ -200,6 +201,112 @@ TEST_F(Music, MissingFileLeavesAMutedPlayThatTheFirstCheckEnds) {
   host_.Advance(10);
   ShellEndCheck();
   EXPECT_EQ(ktMusic::Playing(), 0);
+}
+
+// --- Files that cannot be played, and the ends of pieces. ---
+
+TEST_F(Music, RefusedFilesGiveSilenceAndTheGameGoesOn) {
+  WriteFile("tune.mid", testmidi::Piece(1000, {{0, 500}}));
+  for (bool mci : {false, true}) {
+    for (const testmidi::Damaged& d : testmidi::DamagedFiles()) {
+      SCOPED_TRACE(std::string(mci ? "MCI, " : "DirectMusic, ") + d.what);
+      WriteFile("bg.mid", d.bytes);
+      platform::ClearFailures();
+      Start(mci);
+      host_.ClearAudioCaptured();
+      ktMusic::Play("bg.mid", 1);
+      // Frame steps as the shell runs them: nothing waits, nothing sounds.
+      for (int frame = 0; frame < 100; ++frame) {
+        host_.Advance(30);
+        DeliverMessages();
+        ShellEndCheck();
+      }
+      EXPECT_EQ(Peak(0, 3000), 0.0);
+      ktMusic::Stop();
+      EXPECT_EQ(ktMusic::Playing(), 0);
+      // The next piece plays as usual.
+      ktMusic::Play("tune.mid", 0);
+      host_.Advance(300);
+      EXPECT_GT(Peak(3000, 3300), 0.01);
+      ktMusic::Close();
+      ktSound::Release();
+      DeliverMessages();
+    }
+  }
+}
+
+TEST_F(Music, SinglePlayEndsAtItsLengthWithItsNotesRingingOut) {
+  // Strings held past the end of the piece: nothing but the end releases them.
+  std::vector<uint8_t> held = testmidi::File(
+      0, 1, 500,
+      {testmidi::Chunk("MTrk", testmidi::Track({{0, {0xC0, 48}}, {0, {0x90, 57, 110}}, {0, {0x90, 64, 110}}}, 1000))});
+  WriteFile("held.mid", held);
+  for (bool mci : {false, true}) {
+    SCOPED_TRACE(mci ? "MCI" : "DirectMusic");
+    platform::ClearFailures();
+    Start(mci);
+    host_.ClearAudioCaptured();
+    DeliverMessages();
+    ktMusic::Play("held.mid", 0);
+    host_.Advance(980);
+    EXPECT_EQ(DeliverMessages(), 0);
+    if (!mci) {
+      EXPECT_EQ(ktMusic::IsSegmentPlaying(), S_OK);
+    }
+    host_.Advance(50);  // past the end by one period at most
+    if (mci) {
+      EXPECT_EQ(DeliverMessages(), 1);  // the notice, and the program closes the piece
+      EXPECT_EQ(ktMusic::Playing(), 0);
+    } else {
+      EXPECT_NE(ktMusic::IsSegmentPlaying(), S_OK);
+    }
+    host_.Advance(3000);
+    ASSERT_GT(host_.AudioCaptured().size(), 2u * 4 * 44100);
+    EXPECT_GT(Peak(900, 1000), 0.05);
+    EXPECT_GT(Peak(1010, 1030), 0.01);  // the chord still rings just after the end
+    EXPECT_LE(BiggestStep(950, 1500), BiggestStep(500, 950));
+    EXPECT_EQ(Peak(3800, 4000), 0.0);  // and has died away
+    ktMusic::Close();
+    ktSound::Release();
+  }
+}
+
+TEST_F(Music, AVeryShortRepeatingPiecePlaysOnce) {
+  WriteFile("blip.mid", testmidi::Piece(40, {{0, 30}}));
+  Start(false);
+  ktMusic::Play("blip.mid", 1);
+  host_.Advance(2000);
+  EXPECT_EQ(Onsets(100).size(), 1u);
+  EXPECT_NE(ktMusic::IsSegmentPlaying(), S_OK);
+}
+
+// Time code and more tracks than fluidsynth's own player takes.
+TEST_F(Music, TimeCodeAndTwoHundredTracksPlayInTime) {
+  using testmidi::Chunk;
+  using testmidi::Track;
+  std::vector<std::vector<uint8_t>> tracks;
+  for (uint32_t i = 0; i < 200; ++i)
+    tracks.push_back(Chunk("MTrk", Track(i == 199 ? std::vector<std::pair<uint32_t, std::vector<uint8_t>>>{
+                                                        {0, {0x90, 60, 110}}, {100, {0x80, 60, 0}}}
+                                                  : std::vector<std::pair<uint32_t, std::vector<uint8_t>>>{},
+                                         500)));
+  WriteFile("tracks.mid", testmidi::File(1, 200, 500, tracks));
+  // 25 frames of 40 ticks: a tick is a millisecond.
+  WriteFile("timecode.mid",
+            testmidi::File(0, 1, 0xE728,
+                           {Chunk("MTrk", Track({{0, {0x90, 60, 110}}, {100, {0x80, 60, 0}}}, 500))}));
+  for (const char* name : {"tracks.mid", "timecode.mid"}) {
+    SCOPED_TRACE(name);
+    Start(false);
+    host_.ClearAudioCaptured();
+    ktMusic::Play(name, 1);
+    host_.Advance(1700);
+    auto onsets = Onsets(100);
+    ASSERT_EQ(onsets.size(), 4u);
+    for (size_t i = 1; i < onsets.size(); ++i) EXPECT_NEAR(onsets[i] - onsets[i - 1], 500, 2) << i;
+    ktMusic::Close();
+    ktSound::Release();
+  }
 }
 
 // --- Ports. ---
@@ -307,12 +414,20 @@ TEST_F(Music, PortFailuresAreReportedAndDirectMusicStays) {
     size_t before = Boxes().size();
     platform::ClearFailures();
     if (c.failure) platform::InjectFailure(c.failure);
+    ::testing::internal::CaptureStderr();
     ktSound::Init();
     ktSound::ResetSlots();
     EXPECT_EQ(ktMusic::Init(), 1);
+    std::string stderrText = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(ktMusic::DirectMusicMode(), 1);
     ASSERT_EQ(Boxes().size(), before + 1);
     EXPECT_EQ(Boxes().back(), U8(u8"ktMusic::Port : MIDIポートが使えません"));
+    // Without a SoundFont, stderr names every place looked at.
+    if (c.failure && std::string(c.failure) == "fluid_synth_sfload") {
+      for (const char* place : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/soundfonts/FluidR3_GM.sf2",
+                                "any other .sf2 in /usr/share/sounds/sf2"})
+        EXPECT_NE(stderrText.find(place), std::string::npos) << place;
+    }
     ktMusic::Close();
     ktSound::Release();
   }

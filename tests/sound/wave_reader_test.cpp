@@ -1,6 +1,8 @@
 // ReadWaveFile on files written by sox and on hand-made images of what sox
 // does not write.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -143,6 +145,13 @@ TEST(WaveReader, HandMadeLayouts) {
 
 TEST(WaveReader, FailsCleanlyWhenFileOrMemoryIsMissing) {
   EXPECT_EQ(ReadPath("/nonexistent/quillon.wav").status, 1);
+  // A named pipe or a directory in a wave's place is refused, not waited on.
+  std::string pipe = std::string(QUILLON_TEST_DATA_DIR) + "_pipe.wav";
+  ::unlink(pipe.c_str());
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(ReadPath(pipe).status, 1);
+  ::unlink(pipe.c_str());
+  EXPECT_EQ(ReadPath("/tmp").status, 1);
   Bytes image = Riff({Chunk("fmt ", Fmt(1, 1, 8000, 16)), Chunk("data", {1, 2})});
   for (int skip : {0, 1}) {  // the format block, then the data block
     platform::InjectFailure("GlobalAlloc", skip, 1);

@@ -131,14 +131,16 @@ TEST_F(SoundDevice, VolumePanAndSaturationAsHeard) {
   host_.Advance(50);
   EXPECT_NEAR(Heard(100, 0), 16384 * 0.501 * 0.251, 40);
   EXPECT_NEAR(Heard(100, 1), 16384 * 0.501, 40);
-  // Three loud buffers together clip at full scale instead of wrapping.
+  // Three loud buffers together (1.5 of full scale) are held at the
+  // limiter's ceiling instead of clipping or wrapping.
   a->SetVolume(0);
   a->SetPan(0);
   IDirectSoundBuffer* c = Level(16384, 4410);
   host_.ClearAudioCaptured();
   for (auto* x : {a, b, c}) x->Play(0, 0, 0);
   host_.Advance(50);
-  EXPECT_EQ(Heard(100, 0), 32767);
+  EXPECT_NEAR(Heard(100, 0), 0.95 * 32768, 2);
+  EXPECT_NEAR(Heard(1000, 1), 0.95 * 32768, 2);
   EXPECT_NE(a->SetVolume(1), S_OK);
   EXPECT_NE(a->SetPan(10001), S_OK);
   EXPECT_NE(a->SetFrequency(99), S_OK);

@@ -68,6 +68,17 @@ class SoundEnv : public ::testing::Test {
     return peak;
   }
 
+  // The largest change from one sample of the left channel to the next
+  // between two times, in full-scale units: a cut shows as a large one.
+  double BiggestStep(double fromMs, double toMs) const {
+    const auto& a = host_.AudioCaptured();
+    const int rate = host_.AudioObtained().rate;
+    size_t from = static_cast<size_t>(std::max(fromMs, 1.0) * rate / 1000.0), to = static_cast<size_t>(toMs * rate / 1000.0);
+    int step = 0;
+    for (size_t i = from; i < to && 2 * i < a.size(); ++i) step = std::max(step, std::abs(a[2 * i] - a[2 * i - 2]));
+    return step / 32768.0;
+  }
+
   // Times (ms) at which sound starts after at least `gapMs` of silence.
   std::vector<double> Onsets(double gapMs = 20.0, double threshold = 0.01) const {
     const auto& a = host_.AudioCaptured();

@@ -18,6 +18,8 @@
 #include "platform/ddraw/ddraw.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/window.h"
+#include "sound/effects.h"
+#include "sound/music.h"
 #include "tests/support/test_window.h"
 
 namespace {
@@ -165,7 +167,12 @@ struct Display {
         }
     }
   }
-  ~Display() { ktDraw::CloseScreen(); }
+  // Closed as the shutdown closes it: the music's synthesizer stops too.
+  ~Display() {
+    ktMusic::Close();
+    ktDraw::CloseScreen();
+    ktSound::Release();
+  }
   void Draw(int frame, bool present) {
     ktDraw::ClearScreen();
     for (int t = 0; t < 48; ++t)

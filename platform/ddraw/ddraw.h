@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ddraw/span_cache.h"
 #include "platform/pixel_buffer.h"
 #include "platform/win_types.h"
 
@@ -206,6 +207,7 @@ class IDirectDrawSurface {
   bool locked_ = false;
   HDC dc_ = nullptr;
   IDirectDrawClipper* clipper_ = nullptr;
+  mutable platform::blit::SpanCache spans_;  // as a keyed source; a cache
 };
 
 class IDirectDraw {

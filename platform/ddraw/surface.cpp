@@ -6,7 +6,6 @@
 
 #include "platform/ddraw/blitter.h"
 #include "platform/ddraw/ddraw.h"
-#include "platform/ddraw/span_cache.h"
 #include "platform/ddraw/surface_registry.h"
 #include "platform/diagnostics.h"
 #include "platform/dialogs/presented_frame.h"
@@ -73,7 +72,6 @@ IDirectDrawSurface::IDirectDrawSurface(int32_t width, int32_t height, const plat
 }
 
 IDirectDrawSurface::~IDirectDrawSurface() {
-  platform::blit::DropSpans(this);
   if (g_lastPresenter == this) g_lastPresenter = nullptr;
   platform::detail::UnregisterSurface(this);
 }
@@ -108,7 +106,7 @@ HRESULT IDirectDrawSurface::Lock(RECT* rect, DDSURFACEDESC* desc, DWORD flags, H
   desc->lpSurface = PixelAt(buffer_, r.left, r.top);
   desc->dwFlags |= DDSD_LPSURFACE;
   locked_ = true;
-  platform::blit::ForgetSpans(this);  // the caller may write until Unlock
+  spans_.Forget();  // the caller may write until Unlock
   return DD_OK;
 }
 
@@ -151,7 +149,7 @@ HRESULT IDirectDrawSurface::SetColorKey(DWORD flags, DDCOLORKEY* key) {
   if (platform::ShouldFail("IDirectDrawSurface::SetColorKey")) return DDERR_GENERIC;
   hasKey_ = key != nullptr;
   if (key) key_ = *key;
-  platform::blit::ForgetSpans(this);
+  spans_.Forget();
   return DD_OK;
 }
 
@@ -179,12 +177,12 @@ bool IDirectDrawSurface::KeyedCopyFrom(const IDirectDrawSurface& source, const R
     srcPitch = w * bpp;
   }
   uint8_t* dst = PixelAt(buffer_, x, y);
-  platform::blit::ForgetSpans(this);
+  spans_.Forget();
   if (keyed && source.hasKey_) {
     const uint32_t mask = CompareMask(source.buffer_.layout);
     const uint32_t key = source.key_.dwColorSpaceLowValue & mask;
     const platform::blit::OpaqueSpans* spans =
-        &source == this ? nullptr : platform::blit::SpansFor(&source, source.buffer_, key, mask);
+        &source == this ? nullptr : source.spans_.For(source.buffer_, key, mask);
     if (spans)
       spans->Copy(dst, buffer_.pitch, src, srcPitch, from.left, from.top, w, h);
     else
@@ -238,7 +236,7 @@ HRESULT IDirectDrawSurface::Blt(RECT* destRect, IDirectDrawSurface* source, RECT
 
   if (flags & DDBLT_COLORFILL) {
     if (!fx || fx->dwSize != sizeof(DDBLTFX)) return DDERR_INVALIDPARAMS;
-    platform::blit::ForgetSpans(this);
+    spans_.Forget();
     if (!Empty(visible))
       platform::blit::FillRows(PixelAt(buffer_, visible.left, visible.top), buffer_.pitch,
                                visible.right - visible.left, visible.bottom - visible.top, bpp, fx->dwFillColor);
@@ -266,7 +264,7 @@ HRESULT IDirectDrawSurface::Blt(RECT* destRect, IDirectDrawSurface* source, RECT
   } else {
     // Stretch: each destination pixel takes the nearest source pixel of the
     // unclipped mapping.
-    platform::blit::ForgetSpans(this);
+    spans_.Forget();
     std::vector<uint8_t> copy(static_cast<size_t>(sw) * sh * bpp);
     platform::blit::CopyRows(copy.data(), sw * bpp, PixelAt(source->buffer_, from.left, from.top),
                              source->buffer_.pitch, static_cast<size_t>(sw) * bpp, sh);
@@ -305,7 +303,7 @@ HRESULT IDirectDrawSurface::GetDC(HDC* dc) {
   if (platform::ShouldFail("IDirectDrawSurface::GetDC")) return DDERR_GENERIC;
   HDC made = platform::CreateSurfaceDC(buffer_);
   if (!made) return DDERR_CANTCREATEDC;
-  platform::blit::ForgetSpans(this);  // GDI may draw until ReleaseDC
+  spans_.Forget();  // GDI may draw until ReleaseDC
   dc_ = made;
   *dc = made;
   return DD_OK;
@@ -325,7 +323,7 @@ HRESULT IDirectDrawSurface::Restore() {
   if (!lost_) return DD_OK;
   if (platform::ShouldFail("IDirectDrawSurface::Restore")) return DDERR_GENERIC;
   std::memset(storage_.data(), kScrambledByte, storage_.size());
-  platform::blit::ForgetSpans(this);
+  spans_.Forget();
   lost_ = false;
   return DD_OK;
 }
@@ -380,8 +378,10 @@ void SetClientAreaPresenter(ClientAreaPresenter presenter) { g_presenter = prese
 namespace platform {
 
 void LoseAllSurfaces() {
-  for (IDirectDrawSurface* s : detail::LiveSurfaces()) s->lost_ = true;
-  blit::ForgetAllSpans();
+  for (IDirectDrawSurface* s : detail::LiveSurfaces()) {
+    s->lost_ = true;
+    s->spans_.Forget();
+  }
 }
 
 int LiveSurfaceCount() { return static_cast<int>(detail::LiveSurfaces().size()); }

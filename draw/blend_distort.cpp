@@ -57,8 +57,8 @@ int Rotate(const RotateArgs& a) {
   const int32_t x0 = std::max(cl, clip[0]), y0 = std::max(ct, clip[1]);
   const int32_t x1 = std::min(cr, clip[2]), y1 = std::min(cb, clip[3]);
   const int64_t width = a.r - a.l, height = a.b - a.t;
-  std::optional<blend::ScaleTables> scale;
-  if (a.coloured) scale.emplace(a.factors);
+  std::optional<blend::ScaleTables<blend::LayoutAny>> scale;
+  if (a.coloured) scale.emplace(blend::CurrentLayout(), a.factors);
   // Positions are taken at pixel centres and doubled, so that both centres
   // are whole: a window pixel X lies 2X + 1 − (left + right) half pixels from
   // the window's centre, and source column u covers 2u .. 2u + 2. The source

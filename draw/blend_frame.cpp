@@ -15,10 +15,14 @@ Frame::Frame(DrawObjectId id) : src(ObjectSurface(id)), dst(src.locked() ? BackB
   clip_[3] = std::min(ClipRect[3], dst.height());
 }
 
-Components CurrentComponents() {
-  return {{{PixelFormat.red.shift, PixelFormat.red.levels},
-           {PixelFormat.green.shift, PixelFormat.green.levels},
-           {PixelFormat.blue.shift, PixelFormat.blue.levels}}};
+LayoutAny CurrentLayout() {
+  const ComponentFormat* c[3] = {&PixelFormat.red, &PixelFormat.green, &PixelFormat.blue};
+  LayoutAny l{};
+  for (int i = 0; i < 3; ++i) {
+    l.shift[i] = c[i]->shift;
+    l.levels[i] = c[i]->levels;
+  }
+  return l;
 }
 
 bool Frame::Usable(Needs needs) const {

@@ -81,8 +81,9 @@ int Run(Needs needs, int32_t x, int32_t y, DrawObjectId id, int32_t left, int32_
 }
 
 // Rewrites every opaque source pixel's destination with op(s, d), row by row.
+// The operation is copied in, so that what it holds stays in registers.
 template <typename Op>
-void EachPixel(const Frame& f, const Box& b, Op&& op) {
+void EachPixel(const Frame& f, const Box& b, Op op) {
   for (int32_t row = 0; row < b.h; ++row) {
     const uint16_t* s = f.src.Row(b.sy + row) + b.sx;
     uint16_t* d = f.dst.Row(b.y + row) + b.x;
@@ -96,7 +97,7 @@ void EachPixel(const Frame& f, const Box& b, Op&& op) {
 // EachPixel with the pixel's column u and row v within the whole rectangle:
 // op(s, d, u, v).
 template <typename Op>
-void EachPixelAt(const Frame& f, const Box& b, Op&& op) {
+void EachPixelAt(const Frame& f, const Box& b, Op op) {
   for (int32_t row = 0; row < b.h; ++row) {
     const uint16_t* s = f.src.Row(b.sy + row) + b.sx;
     uint16_t* d = f.dst.Row(b.y + row) + b.x;
@@ -126,36 +127,57 @@ inline int64_t Wrap(int64_t v, int64_t m) {
   return r < 0 ? r + m : r;
 }
 
-// One component of PixelFormat as the per-component members read it.
-struct Component {
-  uint32_t shift, levels;
-  uint32_t Of(uint32_t pixel) const { return (pixel >> shift) & levels; }
+// The back buffer's 16-bit layout as the pixel loops read it: fixed at
+// compile time for 5-6-5 and 5-5-5, so that the shifts fold into the code,
+// and taken from PixelFormat for any other layout.
+struct Layout565 {
+  static constexpr uint32_t shift[3] = {11, 5, 0}, levels[3] = {31, 63, 31};
 };
-// Red, green and blue of the current PixelFormat.
-struct Components {
-  Component c[3];
+struct Layout555 {
+  static constexpr uint32_t shift[3] = {10, 5, 0}, levels[3] = {31, 31, 31};
 };
-Components CurrentComponents();
+struct LayoutAny {
+  uint32_t shift[3], levels[3];
+};
+LayoutAny CurrentLayout();
+
+// Component c of a pixel at full resolution.
+template <typename L>
+inline uint32_t Part(const L& l, uint32_t p, int c) {
+  return (p >> l.shift[c]) & l.levels[c];
+}
+
+// Calls f with the layout of the current PixelFormat.
+template <typename F>
+void WithLayout(F&& f) {
+  const uint32_t r = PixelFormat.red.mask, g = PixelFormat.green.mask, b = PixelFormat.blue.mask;
+  if (r == 0xF800 && g == 0x07E0 && b == 0x001F)
+    f(Layout565{});
+  else if (r == 0x7C00 && g == 0x03E0 && b == 0x001F)
+    f(Layout555{});
+  else
+    f(CurrentLayout());
+}
 
 // Per component, v × factor truncated and held to the component's range
 // (factors below 0 count as 0), shifted into place.
+template <typename L>
 struct ScaleTables {
-  Components comps;
+  L layout;
   uint16_t scaled[3][64];
 
-  explicit ScaleTables(const float (&factor)[3]) : comps(CurrentComponents()) {
+  ScaleTables(const L& l, const float (&factor)[3]) : layout(l) {
     for (int c = 0; c < 3; ++c) {
-      const Component& k = comps.c[c];
       const float f = ClampFloat(factor[c], 0.0f, 64.0f);
-      for (uint32_t v = 0; v <= k.levels; ++v) {
-        const auto level = static_cast<uint32_t>(TruncClamped(static_cast<float>(v) * f, 0, k.levels));
-        scaled[c][v] = static_cast<uint16_t>(level << k.shift);
+      for (uint32_t v = 0; v <= l.levels[c]; ++v) {
+        const auto level = static_cast<uint32_t>(TruncClamped(static_cast<float>(v) * f, 0, l.levels[c]));
+        scaled[c][v] = static_cast<uint16_t>(level << l.shift[c]);
       }
     }
   }
   uint16_t Scale(uint32_t s) const {
-    return static_cast<uint16_t>(scaled[0][comps.c[0].Of(s)] | scaled[1][comps.c[1].Of(s)] |
-                                 scaled[2][comps.c[2].Of(s)]);
+    return static_cast<uint16_t>(scaled[0][Part(layout, s, 0)] | scaled[1][Part(layout, s, 1)] |
+                                 scaled[2][Part(layout, s, 2)]);
   }
 };
 

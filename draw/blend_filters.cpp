@@ -18,16 +18,17 @@ using blend::Needs;
 constexpr uint32_t kReciprocal[6] = {0, 65536, 32768, 21846, 16384, 13108};
 
 // Exact division of sums of up to 31 × count by count, through one multiply
-// where the reciprocal is exact (31 × count² below 2^40).
+// where the rounded-up reciprocal is exact (31 × count² below 2^40).
 class Divider {
  public:
   explicit Divider(uint32_t count)
-      : count_(count), exact_(31ull * count * count < (1ull << 40)), reciprocal_(((1ull << 40) + count - 1) / count) {}
+      : count_(count), exact_(count <= kExactUpTo), reciprocal_(((1ull << 40) + count - 1) / count) {}
   uint32_t operator()(uint32_t sum) const {
     return exact_ ? static_cast<uint32_t>((uint64_t{sum} * reciprocal_) >> 40) : sum / count_;
   }
 
  private:
+  static constexpr uint32_t kExactUpTo = 150000;  // 31 × 150000² < 2^40
   uint32_t count_;
   bool exact_;
   uint64_t reciprocal_;

@@ -168,7 +168,7 @@ TEST_F(BlendTest, GlowSpreadsFadingLightAndMovesThroughTheNoise) {
 TEST_F(BlendTest, BlurAveragesTheBlockMovedBackInsideTheRectangle) {
   Start();
   const uint32_t blue[2][3] = {{4, 8, 16}, {12, 20, 28}};
-  DrawObjectId id = MakeObject(3, 2, [&](int x, int y) { return 0x0800 | blue[y][x]; });  // red level 1
+  DrawObjectId id = MakeObject(3, 2, [&](int x, int y) { return 0x0800 | blue[y % 2][x]; });  // red level 1
   const uint32_t blurred[3] = {11, 18, 18};  // (4+8+12+20)/4, (8+16+20+28)/4, the second block again
   for (int size : {2, 5}) {  // 5 is held to the rectangle's height, 2
     ktDraw::ClearScreen();
@@ -208,7 +208,7 @@ TEST_F(BlendTest, DisplaceTakesThePixelAsManyRowsBelowAsTheMapIsRed) {
   Start();
   // Map reds 2, 0 (a green pixel), 1, 5 down one column.
   const uint32_t map[4] = {2u << 11, 0x0040, 1u << 11, 5u << 11};
-  DrawObjectId id = MakeObject(1, 4, [&](int, int y) { return map[y]; });
+  DrawObjectId id = MakeObject(1, 4, [&](int, int y) { return map[y % 4]; });
   const uint32_t old[5] = {0x1111, 0x2222, 0x3333, 0x4444, 0x5555};
   for (int y = 0; y < 5; ++y) SetBack(7, 30 + y, old[y]);
   ASSERT_EQ(ktDraw::PutDisplace(7, 30, 1.0f, id, 0, 0, 1, 4), 1);

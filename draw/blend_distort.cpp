@@ -1,7 +1,9 @@
 // The distorting blending blits: ripple, rotations with zoom and tiling, the
 // receding floor, and the smear.
 #include <cmath>
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "draw/blend.h"
 #include "draw/blend_frame.h"
@@ -116,13 +118,20 @@ int PutRipple(int32_t x, int32_t y, int32_t amplitude, int32_t frequency, int32_
         blend::TruncClamped(rise[a] * static_cast<double>(slant), -(int64_t{1} << 30), int64_t{1} << 30));
   }
   const int64_t width = int64_t{r} - l, height = int64_t{b} - t, cu = width / 2, cv = height / 2;
+  // Within a row the wave's degree depends on the distance from the centre
+  // column only: worked out once for each distance the row meets.
+  std::vector<int32_t> degree(static_cast<size_t>(std::max(cu, width - 1 - cu)) + 1);
   for (int64_t v = 0; v < height; v += step) {
     const uint16_t* s = f.src.Row(t + static_cast<int32_t>(v)) + l;
     const int64_t dv = v - cv;
+    std::fill(degree.begin(), degree.end(), -1);
     for (int64_t u = 0; u < width; u += step) {
-      const int64_t du = u - cu;
-      const double dist = std::sqrt(static_cast<double>(du * du + dv * dv));
-      const auto a = static_cast<int32_t>(blend::Wrap(static_cast<int64_t>(dist * frequency), 360));
+      const int64_t du = u < cu ? cu - u : u - cu;
+      int32_t& a = degree[static_cast<size_t>(du)];
+      if (a < 0) {
+        const double dist = std::sqrt(static_cast<double>(du * du + dv * dv));
+        a = static_cast<int32_t>(blend::Wrap(static_cast<int64_t>(dist * frequency), 360));
+      }
       const int64_t dx = x + u + shift[a], dy = y + v - rise[a];
       if (f.Writable(dx, dy)) f.dst.At(static_cast<int32_t>(dx), static_cast<int32_t>(dy)) = s[u];
     }

@@ -84,44 +84,42 @@ int PutBlur(int32_t x, int32_t y, int32_t size, DrawObjectId id, int32_t l, int3
     const int32_t c0 = std::min(box.u0, box.width - n);
     const int32_t c1 = std::min(box.u0 + box.w - 1, box.width - n) + n;
     const int32_t span = c1 - c0;
-    // Per column of c0 .. c1 − 1, the level sums of the rows of the current
-    // block; then their running sums along the row, per component.
-    std::vector<uint32_t> columns(3 * static_cast<size_t>(span), 0), running(3 * (static_cast<size_t>(span) + 1), 0);
-    auto addRow = [&](int32_t v, bool add) {
-      const uint16_t* s = f.src.Row(top + v) + left + c0;
-      for (int32_t i = 0; i < span; ++i) {
-        const uint8_t* c = ComponentTable[s[i]];
-        uint32_t* sum = &columns[3 * static_cast<size_t>(i)];
-        if (add) {
-          sum[0] += c[0];
-          sum[1] += c[1];
-          sum[2] += c[2];
-        } else {
-          sum[0] -= c[0];
-          sum[1] -= c[1];
-          sum[2] -= c[2];
-        }
-      }
-    };
+    // Per component and column of c0 .. c1 − 1, the level sums of the rows of
+    // the current block; then their running sums along the row.
+    const size_t columns = static_cast<size_t>(span);
+    std::vector<uint32_t> sums(3 * columns, 0), running(3 * (columns + 1), 0);
+    uint32_t* sum[3] = {&sums[0], &sums[columns], &sums[2 * columns]};
+    uint32_t* run[3] = {&running[0], &running[columns + 1], &running[2 * (columns + 1)]};
+    auto sourceRow = [&](int32_t v) { return f.src.Row(top + v) + left + c0; };
     int32_t blockTop = std::min(box.v0, box.height - n);
-    for (int32_t k = 0; k < n; ++k) addRow(blockTop + k, true);
+    for (int32_t k = 0; k < n; ++k) {
+      const uint16_t* s = sourceRow(blockTop + k);
+      for (int32_t i = 0; i < span; ++i)
+        for (int c = 0; c < 3; ++c) sum[c][i] += ComponentTable[s[i]][c];
+    }
     const Divider divide(static_cast<uint32_t>(n) * static_cast<uint32_t>(n));
+    const uint32_t r5 = PixelFormat.red.shift5, g5 = PixelFormat.green.shift5, b5 = PixelFormat.blue.shift5;
     for (int32_t row = 0; row < box.h; ++row) {
       const int32_t v = box.v0 + row;
+      // The block moves down a row: the row it leaves out, the row it takes in.
       for (const int32_t want = std::min(v, box.height - n); blockTop < want; ++blockTop) {
-        addRow(blockTop, false);
-        addRow(blockTop + n, true);
+        const uint16_t *out = sourceRow(blockTop), *in = sourceRow(blockTop + n);
+        for (int32_t i = 0; i < span; ++i) {
+          const uint8_t *o = ComponentTable[out[i]], *e = ComponentTable[in[i]];
+          for (int c = 0; c < 3; ++c) sum[c][i] += static_cast<uint32_t>(e[c]) - o[c];
+        }
       }
-      for (int32_t i = 0; i < span; ++i)
-        for (int c = 0; c < 3; ++c) running[3 * (i + 1) + c] = running[3 * i + c] + columns[3 * i + c];
+      for (int c = 0; c < 3; ++c)
+        for (int32_t i = 0; i < span; ++i) run[c][i + 1] = run[c][i] + sum[c][i];
       const uint16_t* s = f.src.Row(top + v) + left;
       uint16_t* d = f.dst.Row(box.y + row) + box.x;
       for (int32_t i = 0; i < box.w; ++i) {
         const int32_t u = box.u0 + i;
         if (s[u] == 0) continue;
-        const size_t from = 3 * static_cast<size_t>(std::min(u, box.width - n) - c0), to = from + 3 * n;
-        d[i] = PixelOfLevels(divide(running[to] - running[from]), divide(running[to + 1] - running[from + 1]),
-                             divide(running[to + 2] - running[from + 2]));
+        const int32_t from = std::min(u, box.width - n) - c0, to = from + n;
+        d[i] = static_cast<uint16_t>((divide(run[0][to] - run[0][from]) << r5) |
+                                     (divide(run[1][to] - run[1][from]) << g5) |
+                                     (divide(run[2][to] - run[2][from]) << b5));
       }
     }
   });

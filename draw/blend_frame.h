@@ -94,6 +94,28 @@ void EachPixel(const Frame& f, const Box& b, Op op) {
   }
 }
 
+// EachPixel for an operation that costs more than a comparison: a pixel pair
+// equal to the one before (runs of one colour over runs of one colour, as in
+// most pictures) takes the result again instead of working it out.
+template <typename Op>
+void EachPixelRepeating(const Frame& f, const Box& b, Op op) {
+  for (int32_t row = 0; row < b.h; ++row) {
+    const uint16_t* s = f.src.Row(b.sy + row) + b.sx;
+    uint16_t* d = f.dst.Row(b.y + row) + b.x;
+    uint16_t lastS = 0, lastD = 0, last = 0;  // source 0 is never worked out
+    for (int32_t i = 0; i < b.w; ++i) {
+      const uint16_t sp = s[i], dp = d[i];
+      if (sp == 0) continue;
+      if (sp != lastS || dp != lastD) {
+        lastS = sp;
+        lastD = dp;
+        last = op(sp, dp);
+      }
+      d[i] = last;
+    }
+  }
+}
+
 // EachPixel with the pixel's column u and row v within the whole rectangle:
 // op(s, d, u, v).
 template <typename Op>

@@ -81,7 +81,7 @@ int PutAlpha3(int32_t x, int32_t y, float alphaRed, float alphaGreen, float alph
     blend::WithLayout([&](auto layout) {
       PairTables<decltype(layout)> tables;
       BuildAlphaTables(tables, layout, {alphaRed, alphaGreen, alphaBlue});
-      blend::EachPixel(f, box, [&tables](uint16_t s, uint16_t d) { return tables.Mix(s, d); });
+      blend::EachPixelRepeating(f, box, [&tables](uint16_t s, uint16_t d) { return tables.Mix(s, d); });
     });
   });
 }
@@ -119,7 +119,7 @@ int PutFade3(int32_t x, int32_t y, int32_t levelRed, int32_t levelGreen, int32_t
              int32_t l, int32_t t, int32_t r, int32_t b) {
   return blend::Run(Needs::Tables, x, y, id, l, t, r, b, [&](const Frame& f, const Box& box) {
     const Planes cross(CrossTable, FadePlane(levelRed), FadePlane(levelGreen), FadePlane(levelBlue));
-    blend::EachPixel(f, box, cross);
+    blend::EachPixelRepeating(f, box, cross);
   });
 }
 
@@ -144,13 +144,13 @@ int PutAddLevel(int32_t x, int32_t y, float amount, DrawObjectId id, int32_t l, 
   return blend::Run(Needs::Tables, x, y, id, l, t, r, b, [&](const Frame& f, const Box& box) {
     const float a = blend::ClampFloat(amount, 0.0f, 1.0f);
     const uint32_t plane = static_cast<uint32_t>(blend::TruncClamped(31.0f - a * 31.0f, 0, 31)) * 1024u;
-    blend::EachPixel(f, box, Planes(AddSubTable, plane, plane, plane));
+    blend::EachPixelRepeating(f, box, Planes(AddSubTable, plane, plane, plane));
   });
 }
 
 int PutSub(int32_t x, int32_t y, DrawObjectId id, int32_t l, int32_t t, int32_t r, int32_t b) {
   return blend::Run(Needs::Tables, x, y, id, l, t, r, b, [](const Frame& f, const Box& box) {
-    blend::EachPixel(f, box, [](uint16_t s, uint16_t d) {
+    blend::EachPixelRepeating(f, box, [](uint16_t s, uint16_t d) {
       const uint32_t red = ComponentTable[s][0];
       const uint8_t* cd = ComponentTable[d];
       return static_cast<uint16_t>(SubTable[0][cd[0] * 32u + red] | SubTable[1][cd[1] * 32u + red] |

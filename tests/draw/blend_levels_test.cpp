@@ -21,9 +21,11 @@ struct Pair {
   uint32_t s, d;
 };
 // A handful of source and destination pixels: white on black, the pure
-// components on each other, mid greys, odd mixtures, a dim source on white.
+// components on each other, mid greys, odd mixtures, a dim source on white;
+// a pair again, and then its source over another destination.
 const std::vector<Pair> kPairs = {{0xFFFF, 0x0000}, {0xF800, 0x07E0}, {0x07E0, 0x001F}, {0x8410, 0x4208},
-                                  {0x1234, 0xBEEF}, {0x0001, 0xFFFF}, {0x7BEF, 0x39E7}, {0xA5C3, 0x5A3C}};
+                                  {0x8410, 0x4208}, {0x8410, 0xFFFF}, {0x1234, 0xBEEF}, {0x0001, 0xFFFF},
+                                  {0x7BEF, 0x39E7}, {0xA5C3, 0x5A3C}};
 
 using Member = std::function<int(int32_t x, int32_t y, DrawObjectId id, int32_t r)>;
 using Formula = std::function<uint32_t(uint32_t s, uint32_t d)>;

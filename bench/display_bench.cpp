@@ -18,6 +18,8 @@
 #include "platform/ddraw/ddraw.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/window.h"
+#include "sound/effects.h"
+#include "sound/music.h"
 #include "tests/support/test_window.h"
 
 namespace {
@@ -165,7 +167,12 @@ struct Display {
         }
     }
   }
-  ~Display() { ktDraw::CloseScreen(); }
+  // Closed as the shutdown closes it: the music's synthesizer stops too.
+  ~Display() {
+    ktMusic::Close();
+    ktDraw::CloseScreen();
+    ktSound::Release();
+  }
   void Draw(int frame, bool present) {
     ktDraw::ClearScreen();
     for (int t = 0; t < 48; ++t)
@@ -192,15 +199,25 @@ void Frame(benchmark::State& state, bool present) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(Keyed, ours_rgb565, platform::LayoutRgb565(), SDL_PIXELFORMAT_RGB565, false, Who::Ours);
-BENCHMARK_CAPTURE(Keyed, sdl_rgb565, platform::LayoutRgb565(), SDL_PIXELFORMAT_RGB565, false, Who::SdlKey);
-BENCHMARK_CAPTURE(Keyed, sdlrle_rgb565, platform::LayoutRgb565(), SDL_PIXELFORMAT_RGB565, false, Who::SdlRle);
-BENCHMARK_CAPTURE(Keyed, ours_xrgb8888, platform::LayoutXrgb8888(), SDL_PIXELFORMAT_RGB888, false, Who::Ours);
-BENCHMARK_CAPTURE(Keyed, sdl_xrgb8888, platform::LayoutXrgb8888(), SDL_PIXELFORMAT_RGB888, false, Who::SdlKey);
-BENCHMARK_CAPTURE(Keyed, sdlrle_xrgb8888, platform::LayoutXrgb8888(), SDL_PIXELFORMAT_RGB888, false, Who::SdlRle);
-BENCHMARK_CAPTURE(Keyed, oursnoisy_rgb565, platform::LayoutRgb565(), SDL_PIXELFORMAT_RGB565, true, Who::Ours);
-BENCHMARK_CAPTURE(Keyed, sdlnoisy_rgb565, platform::LayoutRgb565(), SDL_PIXELFORMAT_RGB565, true, Who::SdlKey);
-BENCHMARK_CAPTURE(Keyed, sdlrlenoisy_rgb565, platform::LayoutRgb565(), SDL_PIXELFORMAT_RGB565, true, Who::SdlRle);
+// Each keyed figure warms up first, so that none pays for being run first.
+BENCHMARK_CAPTURE(Keyed, ours_rgb565, platform::LayoutRgb565(), SDL_PIXELFORMAT_RGB565, false, Who::Ours)
+    ->MinWarmUpTime(0.1);
+BENCHMARK_CAPTURE(Keyed, sdl_rgb565, platform::LayoutRgb565(), SDL_PIXELFORMAT_RGB565, false, Who::SdlKey)
+    ->MinWarmUpTime(0.1);
+BENCHMARK_CAPTURE(Keyed, sdlrle_rgb565, platform::LayoutRgb565(), SDL_PIXELFORMAT_RGB565, false, Who::SdlRle)
+    ->MinWarmUpTime(0.1);
+BENCHMARK_CAPTURE(Keyed, ours_xrgb8888, platform::LayoutXrgb8888(), SDL_PIXELFORMAT_RGB888, false, Who::Ours)
+    ->MinWarmUpTime(0.1);
+BENCHMARK_CAPTURE(Keyed, sdl_xrgb8888, platform::LayoutXrgb8888(), SDL_PIXELFORMAT_RGB888, false, Who::SdlKey)
+    ->MinWarmUpTime(0.1);
+BENCHMARK_CAPTURE(Keyed, sdlrle_xrgb8888, platform::LayoutXrgb8888(), SDL_PIXELFORMAT_RGB888, false, Who::SdlRle)
+    ->MinWarmUpTime(0.1);
+BENCHMARK_CAPTURE(Keyed, oursnoisy_rgb565, platform::LayoutRgb565(), SDL_PIXELFORMAT_RGB565, true, Who::Ours)
+    ->MinWarmUpTime(0.1);
+BENCHMARK_CAPTURE(Keyed, sdlnoisy_rgb565, platform::LayoutRgb565(), SDL_PIXELFORMAT_RGB565, true, Who::SdlKey)
+    ->MinWarmUpTime(0.1);
+BENCHMARK_CAPTURE(Keyed, sdlrlenoisy_rgb565, platform::LayoutRgb565(), SDL_PIXELFORMAT_RGB565, true, Who::SdlRle)
+    ->MinWarmUpTime(0.1);
 BENCHMARK_CAPTURE(Solid, ours, true);
 BENCHMARK_CAPTURE(Solid, memcpy, false);
 BENCHMARK(Clear)->Unit(benchmark::kMicrosecond);

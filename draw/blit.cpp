@@ -24,13 +24,10 @@ void ClippedCopy(IDirectDrawSurface* target, int32_t x, int32_t y, DrawObjectId 
                  int32_t b, DWORD flags) {
   IDirectDrawSurface* source = ObjectSurface(id);
   if (!target || !source) return;
-  // 64-bit edges: callers' coordinates may be anywhere in the 32-bit range.
-  int64_t L = l, T = t, R = r, B = b, X = x, Y = y;
-  if (!ClipToClipRect(X, Y, L, T, R, B)) return;
-  if (L < INT32_MIN || T < INT32_MIN || R > INT32_MAX || B > INT32_MAX) return;
-  RECT rect{static_cast<LONG>(L), static_cast<LONG>(T), static_cast<LONG>(R), static_cast<LONG>(B)};
-  HRESULT hr = target->BltFast(static_cast<DWORD>(static_cast<int32_t>(X)), static_cast<DWORD>(static_cast<int32_t>(Y)),
-                               source, &rect, flags);
+  CopyArea a{};
+  if (!ClipCopy(x, y, l, t, r, b, a)) return;
+  RECT rect{a.left, a.top, a.right, a.bottom};
+  HRESULT hr = target->BltFast(static_cast<DWORD>(a.x), static_cast<DWORD>(a.y), source, &rect, flags);
   if (hr == DDERR_SURFACELOST) RestoreObjects();
 }
 
@@ -43,10 +40,10 @@ HRESULT Fill(IDirectDrawSurface* surface, int32_t l, int32_t t, int32_t r, int32
   return surface->Blt(&rect, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
 }
 
-}  // namespace
-
-bool ClipToClipRect(int64_t& x, int64_t& y, int64_t& left, int64_t& top, int64_t& right, int64_t& bottom) {
-  const int64_t cl = ClipRect[0], ct = ClipRect[1], cr = ClipRect[2], cb = ClipRect[3];
+// The one clipping of the copies, on 64-bit edges in place.
+bool ClipEdges(const int32_t (&clip)[4], int64_t& x, int64_t& y, int64_t& left, int64_t& top, int64_t& right,
+               int64_t& bottom) {
+  const int64_t cl = clip[0], ct = clip[1], cr = clip[2], cb = clip[3];
   if (x + (right - left) > cr) right = cr - x + left;
   if (y + (bottom - top) > cb) bottom = cb - y + top;
   if (x < cl) {
@@ -58,6 +55,27 @@ bool ClipToClipRect(int64_t& x, int64_t& y, int64_t& left, int64_t& top, int64_t
     y = ct;
   }
   return right >= left && bottom >= top;
+}
+
+}  // namespace
+
+bool ClipToClipRect(int64_t& x, int64_t& y, int64_t& left, int64_t& top, int64_t& right, int64_t& bottom) {
+  return ClipEdges(ClipRect, x, y, left, top, right, bottom);
+}
+
+bool ClipCopy(int32_t x, int32_t y, int32_t l, int32_t t, int32_t r, int32_t b, CopyArea& area) {
+  return ClipCopy(ClipRect, x, y, l, t, r, b, area);
+}
+
+bool ClipCopy(const int32_t (&clip)[4], int32_t x, int32_t y, int32_t l, int32_t t, int32_t r, int32_t b,
+              CopyArea& area) {
+  // 64-bit edges: callers' coordinates may be anywhere in the 32-bit range.
+  int64_t L = l, T = t, R = r, B = b, X = x, Y = y;
+  if (!ClipEdges(clip, X, Y, L, T, R, B)) return false;
+  if (L < INT32_MIN || T < INT32_MIN || R > INT32_MAX || B > INT32_MAX) return false;
+  area = CopyArea{static_cast<int32_t>(X), static_cast<int32_t>(Y), static_cast<int32_t>(L),
+                  static_cast<int32_t>(T), static_cast<int32_t>(R), static_cast<int32_t>(B)};
+  return true;
 }
 
 void Put(int32_t x, int32_t y, DrawObjectId id, int32_t left, int32_t top, int32_t right, int32_t bottom) {

@@ -11,9 +11,21 @@ namespace ktDraw {
 
 extern int32_t ClipRect[4];  // left, top, right, bottom; right and bottom exclusive
 
-// The clipping of the copies: cuts the source rectangle (left, top, right,
-// bottom) drawn at (x, y) so that it lands inside the ClipRect. False when
-// nothing is left (right < left or bottom < top); an empty rectangle is true.
+// A copy after clipping: the destination's top-left corner and the part of the
+// source rectangle that lands inside the ClipRect.
+struct CopyArea {
+  int32_t x, y;
+  int32_t left, top, right, bottom;
+};
+// The copies' clipping: a right or bottom edge beyond the ClipRect is pulled
+// in, a destination left of or above it starts at its edge with as many source
+// columns or rows dropped. False when nothing remains (the clipped rectangle is
+// inverted); an empty rectangle still gives true. The first form clips against
+// the ClipRect, the second against any clip rectangle of the same layout.
+bool ClipCopy(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right, int32_t bottom, CopyArea& area);
+bool ClipCopy(const int32_t (&clip)[4], int32_t x, int32_t y, int32_t left, int32_t top, int32_t right,
+              int32_t bottom, CopyArea& area);
+// The same clipping on 64-bit edges, in place, against the ClipRect.
 bool ClipToClipRect(int64_t& x, int64_t& y, int64_t& left, int64_t& top, int64_t& right, int64_t& bottom);
 
 // Copies clipped against the ClipRect: keyed (Put, PutOn) leave out the source

@@ -15,6 +15,11 @@ uint16_t SubTable[3][32 * 32];
 uint16_t ThirdTable[94];
 uint8_t NoiseTable[10000];
 
+namespace {
+// The masks the 16-bit tables were last built for; all zero before the first build.
+uint32_t g_tableMasks[3] = {0, 0, 0};
+}  // namespace
+
 void BuildSineTable() {
   // pi and 1/180 are double constants; the products, the sine and the scaling
   // are carried in long double, which decides the whole-valued entries.
@@ -26,7 +31,15 @@ void BuildSineTable() {
   }
 }
 
+bool SixteenBitTablesReady() {
+  return g_tableMasks[0] != 0 && g_tableMasks[0] == PixelFormat.red.mask && g_tableMasks[1] == PixelFormat.green.mask &&
+         g_tableMasks[2] == PixelFormat.blue.mask;
+}
+
 void BuildSixteenBitTables(const PixelFormatInfo& f) {
+  g_tableMasks[0] = f.red.mask;
+  g_tableMasks[1] = f.green.mask;
+  g_tableMasks[2] = f.blue.mask;
   std::fill(&ComponentTable[0][0], &ComponentTable[0][0] + sizeof(ComponentTable), uint8_t{0});
   auto halve = [](uint32_t v, uint32_t levels) { return static_cast<uint8_t>(levels == 0x3F ? v / 2 : v); };
   for (uint32_t r = 0; r <= f.red.levels && r < 256; ++r)

@@ -23,5 +23,8 @@ void BuildSineTable();
 // ComponentTable, CrossTable, AddSubTable, SubTable, ThirdTable and NoiseTable,
 // in that order; NoiseTable takes 10,000 draws from the shared generator.
 void BuildSixteenBitTables(const PixelFormatInfo& format);
+// True when the 16-bit tables were built for the layout of the current
+// PixelFormat, that is for this display.
+bool SixteenBitTablesReady();
 
 }  // namespace ktDraw

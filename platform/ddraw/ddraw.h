@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ddraw/client_picture.h"
+#include "platform/ddraw/span_cache.h"
 #include "platform/pixel_buffer.h"
 #include "platform/win_types.h"
 
@@ -224,6 +225,7 @@ class IDirectDrawSurface {
   HDC dc_ = nullptr;
   IDirectDrawClipper* clipper_ = nullptr;
   platform::ClientPicture picture_;
+  mutable platform::blit::SpanCache spans_;  // as a keyed source; a cache
 };
 
 class IDirectDraw {

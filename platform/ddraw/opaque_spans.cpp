@@ -99,8 +99,8 @@ void OpaqueSpans::Build(const uint8_t* bits, ptrdiff_t pitch, int width, int hei
   bytesPerPixel_ = bytesPerPixel;
   key_ = key & mask;
   mask_ = mask;
-  spans_.clear();
-  rows_.assign(static_cast<size_t>(std::max(height, 0)), Row{});
+  segments_.clear();
+  rowStart_.assign(static_cast<size_t>(std::max(height, 0)) + 1, 0);
   allSelect_ = true;
   allOpaque_ = true;
   std::vector<int32_t> edges;
@@ -118,16 +118,20 @@ void OpaqueSpans::Build(const uint8_t* bits, ptrdiff_t pitch, int width, int hei
         ScanRow<4>(row, width, key_, mask, edges);
         break;
     }
-    Row& r = rows_[static_cast<size_t>(y)];
-    r.first = static_cast<uint32_t>(spans_.size());
-    r.count = static_cast<uint32_t>(edges.size() / 2);
-    for (size_t i = 0; i < edges.size(); i += 2) spans_.push_back(OpaqueRun{edges[i], edges[i + 1]});
-    if (r.count != 1 || edges[0] != 0 || edges[1] != width) allOpaque_ = false;
-    if (r.count == 0) continue;
+    rowStart_[static_cast<size_t>(y)] = static_cast<uint32_t>(segments_.size());
+    const size_t runs = edges.size() / 2;
+    if (runs != 1 || edges[0] != 0 || edges[1] != width) allOpaque_ = false;
+    if (runs == 0) continue;
     const int64_t extentBytes = int64_t{edges.back() - edges.front()} * bytesPerPixel;
-    r.select = r.count > 1 && int64_t{r.count} * kBytesPerRunForCopy > extentBytes;
-    if (!r.select) allSelect_ = false;
+    const bool select = runs > 1 && static_cast<int64_t>(runs) * kBytesPerRunForCopy > extentBytes;
+    if (!select) allSelect_ = false;
+    if (select) {
+      segments_.push_back(Segment{y, edges.front(), edges.back(), 1});
+      continue;
+    }
+    for (size_t i = 0; i < edges.size(); i += 2) segments_.push_back(Segment{y, edges[i], edges[i + 1], 0});
   }
+  rowStart_[static_cast<size_t>(std::max(height, 0))] = static_cast<uint32_t>(segments_.size());
 }
 
 bool OpaqueSpans::BuiltFor(int width, int height, int bytesPerPixel, uint32_t key, uint32_t mask) const {
@@ -142,38 +146,29 @@ bool HasAvx2() {
 }
 #endif
 
-// The copy loop, compiled twice: for the baseline processor and with AVX2.
+// The copy loop, compiled for each pixel size, for the baseline processor
+// and with AVX2.
+template <int Bpp>
 struct SpanCopy {
   __attribute__((always_inline)) static inline void Rows(const OpaqueSpans& o, uint8_t* dst, ptrdiff_t dstPitch,
                                                          const uint8_t* src, ptrdiff_t srcPitch, int left, int top,
                                                          int width, int rows) {
-    const int bpp = o.bytesPerPixel_;
-    const int right = left + width;
-    const bool wholeRows = left == 0 && width == o.width_;
-    for (int y = 0; y < rows; ++y, dst += dstPitch, src += srcPitch) {
-      const OpaqueSpans::Row& row = o.rows_[static_cast<size_t>(top + y)];
-      if (row.count == 0) continue;
-      const OpaqueRun* run = o.spans_.data() + row.first;
-      const OpaqueRun* end = run + row.count;
-      if (row.select) {
-        const int lo = std::max(run->begin, left), hi = std::min(end[-1].end, right);
-        if (lo < hi)
-          CopyRowsKeyed(dst + static_cast<ptrdiff_t>(lo - left) * bpp, dstPitch,
-                        src + static_cast<ptrdiff_t>(lo - left) * bpp, srcPitch, hi - lo, 1, bpp, o.key_, o.mask_);
-        continue;
-      }
-      if (wholeRows) {
-        for (; run != end; ++run)
-          CopyRun(dst + static_cast<ptrdiff_t>(run->begin) * bpp, src + static_cast<ptrdiff_t>(run->begin) * bpp,
-                  static_cast<size_t>(run->end - run->begin) * bpp);
-        continue;
-      }
-      for (; run != end && run->begin < right; ++run) {
-        const int lo = std::max(run->begin, left), hi = std::min(run->end, right);
-        if (lo < hi)
-          CopyRun(dst + static_cast<ptrdiff_t>(lo - left) * bpp, src + static_cast<ptrdiff_t>(lo - left) * bpp,
-                  static_cast<size_t>(hi - lo) * bpp);
-      }
+    const OpaqueSpans::Segment* s = o.segments_.data() + o.rowStart_[static_cast<size_t>(top)];
+    const OpaqueSpans::Segment* const end = o.segments_.data() + o.rowStart_[static_cast<size_t>(top + rows)];
+    // The whole width (the common case: a sprite drawn whole or cut only at
+    // the top or bottom) needs no cutting of runs.
+    const int lo = left == 0 && width == o.width_ ? INT32_MIN : left;
+    const int hi = left + width;
+    for (; s != end; ++s) {
+      const int from = std::max(s->begin, lo), to = std::min(s->end, hi);
+      if (from >= to) continue;
+      const ptrdiff_t y = s->row - top, x = static_cast<ptrdiff_t>(from - left) * Bpp;
+      uint8_t* d = dst + y * dstPitch + x;
+      const uint8_t* p = src + y * srcPitch + x;
+      if (s->select)
+        CopyRowsKeyed(d, dstPitch, p, srcPitch, to - from, 1, Bpp, o.key_, o.mask_);
+      else
+        CopyRun(d, p, static_cast<size_t>(to - from) * Bpp);
     }
   }
   static void Baseline(const OpaqueSpans& o, uint8_t* dst, ptrdiff_t dstPitch, const uint8_t* src,
@@ -189,6 +184,18 @@ struct SpanCopy {
 #endif
 };
 
+template <int Bpp>
+void CopySpans(const OpaqueSpans& o, uint8_t* dst, ptrdiff_t dstPitch, const uint8_t* src, ptrdiff_t srcPitch,
+               int left, int top, int width, int rows) {
+#if defined(__x86_64__)
+  if (HasAvx2()) {
+    SpanCopy<Bpp>::Avx2(o, dst, dstPitch, src, srcPitch, left, top, width, rows);
+    return;
+  }
+#endif
+  SpanCopy<Bpp>::Baseline(o, dst, dstPitch, src, srcPitch, left, top, width, rows);
+}
+
 void OpaqueSpans::Copy(uint8_t* dst, ptrdiff_t dstPitch, const uint8_t* src, ptrdiff_t srcPitch, int left, int top,
                        int width, int rows) const {
   if (width <= 0 || rows <= 0) return;
@@ -200,13 +207,17 @@ void OpaqueSpans::Copy(uint8_t* dst, ptrdiff_t dstPitch, const uint8_t* src, ptr
     CopyRowsKeyed(dst, dstPitch, src, srcPitch, width, rows, bytesPerPixel_, key_, mask_);
     return;
   }
-#if defined(__x86_64__)
-  if (HasAvx2()) {
-    SpanCopy::Avx2(*this, dst, dstPitch, src, srcPitch, left, top, width, rows);
-    return;
+  switch (bytesPerPixel_) {
+    case 2:
+      CopySpans<2>(*this, dst, dstPitch, src, srcPitch, left, top, width, rows);
+      break;
+    case 3:
+      CopySpans<3>(*this, dst, dstPitch, src, srcPitch, left, top, width, rows);
+      break;
+    default:
+      CopySpans<4>(*this, dst, dstPitch, src, srcPitch, left, top, width, rows);
+      break;
   }
-#endif
-  SpanCopy::Baseline(*this, dst, dstPitch, src, srcPitch, left, top, width, rows);
 }
 
 }  // namespace platform::blit

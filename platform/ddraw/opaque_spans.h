@@ -11,11 +11,6 @@
 
 namespace platform::blit {
 
-// One run of opaque pixels in a row: columns [begin, end).
-struct OpaqueRun {
-  int32_t begin, end;
-};
-
 class OpaqueSpans {
  public:
   // Scans the whole picture: a pixel is opaque when (value AND mask) != key.
@@ -32,18 +27,25 @@ class OpaqueSpans {
   void Copy(uint8_t* dst, ptrdiff_t dstPitch, const uint8_t* src, ptrdiff_t srcPitch, int left, int top, int width,
             int rows) const;
 
-  // For tests: whether row y is copied with compare-and-select.
-  bool RowUsesSelect(int y) const { return rows_[static_cast<size_t>(y)].select; }
-  int SpanCount(int y) const { return static_cast<int>(rows_[static_cast<size_t>(y)].count); }
+  // For tests: whether row y is copied with compare-and-select, and the
+  // pieces a copy of row y works through (its runs, or its one extent).
+  bool RowUsesSelect(int y) const { return SpanCount(y) > 0 && segments_[rowStart_[static_cast<size_t>(y)]].select; }
+  int SpanCount(int y) const {
+    return static_cast<int>(rowStart_[static_cast<size_t>(y) + 1] - rowStart_[static_cast<size_t>(y)]);
+  }
 
  private:
-  struct Row {
-    uint32_t first = 0, count = 0;  // spans_[first .. first + count)
-    bool select = false;
+  // One piece of a row's work: the opaque run [begin, end) copied as bytes,
+  // or, for a row cut into many short runs, the row's opaque extent
+  // [begin, end) taken through compare-and-select.
+  struct Segment {
+    int32_t row, begin, end;
+    uint32_t select;
   };
+  template <int Bpp>
   friend struct SpanCopy;
-  std::vector<OpaqueRun> spans_;
-  std::vector<Row> rows_;
+  std::vector<Segment> segments_;   // row by row, left to right
+  std::vector<uint32_t> rowStart_;  // row y's segments: [rowStart_[y], rowStart_[y + 1])
   int width_ = -1, height_ = -1, bytesPerPixel_ = 0;
   uint32_t key_ = 0, mask_ = 0;
   bool allSelect_ = false;  // every non-empty row selects: one kernel call does it all

@@ -6,7 +6,6 @@
 
 #include "platform/ddraw/blitter.h"
 #include "platform/ddraw/ddraw.h"
-#include "platform/ddraw/span_cache.h"
 #include "platform/ddraw/surface_registry.h"
 #include "platform/diagnostics.h"
 #include "platform/dialogs/presented_frame.h"
@@ -74,7 +73,6 @@ IDirectDrawSurface::IDirectDrawSurface(int32_t width, int32_t height, const plat
 }
 
 IDirectDrawSurface::~IDirectDrawSurface() {
-  platform::blit::DropSpans(this);
   if (g_lastPresenter == this) g_lastPresenter = nullptr;
   platform::detail::UnregisterSurface(this);
 }
@@ -110,7 +108,7 @@ HRESULT IDirectDrawSurface::Lock(RECT* rect, DDSURFACEDESC* desc, DWORD flags, H
   desc->dwFlags |= DDSD_LPSURFACE;
   locked_ = true;
   lockedRect_ = r;
-  platform::blit::ForgetSpans(this);  // the caller may write until Unlock
+  spans_.Forget();  // the caller may write until Unlock
   return DD_OK;
 }
 
@@ -154,7 +152,7 @@ HRESULT IDirectDrawSurface::SetColorKey(DWORD flags, DDCOLORKEY* key) {
   if (platform::ShouldFail("IDirectDrawSurface::SetColorKey")) return DDERR_GENERIC;
   hasKey_ = key != nullptr;
   if (key) key_ = *key;
-  platform::blit::ForgetSpans(this);
+  spans_.Forget();
   return DD_OK;
 }
 
@@ -187,7 +185,7 @@ void IDirectDrawSurface::CopyInto(const platform::PixelBuffer& dst, const IDirec
     const uint32_t mask = CompareMask(source.buffer_.layout);
     const uint32_t key = source.key_.dwColorSpaceLowValue & mask;
     const platform::blit::OpaqueSpans* spans =
-        within ? nullptr : platform::blit::SpansFor(&source, source.buffer_, key, mask);
+        within ? nullptr : source.spans_.For(source.buffer_, key, mask);
     if (spans)
       spans->Copy(out, dst.pitch, src, srcPitch, from.left, from.top, w, h);
     else
@@ -258,7 +256,7 @@ HRESULT IDirectDrawSurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source
   if (right > buffer_.width || bottom > buffer_.height) return DDERR_INVALIDRECT;
   if (source->buffer_.layout.bitsPerPixel != buffer_.layout.bitsPerPixel) return DDERR_INVALIDPARAMS;
   CopyInto(buffer_, *source, from, static_cast<int32_t>(x), static_cast<int32_t>(y), flags & DDBLTFAST_SRCCOLORKEY);
-  platform::blit::ForgetSpans(this);
+  spans_.Forget();
   MirrorToClient(RECT{static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(right),
                       static_cast<int32_t>(bottom)});
   PresentIfPrimary();
@@ -300,7 +298,7 @@ HRESULT IDirectDrawSurface::Blt(RECT* destRect, IDirectDrawSurface* source, RECT
              fx);
   }
   WriteBlt(buffer_, to, visible, source, from, flags, fx);
-  platform::blit::ForgetSpans(this);
+  spans_.Forget();
   PresentIfPrimary();
   return DD_OK;
 }
@@ -321,7 +319,7 @@ HRESULT IDirectDrawSurface::GetDC(HDC* dc) {
   if (platform::ShouldFail("IDirectDrawSurface::GetDC")) return DDERR_GENERIC;
   HDC made = platform::CreateSurfaceDC(buffer_);
   if (!made) return DDERR_CANTCREATEDC;
-  platform::blit::ForgetSpans(this);  // GDI may draw until ReleaseDC
+  spans_.Forget();  // GDI may draw until ReleaseDC
   dc_ = made;
   *dc = made;
   return DD_OK;
@@ -342,7 +340,7 @@ HRESULT IDirectDrawSurface::Restore() {
   if (!lost_) return DD_OK;
   if (platform::ShouldFail("IDirectDrawSurface::Restore")) return DDERR_GENERIC;
   std::memset(storage_.data(), kScrambledByte, storage_.size());
-  platform::blit::ForgetSpans(this);
+  spans_.Forget();
   lost_ = false;
   return DD_OK;
 }
@@ -415,8 +413,10 @@ void SetClientAreaPresenter(ClientAreaPresenter presenter) { g_presenter = prese
 namespace platform {
 
 void LoseAllSurfaces() {
-  for (IDirectDrawSurface* s : detail::LiveSurfaces()) s->lost_ = true;
-  blit::ForgetAllSpans();
+  for (IDirectDrawSurface* s : detail::LiveSurfaces()) {
+    s->lost_ = true;
+    s->spans_.Forget();
+  }
 }
 
 int LiveSurfaceCount() { return static_cast<int>(detail::LiveSurfaces().size()); }

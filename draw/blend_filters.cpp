@@ -136,7 +136,7 @@ int PutDisplace(int32_t x, int32_t y, float strength, DrawObjectId id, int32_t l
       for (int32_t i = 0; i < box.w; ++i) {
         if (s[i] == 0) continue;
         const int32_t k = ComponentTable[s[i]][0] - lift;
-        if (k <= 0 || v + k >= box.height || dy + k >= f.dst.height()) continue;
+        if (k <= 0 || v + k >= box.height || dy + k >= f.dst.Height()) continue;
         d[i] = f.dst.Row(dy + k)[box.x + i];
       }
     }

@@ -8,11 +8,12 @@
 
 namespace ktDraw::blend {
 
-Frame::Frame(DrawObjectId id) : src(ObjectSurface(id)), dst(src.locked() ? BackBuffer() : nullptr) {
+Frame::Frame(DrawObjectId id) : src(ObjectSurface(id)), dst(src.Lock() ? BackBuffer() : nullptr) {
+  dst.Lock();
   clip_[0] = std::max(ClipRect[0], 0);
   clip_[1] = std::max(ClipRect[1], 0);
-  clip_[2] = std::min(ClipRect[2], dst.width());
-  clip_[3] = std::min(ClipRect[3], dst.height());
+  clip_[2] = std::min(ClipRect[2], dst.Width());
+  clip_[3] = std::min(ClipRect[3], dst.Height());
 }
 
 LayoutAny CurrentLayout() {
@@ -26,7 +27,7 @@ LayoutAny CurrentLayout() {
 }
 
 bool Frame::Usable(Needs needs) const {
-  if (!src.locked() || !dst.locked() || !src.sixteen() || !dst.sixteen()) return false;
+  if (!src.Locked() || !dst.Locked() || !src.Sixteen() || !dst.Sixteen()) return false;
   // The per-component tables of the members hold up to 64 values a component.
   for (const ComponentFormat* c : {&PixelFormat.red, &PixelFormat.green, &PixelFormat.blue})
     if (c->levels == 0 || c->levels > 63) return false;
@@ -36,7 +37,7 @@ bool Frame::Usable(Needs needs) const {
 int Begin(const Frame& frame, Needs needs, const CopyArea& area, int32_t left, int32_t top, int32_t right,
           int32_t bottom, Box& box) {
   if (!frame.Usable(needs) || !frame.src.ContainsRect(left, top, right, bottom)) return 0;
-  const int32_t surface[4] = {0, 0, frame.dst.width(), frame.dst.height()};
+  const int32_t surface[4] = {0, 0, frame.dst.Width(), frame.dst.Height()};
   CopyArea a{};
   if (!ClipCopy(surface, area.x, area.y, area.left, area.top, area.right, area.bottom, a)) return 1;
   box = Box{a.x, a.y, a.left, a.top, a.right - a.left, a.bottom - a.top, a.left - left, a.top - top,

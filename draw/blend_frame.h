@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "draw/blit.h"
+#include "draw/locked_surface.h"
 #include "draw/pixels16.h"
 
 using DrawObjectId = int32_t;
@@ -36,8 +37,8 @@ class Frame {
   const int32_t (&WriteClip() const)[4] { return clip_; }
   bool Writable(int64_t x, int64_t y) const { return x >= clip_[0] && y >= clip_[1] && x < clip_[2] && y < clip_[3]; }
 
-  Locked16 src;
-  Locked16 dst;
+  LockedSurface src;
+  LockedSurface dst;
 
  private:
   int32_t clip_[4] = {0, 0, 0, 0};

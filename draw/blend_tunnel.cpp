@@ -59,7 +59,7 @@ int PutTunnel(int32_t x, int32_t y, int32_t scrollU, int32_t scrollV, DrawObject
   if (!ClipCopy(x, y, 0, 0, table.width, table.height, area)) return 1;
   blend::Frame f(id);
   if (!f.Usable(blend::Needs::Format) || !f.src.ContainsRect(0, 0, table.textureWidth, table.textureHeight)) return 0;
-  const int32_t surface[4] = {0, 0, f.dst.width(), f.dst.height()};
+  const int32_t surface[4] = {0, 0, f.dst.Width(), f.dst.Height()};
   CopyArea a{};
   if (!ClipCopy(surface, area.x, area.y, area.left, area.top, area.right, area.bottom, a)) return 1;
   const auto tw = static_cast<uint32_t>(table.textureWidth), th = static_cast<uint32_t>(table.textureHeight);

@@ -6,6 +6,7 @@
 #include "app/shell.h"
 #include "draw/blit.h"
 #include "draw/display.h"
+#include "draw/locked_surface.h"
 #include "platform/gdi/gdi.h"
 #include "draw/objects.h"
 #include "draw/random.h"
@@ -215,56 +216,28 @@ void PutSolidStretch(int32_t x, int32_t y, DrawObjectId id, int32_t l, int32_t t
 }
 
 void PutMirror(int32_t x, int32_t y, int32_t mode, DrawObjectId id, int32_t l, int32_t t, int32_t r, int32_t b) {
-  const int32_t cl = ClipRect[0], ct = ClipRect[1], cr = ClipRect[2], cb = ClipRect[3];
-  int32_t w = r - l, h = b - t;
-  int32_t skipX = 0, skipY = 0;  // columns and rows lost on the left and top
-  if (x + w > cr) w = cr - x;
-  if (y + h > cb) h = cb - y;
-  if (x < cl) {
-    skipX = cl - x;
-    w -= skipX;
-    x = cl;
-  }
-  if (y < ct) {
-    skipY = ct - y;
-    h -= skipY;
-    y = ct;
-  }
-  if (w < 0 || h < 0) return;
-  IDirectDrawSurface* source = ObjectSurface(id);
-  IDirectDrawSurface* back = BackBuffer();
-  if (!source || !back) return;
-  DDSURFACEDESC src{}, dst{};
-  src.dwSize = dst.dwSize = sizeof(DDSURFACEDESC);
-  if (source->Lock(nullptr, &src, DDLOCK_WAIT, nullptr) != DD_OK) return;
-  if (back->Lock(nullptr, &dst, DDLOCK_WAIT, nullptr) != DD_OK) {
-    source->Unlock(nullptr);
-    return;
-  }
-  const bool sixteen = src.ddpfPixelFormat.dwRGBBitCount == 16 && dst.ddpfPixelFormat.dwRGBBitCount == 16;
+  CopyArea a{};
+  if (!ClipCopy(x, y, l, t, r, b, a)) return;
+  const int32_t w = a.right - a.left, h = a.bottom - a.top;
+  const int32_t skipX = a.left - l, skipY = a.top - t;  // columns and rows lost on the left and top
+  LockedSurface src(ObjectSurface(id)), back(BackBuffer());
+  if (!src.Described() || !back.Described() || !src.Lock() || !back.Lock()) return;
   const int32_t fullW = r - l, fullH = b - t;
   // Stay inside both surfaces whatever the caller passed.
-  const bool inside = l >= 0 && t >= 0 && r <= static_cast<int32_t>(src.dwWidth) &&
-                      b <= static_cast<int32_t>(src.dwHeight) && x >= 0 && y >= 0 &&
-                      x + w <= static_cast<int32_t>(dst.dwWidth) && y + h <= static_cast<int32_t>(dst.dwHeight);
-  if (sixteen && inside) {
-    const auto* sp = static_cast<const uint8_t*>(src.lpSurface);
-    auto* dp = static_cast<uint8_t*>(dst.lpSurface);
-    for (int32_t row = 0; row < h; ++row) {
-      int32_t u = skipY + row;  // row within the unclipped rectangle
-      int32_t sy = (mode == 2 || mode == 3) ? t + fullH - 1 - u : t + u;
-      const auto* srow = reinterpret_cast<const uint16_t*>(sp + static_cast<ptrdiff_t>(sy) * src.lPitch);
-      auto* drow = reinterpret_cast<uint16_t*>(dp + static_cast<ptrdiff_t>(y + row) * dst.lPitch);
-      for (int32_t col = 0; col < w; ++col) {
-        int32_t v = skipX + col;
-        int32_t sx = (mode == 1 || mode == 3) ? l + fullW - 1 - v : l + v;
-        uint16_t p = srow[sx];
-        if (p != 0) drow[x + col] = p;
-      }
+  const bool inside = src.ContainsRect(l, t, r, b) && back.ContainsRect(a.x, a.y, int64_t{a.x} + w, int64_t{a.y} + h);
+  if (!src.Sixteen() || !back.Sixteen() || !inside) return;
+  for (int32_t row = 0; row < h; ++row) {
+    int32_t u = skipY + row;  // row within the unclipped rectangle
+    int32_t sy = (mode == 2 || mode == 3) ? t + fullH - 1 - u : t + u;
+    const uint16_t* srow = src.Row(sy);
+    uint16_t* drow = back.Row(a.y + row);
+    for (int32_t col = 0; col < w; ++col) {
+      int32_t v = skipX + col;
+      int32_t sx = (mode == 1 || mode == 3) ? l + fullW - 1 - v : l + v;
+      uint16_t p = srow[sx];
+      if (p != 0) drow[a.x + col] = p;
     }
   }
-  back->Unlock(nullptr);
-  source->Unlock(nullptr);
 }
 
 }  // namespace ktDraw

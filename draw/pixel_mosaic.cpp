@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "draw/display.h"
-#include "draw/locked_surface.h"
+#include "draw/pixel_effects_common.h"
 #include "draw/pixel_effects.h"
 
 namespace ktDraw {
@@ -34,9 +34,9 @@ int CircleMosaic(int32_t x, int32_t y, int32_t radius, int32_t block) {
     for (int64_t bx = BlockStart(a.left, originX, size); bx < a.right; bx += size) {
       const int64_t left = std::max<int64_t>(bx, a.left), right = std::min<int64_t>(bx + size, a.right);
       uint8_t colour[4];
-      std::memcpy(colour, back.Row(static_cast<int32_t>(top)) + left * bytes, bytes);
+      std::memcpy(colour, back.RowBytes(static_cast<int32_t>(top)) + left * bytes, bytes);
       for (int64_t py = top; py < bottom; ++py) {
-        uint8_t* row = back.Row(static_cast<int32_t>(py));
+        uint8_t* row = back.RowBytes(static_cast<int32_t>(py));
         for (int64_t px = left; px < right; ++px)
           if ((px - x) * (px - x) + (py - y) * (py - y) <= r2) std::memcpy(row + px * bytes, colour, bytes);
       }

@@ -4,7 +4,7 @@
 #include "draw/display.h"
 #include "draw/pixel_effects.h"
 #include "draw/pixel_effects_common.h"
-#include "draw/pixel_levels.h"
+#include "draw/pixels16.h"
 
 namespace ktDraw {
 namespace {
@@ -19,7 +19,7 @@ int NoiseWith(bool valuePerComponent, int32_t shiftRed, int32_t shiftGreen, int3
   const int32_t sr = ShiftOf(shiftRed), sg = ShiftOf(shiftGreen), sb = ShiftOf(shiftBlue);
   auto add = [](int32_t level, int32_t noise, int32_t shift) { return std::min(level + (noise << shift), 31); };
   for (int32_t row = a.top; row < a.bottom; ++row) {
-    uint16_t* p = back.Row16(row);
+    uint16_t* p = back.Row(row);
     for (int32_t col = a.left; col < a.right; ++col) {
       Levels l = LevelsOf(p[col]);
       const int32_t n = NextNoise();

@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "draw/display.h"
-#include "draw/locked_surface.h"
 #include "draw/pixel_effects.h"
 #include "draw/pixel_effects_common.h"
-#include "draw/pixel_levels.h"
+#include "draw/pixels16.h"
 
 namespace ktDraw {
 
@@ -24,7 +23,7 @@ class Original {
   Original(const LockedSurface& s, const EffectArea& a) : area_(a), width_(a.right - a.left) {
     pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(a.bottom - a.top));
     for (int32_t y = a.top; y < a.bottom; ++y)
-      std::copy(s.Row16(y) + a.left, s.Row16(y) + a.right, pixels_.begin() + Index(a.left, y));
+      std::copy(s.Row(y) + a.left, s.Row(y) + a.right, pixels_.begin() + Index(a.left, y));
   }
   uint16_t At(int32_t x, int32_t y) const {
     x = std::clamp(x, area_.left, area_.right - 1);
@@ -60,7 +59,7 @@ int SmokeWith(const Fade& fade, int32_t x, int32_t y, int32_t width, int32_t hei
   if (int ready = PrepareSixteenBit(back, x, y, width, height, a); ready >= 0) return ready;
   const Original before(back, a);
   for (int32_t row = a.top; row + 1 < a.bottom; ++row) {
-    uint16_t* out = back.Row16(row);
+    uint16_t* out = back.Row(row);
     for (int32_t col = a.left; col < a.right; ++col)
       out[col] = NextNoise() == 0 ? before.At(col, row + 1) : before.Average(col, row + 1, fade);
   }
@@ -73,7 +72,7 @@ int BlurWith(const Fade& fade, int32_t x, int32_t y, int32_t width, int32_t heig
   if (int ready = PrepareSixteenBit(back, x, y, width, height, a); ready >= 0) return ready;
   const Original before(back, a);
   for (int32_t row = a.top; row < a.bottom; ++row) {
-    uint16_t* out = back.Row16(row);
+    uint16_t* out = back.Row(row);
     for (int32_t col = a.left; col < a.right; ++col) out[col] = before.Average(col, row, fade);
   }
   return 1;

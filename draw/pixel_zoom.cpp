@@ -29,9 +29,9 @@ int Zoom(int32_t factor, int32_t x, int32_t y, int32_t width, int32_t height, in
   const uint32_t bytes = back.BytesPerPixel();
   const int32_t blockWidth = dotted ? 1 : factor;
   for (int64_t sy = top; sy < bottom; ++sy) {
-    const uint8_t* from = back.Row(static_cast<int32_t>(sy)) + left * bytes;
+    const uint8_t* from = back.RowBytes(static_cast<int32_t>(sy)) + left * bytes;
     for (int32_t j = 0; j < blockWidth; ++j) {
-      uint8_t* to = buffer.Row(static_cast<int32_t>((sy - top) * factor + j));
+      uint8_t* to = buffer.RowBytes(static_cast<int32_t>((sy - top) * factor + j));
       for (int64_t sx = 0; sx < right - left; ++sx)
         for (int32_t i = 0; i < blockWidth; ++i)
           std::memcpy(to + (sx * factor + i) * bytes, from + sx * bytes, bytes);

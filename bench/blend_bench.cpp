@@ -56,12 +56,24 @@ struct Display {
   }
 };
 
+// Bright single pixels, one in 67, on transparent black: sparse sources.
+void Dots(IDirectDrawSurface* s) {
+  const auto& b = s->Pixels();
+  for (int y = 0; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x) {
+      const uint16_t v = (x * 7 + y * 13) % 67 == 0 ? 0xFFFF : 0;
+      std::memcpy(b.bits + y * b.pitch + x * 2, &v, 2);
+    }
+}
+
 using Member = std::function<int(DrawObjectId id)>;
 
 // Every call blends onto the same back buffer: it is put back, untimed,
-// before each call.
-void Run(benchmark::State& state, const Member& member) {
+// before each call. `picture` draws the source anew where it is not the
+// smooth one.
+void Run(benchmark::State& state, const Member& member, void (*picture)(IDirectDrawSurface*)) {
   Display d;
+  if (picture) picture(ktDraw::ObjectSurface(d.picture));
   Display::Fill(ktDraw::BackBuffer(), 0);
   const DrawObjectId saved = ktDraw::CreateObject(kW, kH, 2);
   ktDraw::Capture(saved, 0, 0, kW, kH);
@@ -74,8 +86,9 @@ void Run(benchmark::State& state, const Member& member) {
   state.SetItemsProcessed(state.iterations() * kW * kH);
 }
 
-void Register(const std::string& name, Member member) {
-  benchmark::RegisterBenchmark(("Blend/" + name).c_str(), [member](benchmark::State& s) { Run(s, member); })
+void Register(const std::string& name, Member member, void (*picture)(IDirectDrawSurface*) = nullptr) {
+  benchmark::RegisterBenchmark(("Blend/" + name).c_str(),
+                               [member, picture](benchmark::State& s) { Run(s, member, picture); })
       ->Unit(benchmark::kMicrosecond);
 }
 
@@ -124,6 +137,13 @@ int main(int argc, char** argv) {
   Register("PutGlow", [=](DrawObjectId id) {
     return PutGlow(0, 0, 1, 1, 2, kGlowUp | kGlowDown | kGlowLeft | kGlowRight, 1, id, 0, 0, w, h);
   });
+  // The glow's other way of summing light: few sources, each at full light.
+  Register(
+      "PutGlowDots",
+      [=](DrawObjectId id) {
+        return PutGlow(0, 0, 0, 0, 0, kGlowUp | kGlowDown | kGlowLeft | kGlowRight, 1, id, 0, 0, w, h);
+      },
+      Dots);
   // Not a blit: the tunnel table's making, done once before the tunnel runs.
   benchmark::RegisterBenchmark("Setup/MakeTunnel", [=](benchmark::State& s) {
     for (auto _ : s) benchmark::DoNotOptimize(MakeTunnel(w, h, w, h, w / 2, h / 2, 16.0f, 0.25f, 0, 0));

@@ -1,18 +1,17 @@
 // The glow: light spreading from every opaque source pixel in the chosen
-// directions, fading by one level per pixel, added to the back buffer.
-//
-// Along one line a source of light A at position p gives A, A − 1, ... 1 at
-// positions p + 1 .. p + A: a ramp, whose second differences are +A at p + 1,
-// −(A + 1) at p + 2 and +1 at p + 2 + A. Two running sums of those marks give
-// the light of every position; the first two marks are read from the sources
-// of the two positions before, only the third is kept ahead in a ring. The
-// three levels run at once, one per 16-bit lane of a 64-bit word; the sums
-// wrap in between but end within their lanes.
+// directions, fading by one level per pixel, added to the back buffer. Its
+// light is summed as blend_glow_light.h tells.
 #include <algorithm>
+#include <optional>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "draw/blend.h"
 #include "draw/blend_frame.h"
+#include "draw/blend_glow_light.h"
 #include "draw/blend_state.h"
 #include "draw/lookup_tables.h"
 
@@ -21,110 +20,126 @@ namespace {
 
 using blend::Frame;
 using blend::Needs;
+using glow::kLanes;
+using glow::kReach;
 
-constexpr int32_t kReach = 31;  // pixels light can travel
 constexpr int kNoiseEntries = 10000;
-constexpr int kRing = 64;  // positions of marks kept ahead: more than kReach + 2
-constexpr uint64_t kLow = 0xFFFF, kMiddle = kLow << 16, kHigh = kLow << 32;
 
-inline uint64_t Lane(uint64_t word, int c) { return (word >> (16 * c)) & kLow; }
-
-// 1 in each lane of a light word that is not 0 (lanes hold 0..31).
-inline uint64_t Ones(uint64_t a) { return ((a + 0x001F001F001Full) >> 5) & 0x000100010001ull; }
-
-// Each lane held to 31 (lanes hold up to 4 × 496).
-inline uint64_t Saturated(uint64_t a) {
-  const uint64_t over = ((a + 0x7FE07FE07FE0ull) >> 15) & 0x000100010001ull;  // lanes of 32 and more
-  const uint64_t mask = over * kLow;
-  return (a & ~mask) | (0x001F001F001Full & mask);
-}
-
-// The running sums of one line at one position: the marks there come from
-// the sources one and two positions before and from the ring.
-struct Sums {
-  uint64_t once = 0, twice = 0, before = 0, twoBefore = 0;
-  // The light at this position; then the source a here joins.
-  uint64_t Step(uint64_t ends, uint64_t a) {
-    once += before - twoBefore - Ones(twoBefore) + ends;
-    twice += once;
-    twoBefore = before;
-    before = a;
-    return twice;
-  }
-};
-
-// Adds the end marks of a source of light a at position p, lane by lane at
-// p + 2 + its light; at(q) gives the mark word of position q (a lane without
-// light adds 0).
-template <typename At>
-inline void MarkEnds(At&& at, int64_t p, uint64_t a) {
-  const uint64_t ones = Ones(a);
-  at(p + 2 + static_cast<int64_t>(a & kLow)) += ones & kLow;
-  at(p + 2 + static_cast<int64_t>((a >> 16) & kLow)) += ones & kMiddle;
-  at(p + 2 + static_cast<int64_t>(a >> 32)) += ones & kHigh;
-}
-
-// The light of one row along it, rightward (the source of column u at
-// position kReach + u) and leftward, as flagged, added to out[0 .. w + 2
-// kReach). Both directions run in one loop: two independent chains of sums.
-void RowLight(const uint64_t* sources, int32_t w, bool rightward, bool leftward, uint64_t* out) {
-  const int32_t n = w + 2 * kReach;
-  uint64_t rightEnds[kRing] = {}, leftEnds[kRing] = {};
-  auto right = [&rightEnds](int64_t q) -> uint64_t& { return rightEnds[q & (kRing - 1)]; };
-  auto left = [&leftEnds](int64_t q) -> uint64_t& { return leftEnds[q & (kRing - 1)]; };
-  const uint64_t rightOn = rightward ? ~uint64_t{0} : 0, leftOn = leftward ? ~uint64_t{0} : 0;
-  Sums toRight, toLeft;
-  // No light reaches the positions up to the first source; past the last
-  // source the light only fades.
-  for (int32_t q = kReach; q < n; ++q) {
-    const int32_t u = q - kReach;
-    const uint64_t a = u < w ? sources[u] & rightOn : 0, b = u < w ? sources[w - 1 - u] & leftOn : 0;
-    uint64_t &r = right(q), &l = left(q);
-    out[q] += toRight.Step(r, a);
-    out[n - 1 - q] += toLeft.Step(l, b);
-    r = l = 0;
-    if (a != 0) MarkEnds(right, q, a);
-    if (b != 0) MarkEnds(left, q, b);
-  }
-}
-
-// One direction along columns: rows are fed one by one in the direction's
-// order, and each step gives the light of that row's position from the rows
-// before it. The running sums are kept per column, side by side, so that a
-// step runs over whole rows.
-class ColumnSweep {
- public:
-  explicit ColumnSweep(int32_t w)
-      : w_(w), ends_(static_cast<size_t>(kRing) * w, 0), sums_(4 * static_cast<size_t>(w), 0) {}
-
-  // Adds the light at position k to out[0 .. w); the sources at k (null for
-  // none) then join.
-  void Step(int64_t k, const uint64_t* sources, uint64_t* out) {
-    uint64_t* ends = &ends_[static_cast<size_t>(k & (kRing - 1)) * w_];
-    uint64_t* once = sums_.data();
-    uint64_t* twice = once + w_;
-    uint64_t* before = twice + w_;
-    uint64_t* twoBefore = before + w_;
-    for (int32_t u = 0; u < w_; ++u) {
-      once[u] += before[u] - twoBefore[u] - Ones(twoBefore[u]) + ends[u];
-      twice[u] += once[u];
-      out[u] += twice[u];
-      ends[u] = 0;
-      twoBefore[u] = before[u];
-      before[u] = sources ? sources[u] : 0;
+// Reads the source: each opaque pixel's levels shifted right and lowered by
+// the noise at the running position, which moves on by one per opaque pixel.
+// A transparent pixel's levels are 0: it gives no light, whatever the noise.
+void ReadSources(const Frame& f, int32_t l, int32_t t, int32_t w, int32_t h, const int32_t (&shift)[3],
+                 glow::SourceLight& light) {
+  // NoiseTable held to 0..2 and run on past its end by a row's width, so
+  // that a row reads on from the position without wrapping.
+  int32_t position = blend::CurrentState().glowPosition;
+  std::vector<uint8_t> noiseAhead(static_cast<size_t>(kNoiseEntries) + static_cast<size_t>(w));
+  for (size_t i = 0; i < noiseAhead.size(); ++i)
+    noiseAhead[i] = i < kNoiseEntries ? std::min<uint8_t>(NoiseTable[i], 2) : noiseAhead[i - kNoiseEntries];
+  std::vector<uint8_t> noise(static_cast<size_t>(w));
+  uint8_t brightest[3] = {0, 0, 0};
+  uint64_t lit = 0, total[3] = {0, 0, 0};
+#if defined(__SSE2__)
+  const bool plain565 = blend::Plain565();
+  __m128i most[3] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+  __m128i sum[3] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};  // of the low halves
+  const __m128i level = _mm_set1_epi16(31);
+  const __m128i by[3] = {_mm_cvtsi32_si128(shift[0]), _mm_cvtsi32_si128(shift[1]), _mm_cvtsi32_si128(shift[2])};
+#endif
+  for (int32_t v = 0; v < h; ++v) {
+    const uint16_t* s = f.src.Row(t + v) + l;
+    const uint8_t* ahead = noiseAhead.data() + position;
+    int32_t opaque = 0;
+    for (int32_t u = 0; u < w; ++u) {
+      noise[static_cast<size_t>(u)] = ahead[opaque];
+      opaque += s[u] != 0;
     }
-    if (!sources) return;
-    for (int32_t u = 0; u < w_; ++u)
-      if (sources[u] != 0)
-        MarkEnds([&](int64_t q) -> uint64_t& { return ends_[static_cast<size_t>(q & (kRing - 1)) * w_ + u]; }, k,
-                 sources[u]);
+    position = (position + opaque) % kNoiseEntries;
+    lit += static_cast<uint64_t>(opaque);
+    uint8_t* out[3] = {light.Row(0, v), light.Row(1, v), light.Row(2, v)};
+    int32_t u = 0;
+#if defined(__SSE2__)
+    if (plain565) {
+      const __m128i zero = _mm_setzero_si128();
+      for (; u + 8 <= w; u += 8) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + u));
+        const __m128i n =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(noise.data() + u)), zero);
+        const __m128i levels[3] = {_mm_srli_epi16(p, 11), _mm_and_si128(_mm_srli_epi16(p, 6), level),
+                                   _mm_and_si128(p, level)};
+        for (int c = 0; c < 3; ++c) {
+          const __m128i a = _mm_subs_epu16(_mm_srl_epi16(levels[c], by[c]), n);
+          const __m128i bytes = _mm_packus_epi16(a, a);
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(out[c] + u), bytes);
+          most[c] = _mm_max_epi16(most[c], a);
+          sum[c] = _mm_add_epi64(sum[c], _mm_sad_epu8(bytes, zero));
+        }
+      }
+    }
+#endif
+    for (; u < w; ++u) {
+      const uint8_t* c = ComponentTable[s[u]];
+      const int n = noise[static_cast<size_t>(u)];
+      for (int k = 0; k < 3; ++k) {
+        const auto a = static_cast<uint8_t>(std::max((c[k] >> shift[k]) - n, 0));
+        out[k][u] = a;
+        brightest[k] = std::max(brightest[k], a);
+        total[k] += a;
+      }
+    }
   }
+#if defined(__SSE2__)
+  for (int c = 0; c < 3; ++c) {
+    alignas(16) uint16_t lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), most[c]);
+    for (const uint16_t a : lanes) brightest[c] = std::max(brightest[c], static_cast<uint8_t>(a));
+    alignas(16) uint64_t sums[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums), sum[c]);
+    total[c] += sums[0];
+  }
+#endif
+  blend::CurrentState().glowPosition = position;
+  light.lit = lit;
+  for (int c = 0; c < 3; ++c) {
+    light.reach[c] = brightest[c];
+    light.total[c] = total[c];
+  }
+}
 
- private:
-  int32_t w_;
-  std::vector<uint64_t> ends_;  // kRing rows of w columns
-  std::vector<uint64_t> sums_;  // once, twice, before, twoBefore: w columns each
-};
+// Adds the light, held at 31, to each level of the pixels where any lights,
+// saturating at 31, through ComponentTable and AddSubTable.
+void AddLight(uint16_t* d, const uint8_t* red, const uint8_t* green, const uint8_t* blue, int32_t n) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  // On a 5-6-5 display the tables' work is plain: the levels are the top 5
+  // bits of each component, and the sum held at 31 goes back there.
+  if (blend::Plain565()) {
+    const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(31);
+    for (; i + 8 <= n; i += 8) {
+      auto bytes = [&](const uint8_t* p) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i)), zero);
+      };
+      const __m128i lr = bytes(red), lg = bytes(green), lb = bytes(blue);
+      const __m128i dark = _mm_cmpeq_epi16(_mm_or_si128(_mm_or_si128(lr, lg), lb), zero);
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+      const __m128i r = _mm_min_epi16(_mm_add_epi16(_mm_srli_epi16(p, 11), lr), top);
+      const __m128i g = _mm_min_epi16(_mm_add_epi16(_mm_and_si128(_mm_srli_epi16(p, 6), top), lg), top);
+      const __m128i b = _mm_min_epi16(_mm_add_epi16(_mm_and_si128(p, top), lb), top);
+      const __m128i lit = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 6)), b);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                       _mm_or_si128(_mm_and_si128(dark, p), _mm_andnot_si128(dark, lit)));
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    if ((red[i] | green[i] | blue[i]) == 0) continue;
+    const uint8_t* c = ComponentTable[d[i]];
+    const uint32_t light[3] = {std::min<uint32_t>(red[i], 31), std::min<uint32_t>(green[i], 31),
+                               std::min<uint32_t>(blue[i], 31)};
+    d[i] = static_cast<uint16_t>(AddSubTable[0][light[0] * 32 + c[0]] | AddSubTable[1][light[1] * 32 + c[1]] |
+                                 AddSubTable[2][light[2] * 32 + c[2]]);
+  }
+}
 
 }  // namespace
 
@@ -132,87 +147,55 @@ int PutGlow(int32_t x, int32_t y, int32_t shiftRed, int32_t shiftGreen, int32_t 
             int32_t drawSource, DrawObjectId id, int32_t l, int32_t t, int32_t r, int32_t b) {
   Frame f(id);
   if (int status = blend::Open(f, Needs::Tables, l, t, r, b); status >= 0) return status;
-  const int32_t w = r - l, h = b - t, lw = w + 2 * kReach;
+  const int32_t w = r - l, h = b - t;
   const int32_t shift[3] = {blend::ClampInt(shiftRed, 0, 31), blend::ClampInt(shiftGreen, 0, 31),
                             blend::ClampInt(shiftBlue, 0, 31)};
+  // The noise is taken in order over the whole rectangle, also the parts
+  // whose light is clipped away.
+  glow::SourceLight light(w, h);
+  ReadSources(f, l, t, w, h, shift, light);
 
-  // The light of every source pixel, the noise taken in order over the whole
-  // rectangle from the running position: per component, noise value (0..2)
-  // and level, the light word's lane.
-  uint64_t lit[3][3][32];
-  for (int c = 0; c < 3; ++c)
-    for (int noise = 0; noise < 3; ++noise)
-      for (int level = 0; level < 32; ++level)
-        lit[c][noise][level] = static_cast<uint64_t>(std::max((level >> shift[c]) - noise, 0)) << (16 * c);
-  std::vector<uint64_t> sources(static_cast<size_t>(w) * h);
-  int32_t& position = blend::CurrentState().glowPosition;
-  for (int32_t v = 0; v < h; ++v) {
-    const uint16_t* s = f.src.Row(t + v) + l;
-    uint64_t* out = &sources[static_cast<size_t>(v) * w];
-    for (int32_t u = 0; u < w; ++u) {
-      if (s[u] == 0) {
-        out[u] = 0;
-        continue;
+  const int32_t reach = std::max({light.reach[0], light.reach[1], light.reach[2]});
+  const bool vertical = directions & (kGlowUp | kGlowDown), horizontal = directions & (kGlowLeft | kGlowRight);
+  if (reach > 0 && (vertical || horizontal)) {
+    const auto& clip = f.WriteClip();
+    // Columns of the rectangle that may be written.
+    const int64_t clipLo = int64_t{clip[0]} - x, clipHi = int64_t{clip[2]} - x;
+    std::optional<glow::SpreadLight> spread;
+    if (glow::SpreadingIsCheaper(light, directions)) spread.emplace(light, directions);
+    const int32_t lw = w + 2 * kReach + kLanes;
+    std::vector<uint8_t> sums(spread ? 0 : 3 * static_cast<size_t>(lw));
+    uint8_t* const rows[3] = {sums.data(), sums.data() + lw, sums.data() + 2 * static_cast<size_t>(lw)};
+    const int32_t first = (directions & kGlowUp) ? -reach : 0, last = (directions & kGlowDown) ? h + reach : h;
+    for (int32_t v = first; v < last; ++v) {
+      const int64_t dy = int64_t{y} + v;
+      if (dy < clip[1] || dy >= clip[3]) continue;
+      // The lit columns of this row: the rectangle's from above and below,
+      // and beyond its sides along its own rows.
+      const bool inside = v >= 0 && v < h;
+      int64_t lo = vertical ? 0 : w, hi = vertical ? w : 0;
+      if (inside && (directions & kGlowLeft)) lo = -reach, hi = std::max<int64_t>(hi, w);
+      if (inside && (directions & kGlowRight)) lo = std::min<int64_t>(lo, 0), hi = w + reach;
+      lo = std::max(lo, clipLo);
+      hi = std::min(hi, clipHi);
+      if (lo >= hi) continue;
+      uint16_t* d = f.dst.Row(static_cast<int32_t>(dy)) + x + lo;
+      const auto n = static_cast<int32_t>(hi - lo);
+      if (spread) {
+        AddLight(d, spread->Row(0, v) + lo, spread->Row(1, v) + lo, spread->Row(2, v) + lo, n);
+      } else {
+        glow::GatherRow(light, directions, v, static_cast<int32_t>(lo), static_cast<int32_t>(hi), rows);
+        const size_t at = static_cast<size_t>(kReach + lo);
+        AddLight(d, rows[0] + at, rows[1] + at, rows[2] + at, n);
       }
-      const int32_t noise = std::min<int32_t>(NoiseTable[position], 2);
-      position = position + 1 == kNoiseEntries ? 0 : position + 1;
-      const uint8_t* c = ComponentTable[s[u]];
-      out[u] = lit[0][noise][c[0]] | lit[1][noise][c[1]] | lit[2][noise][c[2]];
-    }
-  }
-  auto row = [&](int32_t v) { return &sources[static_cast<size_t>(v) * w]; };
-
-  // Light going up, gathered from the bottom, for the rows above each source
-  // row: rows −kReach .. h − 1 of the rectangle's columns.
-  std::vector<uint64_t> up;
-  if (directions & kGlowUp) {
-    up.assign(static_cast<size_t>(h + kReach) * w, 0);
-    ColumnSweep sweep(w);
-    for (int32_t v = h - 1; v >= -kReach; --v)
-      sweep.Step(h - 1 - v, v >= 0 ? row(v) : nullptr, &up[static_cast<size_t>(v + kReach) * w]);
-  }
-
-  // Then from the top: light going down, along the row, and the light from
-  // below, added row by row to the back buffer where it may be written.
-  const auto& clip = f.WriteClip();
-  const int64_t left = int64_t{x} - kReach;
-  const int32_t c0 = static_cast<int32_t>(std::clamp<int64_t>(clip[0] - left, 0, lw));
-  const int32_t c1 = static_cast<int32_t>(std::clamp<int64_t>(clip[2] - left, 0, lw));
-  std::vector<uint64_t> light(static_cast<size_t>(lw));
-  ColumnSweep down(w);
-  for (int32_t v = -kReach; v < h + kReach; ++v) {
-    std::fill(light.begin(), light.end(), 0);
-    const bool inside = v >= 0 && v < h;
-    if (directions & kGlowDown) down.Step(v + kReach, inside ? row(v) : nullptr, &light[kReach]);
-    if ((directions & kGlowUp) && v < h) {
-      const uint64_t* from = &up[static_cast<size_t>(v + kReach) * w];
-      for (int32_t u = 0; u < w; ++u) light[static_cast<size_t>(kReach + u)] += from[u];
-    }
-    if (inside && (directions & (kGlowRight | kGlowLeft)))
-      RowLight(row(v), w, directions & kGlowRight, directions & kGlowLeft, light.data());
-    const int64_t dy = int64_t{y} + v;
-    if (dy < clip[1] || dy >= clip[3]) continue;
-    uint16_t* d = f.dst.Row(static_cast<int32_t>(dy));
-    for (int32_t i = c0; i < c1; ++i) {
-      const uint64_t a = light[static_cast<size_t>(i)];
-      if (a == 0) continue;
-      uint16_t& p = d[left + i];
-      const uint8_t* c = ComponentTable[p];
-      const uint64_t sat = Saturated(a);
-      p = static_cast<uint16_t>(AddSubTable[0][Lane(sat, 0) * 32 + c[0]] | AddSubTable[1][Lane(sat, 1) * 32 + c[1]] |
-                                AddSubTable[2][Lane(sat, 2) * 32 + c[2]]);
     }
   }
 
-  if (drawSource) {
-    CopyArea area{};
-    if (ClipCopy(f.WriteClip(), x, y, l, t, r, b, area))
-      for (int32_t i = 0; i < area.bottom - area.top; ++i) {
-        const uint16_t* s = f.src.Row(area.top + i) + area.left;
-        uint16_t* d = f.dst.Row(area.y + i) + area.x;
-        for (int32_t u = 0; u < area.right - area.left; ++u)
-          if (s[u] != 0) d[u] = s[u];
-      }
+  CopyArea area{};
+  if (drawSource && ClipCopy(f.WriteClip(), x, y, l, t, r, b, area)) {
+    const blend::Box box{area.x, area.y, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                         area.left - l, area.top - t, w, h};
+    blend::EachPixel(f, box, [](uint16_t s, uint16_t) { return s; });
   }
   f.Finish();
   return 1;

@@ -10,6 +10,10 @@ Writes (into examples/gallery/pictures/ of the source tree, or the folder given)
                                        floors on transparent black
   GAL_PATTERN.bmp  640 x 48,  24-bit   ten 64 x 48 frames of a growing dither,
                                        for transition type 0
+  GAL_TEXTURE.bmp   64 x 64,  24-bit   seamless bricks: the tunnel's walls and the
+                                       receding floor
+  GAL_WAVES.bmp    128 x 128, 24-bit   a displacement map: red rising and falling
+                                       in rings about the centre
 The output is the same on every run; only the Python 3 standard library is used.
 """
 
@@ -135,12 +139,47 @@ def pattern(frames=10, width=64, height=48):
     return image
 
 
+def texture(size=64):
+    image = []
+    for y in range(size):
+        row = []
+        course = y // 8
+        for x in range(size):
+            # Bricks of 16 x 8, every other course shifted by half a brick;
+            # the pattern repeats across the edges.
+            u = (x + (8 if course % 2 else 0)) % 16
+            v = y % 8
+            if u == 0 or v == 0:
+                row.append(_colour(200, 196, 180))
+            else:
+                k = 0.85 + 0.15 * math.sin(x * 0.9 + y * 1.7 + course)
+                warm = (course * 5 + (x + (8 if course % 2 else 0)) // 16 * 3) % 4
+                base = ((170, 70, 50), (150, 60, 45), (185, 95, 60), (120, 50, 40))[warm]
+                row.append(_colour(base[0] * k, base[1] * k, base[2] * k))
+        image.append(row)
+    return image
+
+
+def waves(size=128):
+    c = size / 2.0
+    image = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            d = math.hypot(x + 0.5 - c, y + 0.5 - c)
+            fade = max(0.0, 1 - d / c)
+            red = 128 + 127 * math.cos(d / 5.0) * fade
+            row.append(_colour(red, 24, 40))
+        image.append(row)
+    return image
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..',
                                                               'examples', 'gallery', 'pictures')
     os.makedirs(root, exist_ok=True)
     for name, build in (('GAL_PHOTO', photo), ('GAL_SPRITE', sprite), ('GAL_TILE', tile), ('GAL_TALL', tall),
-                        ('GAL_PATTERN', pattern)):
+                        ('GAL_PATTERN', pattern), ('GAL_TEXTURE', texture), ('GAL_WAVES', waves)):
         path = os.path.join(root, name + '.bmp')
         print('writing', os.path.normpath(path))
         bmp.write_24bit(path, build())

@@ -1,6 +1,8 @@
 // The gallery's frame loop and the scene handlers it gives the shell.
 #include "examples/gallery/gallery.h"
 
+#include <cmath>
+
 #include "app/keyboard.h"
 #include "app/shell.h"
 #include "app/system_utils.h"
@@ -22,6 +24,8 @@ void LoadPictures() {
   Picture.sprite = ktDraw::LoadObject("GAL_SPRITE", 2);
   Picture.tile = ktDraw::LoadObject("GAL_TILE", 2);
   Picture.pattern = ktDraw::LoadPattern("GAL_PATTERN");
+  Picture.texture = ktDraw::LoadObject("GAL_TEXTURE", 2);
+  Picture.waves = ktDraw::LoadObject("GAL_WAVES", 2);
   ktDraw::PatternObject = Picture.pattern;
   ktDraw::LoadScrollView("GAL_TALL", "GAL_TILE", 1200);
 }
@@ -29,6 +33,16 @@ void LoadPictures() {
 void DrawTiles() {
   for (int32_t y = 0; y < kPageBottom; y += 48)
     for (int32_t x = 0; x < ktDraw::DisplayWidth; x += 64) ktDraw::Put(x, y, Picture.tile, 0, 0, 64, 48);
+}
+
+void DrawBackdrop() {
+  DrawTiles();
+  ktDraw::Put(0, 0, Picture.photo, 0, 0, 300, 200);
+}
+
+POINT BallAt(int32_t frame, int32_t i) {
+  const double t = frame / 40.0 + i * 2.1;
+  return POINT{118 + static_cast<int32_t>(110 * std::sin(t * 1.3)), 148 + static_cast<int32_t>(140 * std::cos(t))};
 }
 
 void TurnTo(int32_t index) {

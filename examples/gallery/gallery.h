@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/win_types.h"
+
 using DrawObjectId = int32_t;
 
 namespace gallery {
@@ -28,6 +30,8 @@ std::span<const Page> PixelEffectPages();
 std::span<const Page> ClipScrollPages();
 std::span<const Page> BlitEffectPages();
 std::span<const Page> TransitionPages();
+std::span<const Page> BlendingPages();
+std::span<const Page> BlendDistortionPages();
 // All of them, in the order they are shown.
 std::span<const Page> AllPages();
 
@@ -37,6 +41,8 @@ struct Pictures {
   DrawObjectId sprite = 0;   // 64 x 64 ball, black transparent
   DrawObjectId tile = 0;     // 64 x 48 tile
   DrawObjectId pattern = 0;  // ten 64 x 48 frames for transition type 0
+  DrawObjectId texture = 0;  // 64 x 64 seamless bricks
+  DrawObjectId waves = 0;    // 128 x 128 displacement map, red in rings
 };
 extern Pictures Picture;
 
@@ -52,6 +58,11 @@ extern GalleryState Gallery;
 
 // The tile over the whole page.
 void DrawTiles();
+// The tiles with the photo across the top.
+void DrawBackdrop();
+// Where ball i of a few (0, 1, 2) is at the page's frame: each on a path of
+// its own across the page.
+POINT BallAt(int32_t frame, int32_t i);
 
 // Loads the pictures and the scroll view; run once the display is set up.
 void LoadPictures();

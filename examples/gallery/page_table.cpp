@@ -10,7 +10,8 @@ std::span<const Page> AllPages() {
   static const std::vector<Page> pages = [] {
     std::vector<Page> all;
     for (std::span<const Page> group : {PrimitivePages(), ReadoutPages(), PixelEffectPages(), ClipScrollPages(),
-                                        BlitEffectPages(), TransitionPages()})
+                                        BlitEffectPages(), BlendingPages(), BlendDistortionPages(),
+                                        TransitionPages()})
       all.insert(all.end(), group.begin(), group.end());
     return all;
   }();

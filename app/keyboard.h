@@ -34,7 +34,11 @@ int ConfineCursorToWindow();
 int ReleaseCursor();
 int IsCursorConfined();
 
-extern int32_t ImeEnabled;
-extern int32_t CursorConfined;
+// The keyboard module's record.
+struct KeyboardState {
+  int32_t ImeEnabled = 0;
+  int32_t CursorConfined = 0;
+};
+extern KeyboardState Keyboard;
 
 }  // namespace ktSystem

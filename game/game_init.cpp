@@ -23,8 +23,8 @@ void GameInit() {
   Assets.speedUp = ktSound::LoadObject("1.wav", 1);
   Assets.lifeUp = ktSound::LoadObject("2.wav", 1);
   ResetGame();
-  CurrentScene = 1;
-  PreviousScene = 0;
+  Shell.CurrentScene = 1;
+  Shell.PreviousScene = 0;
 }
 
 void ResetGame() {

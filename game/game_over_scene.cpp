@@ -32,7 +32,7 @@ void EndRun() {
   ktMusic::Stop();
   ktMusic::Play("go.mid", 0);
   ChangeScene(3, 1, 10);
-  DialogMode = 2;
+  Dialog.DialogMode = 2;
   if (RunQualifies(static_cast<uint32_t>(Game.frameCount / 10))) OpenDialog(101);
 }
 

@@ -112,7 +112,7 @@ void DrawStatusLine() {
 }  // namespace
 
 void PlayFrame() {
-  if (SceneChanged) ktMusic::Play("bg.mid", 1);
+  if (Shell.SceneChanged) ktMusic::Play("bg.mid", 1);
   ++Game.frameCount;
   const int32_t phase = Game.frameCount % 7;
   if (Game.invulnerable > 0) --Game.invulnerable;

@@ -14,7 +14,7 @@ void TitleFrame() {
   if (key == 1) ChangeScene(2, 2, 20);
   ktSystem::KeyState(13, key);
   if (key == 1) {
-    DialogMode = 1;
+    Dialog.DialogMode = 1;
     OpenDialog(112);
   }
 

@@ -26,13 +26,13 @@ void LoadPictures() {
   Picture.pattern = ktDraw::LoadPattern("GAL_PATTERN");
   Picture.texture = ktDraw::LoadObject("GAL_TEXTURE", 2);
   Picture.waves = ktDraw::LoadObject("GAL_WAVES", 2);
-  ktDraw::PatternObject = Picture.pattern;
+  ktDraw::Presentation.PatternObject = Picture.pattern;
   ktDraw::LoadScrollView("GAL_TALL", "GAL_TILE", 1200);
 }
 
 void DrawTiles() {
   for (int32_t y = 0; y < kPageBottom; y += 48)
-    for (int32_t x = 0; x < ktDraw::DisplayWidth; x += 64) ktDraw::Put(x, y, Picture.tile, 0, 0, 64, 48);
+    for (int32_t x = 0; x < ktDraw::Display.DisplayWidth; x += 64) ktDraw::Put(x, y, Picture.tile, 0, 0, 64, 48);
 }
 
 void DrawBackdrop() {
@@ -51,18 +51,18 @@ void TurnTo(int32_t index) {
   Gallery.frame = 0;
   // What a page may have left running: a clip transition, the scroll view,
   // a scene transition, a counted key.
-  ktDraw::SetClip(0, 0, ktDraw::DisplayWidth, ktDraw::DisplayHeight);
-  ktDraw::ClipTransitionState = 0;
-  if (ktDraw::ScrollView == 1) ktDraw::ToggleScrollView();
-  ktDraw::TransitionStep = 0;
-  ktDraw::TransitionDirection = 0;
+  ktDraw::SetClip(0, 0, ktDraw::Display.DisplayWidth, ktDraw::Display.DisplayHeight);
+  ktDraw::ClipScroll.ClipTransitionState = 0;
+  if (ktDraw::ClipScroll.ScrollView == 1) ktDraw::ToggleScrollView();
+  ktDraw::Presentation.TransitionStep = 0;
+  ktDraw::Presentation.TransitionDirection = 0;
   ktSystem::SetCountedKey(0);
 }
 
 namespace {
 
 void DrawLabel(const Page& page) {
-  ktDraw::ClearRect(0, kPageBottom, ktDraw::DisplayWidth, ktDraw::DisplayHeight);
+  ktDraw::ClearRect(0, kPageBottom, ktDraw::Display.DisplayWidth, ktDraw::Display.DisplayHeight);
   ktDraw::PrintText(4, kPageBottom + 4, "%d/%d  %s", Gallery.page + 1, static_cast<int>(AllPages().size()),
                     page.name);
   ktDraw::PutSmallText(4, kPageBottom + 20, page.arguments);
@@ -89,8 +89,8 @@ void Frame() {
 void GameInit() {
   ktDraw::Screen(300, 400, 1);
   gallery::LoadPictures();
-  CurrentScene = 1;
-  PreviousScene = 0;
+  Shell.CurrentScene = 1;
+  Shell.PreviousScene = 0;
 }
 void TitleFrame() { gallery::Frame(); }
 void PlayFrame() {}

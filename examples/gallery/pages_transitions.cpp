@@ -34,8 +34,8 @@ void Reveals(int32_t frame) {
     ktDraw::Capture(kScreenSprite, 0, 0, 300, 400);
     ktDraw::ClearScreen();
     g_reveal.type = (g_reveal.type + 1) % 13;
-    ktDraw::TransitionType = g_reveal.type;
-    ktDraw::TransitionLength = 10;
+    ktDraw::Presentation.TransitionType = g_reveal.type;
+    ktDraw::Presentation.TransitionLength = 10;
     ktDraw::BeginReveal();
   }
   NewPicture();
@@ -51,9 +51,9 @@ void Covers(int32_t frame) {
     ktDraw::Capture(kScreenSprite, 0, 0, 300, 400);
     ktDraw::ClearScreen();
     NewPicture();
-    ktDraw::TransitionType = frame / 60 % 2 == 0 ? 1 : 2;
-    ktDraw::TransitionLength = 10;
-    PendingScene = 1;
+    ktDraw::Presentation.TransitionType = frame / 60 % 2 == 0 ? 1 : 2;
+    ktDraw::Presentation.TransitionLength = 10;
+    Shell.PendingScene = 1;
     ktDraw::BeginCover();
   }
   ktDraw::PrintText(8, 8, "TransitionType %d", frame / 60 % 2 == 0 ? 1 : 2);

@@ -18,10 +18,10 @@ class PresentTest : public DisplayTest {
     drawtest::FillSurface(ktDraw::ObjectSurface(1), Old);
   }
   void BeginReveal(int type, int length) {
-    ktDraw::TransitionType = type;
-    ktDraw::TransitionLength = length;
-    ktDraw::TransitionStep = length;
-    ktDraw::TransitionDirection = -1;
+    ktDraw::Presentation.TransitionType = type;
+    ktDraw::Presentation.TransitionLength = length;
+    ktDraw::Presentation.TransitionStep = length;
+    ktDraw::Presentation.TransitionDirection = -1;
   }
   // One frame of the new scene (black) and its Present; gives the frame shown.
   const host::HeadlessHost::Frame& Frame() {
@@ -44,7 +44,7 @@ struct StepCase {
 TEST_F(PresentTest, FirstAndLastStepsOfEachType) {
   DrawObjectId pattern = ktDraw::CreateObject(3 * 64, 48, 2);
   drawtest::FillSurface(ktDraw::ObjectSurface(pattern), [](int x, int y) { return (x + y) % 5 ? 0x100u + x : 0u; });
-  ktDraw::PatternObject = pattern;
+  ktDraw::Presentation.PatternObject = pattern;
   const StepCase cases[] = {
       {0, 3, 3, {{2, 0, -1, 0}, {1, 0, -2, 128 + 1}, {65, 49, -2, 128 + 1}}},
       {0, 3, 1, {{1, 0, -2, 1}, {299, 47, -2, 299 % 64}}},
@@ -76,7 +76,7 @@ TEST_F(PresentTest, FirstAndLastStepsOfEachType) {
                                        : Old(p.sx, p.sy);
       EXPECT_EQ(f.Pixel(p.x, p.y), expected) << p.x << "," << p.y;
     }
-    ktDraw::TransitionStep = 0;
+    ktDraw::Presentation.TransitionStep = 0;
   }
 }
 
@@ -100,9 +100,9 @@ TEST_F(PresentTest, TwentyStepBandsThenNothing) {
   std::vector<int> pairs;
   for (int y = 0; y < 400; y += 20) pairs.push_back(y), pairs.push_back(y + 1);
   EXPECT_EQ(OldRows(Frame()), pairs);  // s = 1
-  EXPECT_EQ(ktDraw::TransitionStep, 0);
+  EXPECT_EQ(ktDraw::Presentation.TransitionStep, 0);
   EXPECT_TRUE(OldRows(Frame()).empty());
-  EXPECT_EQ(ktDraw::TransitionStep, 0);
+  EXPECT_EQ(ktDraw::Presentation.TransitionStep, 0);
 }
 
 TEST_F(PresentTest, TenStepRowsThenNothing) {
@@ -116,8 +116,8 @@ TEST_F(PresentTest, TenStepRowsThenNothing) {
   for (int s = 9; s > 2; --s) Frame();
   EXPECT_EQ(OldRows(Frame()), odd);
   EXPECT_TRUE(OldRows(Frame()).empty());  // s = 1
-  EXPECT_EQ(ktDraw::TransitionStep, 0);
-  EXPECT_EQ(ktDraw::TransitionDirection, 0);
+  EXPECT_EQ(ktDraw::Presentation.TransitionStep, 0);
+  EXPECT_EQ(ktDraw::Presentation.TransitionDirection, 0);
 }
 
 TEST_F(PresentTest, JitteredTypesDrawOneNumberPerRowOrBand) {
@@ -133,35 +133,35 @@ TEST_F(PresentTest, JitteredTypesDrawOneNumberPerRowOrBand) {
     EXPECT_EQ(quillon::RandomState(), expected) << c.type;
     uint32_t p = f.Pixel(150, 5);
     EXPECT_TRUE(p == Old(150, 5) || p == Old(151, 5)) << c.type;
-    ktDraw::TransitionStep = 0;
+    ktDraw::Presentation.TransitionStep = 0;
   }
 }
 
 TEST_F(PresentTest, LengthsThatWouldDivideByZeroDrawNoOverlay) {
   for (int type : {2, 4, 5, 9, 12}) {
     BeginReveal(type, 0);
-    ktDraw::TransitionStep = 1;
+    ktDraw::Presentation.TransitionStep = 1;
     EXPECT_TRUE(OldRows(Frame()).empty()) << type;
-    EXPECT_EQ(ktDraw::TransitionStep, 0);
+    EXPECT_EQ(ktDraw::Presentation.TransitionStep, 0);
   }
   // A cover of type 3 with length 2: from s = 3 on the jitter range is empty.
-  ktDraw::TransitionType = 3;
-  ktDraw::TransitionLength = 2;
+  ktDraw::Presentation.TransitionType = 3;
+  ktDraw::Presentation.TransitionLength = 2;
   ktDraw::BeginCover();
   for (int s = 1; s <= 10; ++s) Frame();
-  EXPECT_EQ(ktDraw::TransitionStep, 0);
+  EXPECT_EQ(ktDraw::Presentation.TransitionStep, 0);
 }
 
 TEST_F(PresentTest, CoverRunsTenStepsWhateverTheLength) {
-  ktDraw::TransitionType = 11;
-  ktDraw::TransitionLength = 300;  // one column per step
+  ktDraw::Presentation.TransitionType = 11;
+  ktDraw::Presentation.TransitionLength = 300;  // one column per step
   ktDraw::BeginCover();
   for (int s = 1; s <= 10; ++s) {
     const auto& f = Frame();
     EXPECT_EQ(f.Pixel(s - 1, 0), Old(s - 1, 0));
     EXPECT_EQ(f.Pixel(s, 0), 0u);
   }
-  EXPECT_EQ(ktDraw::TransitionStep, 0);
+  EXPECT_EQ(ktDraw::Presentation.TransitionStep, 0);
 }
 
 TEST_F(PresentTest, VerticalBlankDecidesTheCopy) {

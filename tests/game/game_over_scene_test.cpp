@@ -92,11 +92,11 @@ TEST_F(GameOverScene, SpaceResetsTheRunAndChangesToTheTitle) {
   platform::ClearFailures();
 
   EXPECT_EQ(TimeLine(), freshTime);  // TIME 000000
-  EXPECT_EQ(CurrentScene, 1);
-  EXPECT_EQ(PreviousScene, 0);
-  EXPECT_EQ(ktDraw::TransitionType, 2);
-  EXPECT_EQ(ktDraw::TransitionLength, 20);
-  EXPECT_EQ(ktDraw::TransitionStep, 19);
+  EXPECT_EQ(Shell.CurrentScene, 1);
+  EXPECT_EQ(Shell.PreviousScene, 0);
+  EXPECT_EQ(ktDraw::Presentation.TransitionType, 2);
+  EXPECT_EQ(ktDraw::Presentation.TransitionLength, 20);
+  EXPECT_EQ(ktDraw::Presentation.TransitionStep, 19);
   EXPECT_EQ(Game.frameCount, 0);
   EXPECT_EQ(Game.lives, 3);
   EXPECT_EQ(Game.speed, 5);
@@ -114,10 +114,10 @@ TEST_F(GameOverScene, AQuickTapOfSpaceIsNotLost) {
   host_.PushKey(VK_SPACE);
   TakeAllMessages();
   GameOverFrame();
-  EXPECT_EQ(CurrentScene, 1);
+  EXPECT_EQ(Shell.CurrentScene, 1);
   Enter(3);
   GameOverFrame();
-  EXPECT_EQ(CurrentScene, 3) << "the tap counts for one poll only";
+  EXPECT_EQ(Shell.CurrentScene, 3) << "the tap counts for one poll only";
 }
 
 }  // namespace

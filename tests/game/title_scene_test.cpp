@@ -31,7 +31,7 @@ TEST_F(TitleScene, SpaceStartsAndReturnOpensTheRankingButNotBoth) {
   for (const TitleKeyCase& c : cases) {
     SCOPED_TRACE(c.what);
     Enter(1);
-    DialogMode = 0;
+    Dialog.DialogMode = 0;
     if (c.space && c.enter)
       Hold({VK_SPACE, VK_RETURN});
     else if (c.space)
@@ -40,18 +40,18 @@ TEST_F(TitleScene, SpaceStartsAndReturnOpensTheRankingButNotBoth) {
       Hold({VK_RETURN});
     else
       Hold({});
-    const int before = OpenDialogRequests;
+    const int before = Dialog.OpenDialogRequests;
     TitleFrame();
-    EXPECT_EQ(CurrentScene, c.sceneAfter);
-    EXPECT_EQ(OpenDialogRequests - before, c.ranking ? 1 : 0);
-    EXPECT_EQ(DialogMode, c.ranking ? 1 : 0);
+    EXPECT_EQ(Shell.CurrentScene, c.sceneAfter);
+    EXPECT_EQ(Dialog.OpenDialogRequests - before, c.ranking ? 1 : 0);
+    EXPECT_EQ(Dialog.DialogMode, c.ranking ? 1 : 0);
     if (c.sceneAfter == 2) {
-      EXPECT_EQ(PreviousScene, 0);
-      EXPECT_EQ(ktDraw::TransitionType, 2);
-      EXPECT_EQ(ktDraw::TransitionLength, 20);
-      EXPECT_EQ(ktDraw::TransitionStep, 19);  // the title's own Present drew the first step
+      EXPECT_EQ(Shell.PreviousScene, 0);
+      EXPECT_EQ(ktDraw::Presentation.TransitionType, 2);
+      EXPECT_EQ(ktDraw::Presentation.TransitionLength, 20);
+      EXPECT_EQ(ktDraw::Presentation.TransitionStep, 19);  // the title's own Present drew the first step
     } else {
-      EXPECT_EQ(ktDraw::TransitionStep, 0);
+      EXPECT_EQ(ktDraw::Presentation.TransitionStep, 0);
     }
   }
 }

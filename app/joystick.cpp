@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/keyboard.h"
 #include "app/shell.h"
 #include "draw/present.h"
 #include "platform/joystick.h"
@@ -38,8 +39,9 @@ int32_t Direction(int32_t position, int32_t rest) {
 
 // Advances a phase as a key poll does; forced to 0 while a transition runs.
 int32_t NextPhase(int32_t phase, bool down) {
-  int32_t next = down ? (phase == 0 ? 1 : 3) : ((phase == 1 || phase == 3) ? 2 : 0);
-  return ktDraw::Presentation.TransitionStep != 0 ? 0 : next;
+  int32_t next = down ? (phase == kKeyUp ? kKeyPressed : kKeyHeld)
+                      : ((phase == kKeyPressed || phase == kKeyHeld) ? kKeyReleased : kKeyUp);
+  return ktDraw::Presentation.TransitionStep != 0 ? kKeyUp : next;
 }
 
 void Charge(float& meter, float rate, bool down) {

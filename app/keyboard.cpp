@@ -16,10 +16,10 @@ void KeyState(uint32_t virtualKey, KeyPhase& phase) {
   const bool down = (GetAsyncKeyState(static_cast<int>(virtualKey)) & 0x8001) != 0;
   KeyPhase next;
   if (down)
-    next = phase == 0 ? 1 : 3;
+    next = phase == kKeyUp ? kKeyPressed : kKeyHeld;
   else
-    next = (phase == 1 || phase == 3) ? 2 : 0;
-  if (ktDraw::Presentation.TransitionStep != 0 || ktDraw::ClipScroll.ScrollView != 0) next = 0;
+    next = (phase == kKeyPressed || phase == kKeyHeld) ? kKeyReleased : kKeyUp;
+  if (ktDraw::Presentation.TransitionStep != 0 || ktDraw::ClipScroll.ScrollView != 0) next = kKeyUp;
   phase = next;
 }
 

@@ -24,6 +24,10 @@
 #include <cstdint>
 
 using KeyPhase = int32_t;
+constexpr KeyPhase kKeyUp = 0;
+constexpr KeyPhase kKeyPressed = 1;
+constexpr KeyPhase kKeyReleased = 2;
+constexpr KeyPhase kKeyHeld = 3;
 
 namespace ktSystem {
 

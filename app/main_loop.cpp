@@ -24,9 +24,6 @@ void CheckEndOfMusic() {
 
 namespace {
 
-constexpr int kClientWidth = 300;
-constexpr int kClientHeight = 400;
-
 void FrameStep() {
   // 1. Frame time.
   uint32_t now = timeGetTime();
@@ -34,24 +31,24 @@ void FrameStep() {
   Shell.LastFrameTime = timeGetTime();
 
   // 2. Scene start.
-  if (Shell.PreviousScene == 0 && Shell.CurrentScene != 0) {
+  if (Shell.PreviousScene == kNoScene && Shell.CurrentScene != kNoScene) {
     Shell.SceneChanged = 1;
     Shell.PreviousScene = Shell.CurrentScene;
   }
 
   // 3. Scene handler, or a running cover transition.
-  if (ktDraw::Presentation.TransitionDirection == 1) {
+  if (ktDraw::Presentation.TransitionDirection == ktDraw::kCover) {
     ktDraw::Present();
-    if (ktDraw::Presentation.TransitionDirection == 0) Shell.CurrentScene = Shell.PendingScene;
+    if (ktDraw::Presentation.TransitionDirection == ktDraw::kNoTransition) Shell.CurrentScene = Shell.PendingScene;
   } else {
     switch (Shell.CurrentScene) {
-      case 1:
+      case kTitleScene:
         TitleFrame();
         break;
-      case 2:
+      case kPlayScene:
         PlayFrame();
         break;
-      case 3:
+      case kGameOverScene:
         GameOverFrame();
         break;
       default:
@@ -77,8 +74,8 @@ void FrameStep() {
   // 6. Cursor hidden over the playfield.
   POINT p{};
   GetCursorPos(&p);
-  bool inside = Shell.ClientOrigin.x <= p.x && p.x < Shell.ClientOrigin.x + kClientWidth &&
-                Shell.ClientOrigin.y <= p.y && p.y < Shell.ClientOrigin.y + kClientHeight;
+  bool inside = Shell.ClientOrigin.x <= p.x && p.x < Shell.ClientOrigin.x + kPlayfieldWidth &&
+                Shell.ClientOrigin.y <= p.y && p.y < Shell.ClientOrigin.y + kPlayfieldHeight;
   if (inside && Shell.CursorShown == 1) {
     ShowCursor(FALSE);
     Shell.CursorShown = 0;
@@ -135,15 +132,15 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   RegisterClassA(&wc);
 
   // 2. Settings.
-  Shell.DefaultDisplaySize = SIZE{kClientWidth, kClientHeight};
+  Shell.DefaultDisplaySize = SIZE{kPlayfieldWidth, kPlayfieldHeight};
   Shell.FullScreen = 0;
   Shell.MinimiseOnClose = 0;
   Shell.CursorConfinement = 0;
 
   // 3. Outer size from the client area, centred on the screen.
-  int width = kClientWidth + GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXDLGFRAME) +
-              GetSystemMetrics(SM_CXBORDER);
-  int height = kClientHeight + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYEDGE) +
+  int width =
+      kPlayfieldWidth + GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXDLGFRAME) + GetSystemMetrics(SM_CXBORDER);
+  int height = kPlayfieldHeight + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYEDGE) +
                GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYBORDER);
   int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
   int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;

@@ -7,6 +7,15 @@
 #include "platform/win_types.h"
 
 using SceneId = int32_t;
+// The scenes the shell runs a handler for; any other value runs nothing.
+constexpr SceneId kNoScene = 0;
+constexpr SceneId kTitleScene = 1;
+constexpr SceneId kPlayScene = 2;
+constexpr SceneId kGameOverScene = 3;
+
+// The playfield: the window's client area and the display.
+constexpr int32_t kPlayfieldWidth = 300;
+constexpr int32_t kPlayfieldHeight = 400;
 
 // The shell's one record.
 struct ShellState {
@@ -15,10 +24,10 @@ struct ShellState {
   HWND DialogWindow = nullptr;
   int32_t DialogOpen = 0;
   int32_t AppActive = 0;
-  SceneId CurrentScene = 0;
-  SceneId PreviousScene = 0;
+  SceneId CurrentScene = kNoScene;
+  SceneId PreviousScene = kNoScene;
   int32_t SceneChanged = 0;
-  SceneId PendingScene = 0;
+  SceneId PendingScene = kNoScene;
   uint32_t LastFrameTime = 0;  // read from the clock at start-up (shell_state.cpp)
   float FrameSeconds = 0.0f;
   POINT ClientOrigin = {0, 0};
@@ -26,7 +35,7 @@ struct ShellState {
   int32_t CursorShown = 1;
   int32_t ClosingState = 0;
   uint32_t MusicPollTime = 0;  // the clock at start-up + 1000
-  SIZE DefaultDisplaySize = {300, 400};
+  SIZE DefaultDisplaySize = {kPlayfieldWidth, kPlayfieldHeight};
   int32_t FullScreen = 0;
   int32_t MinimiseOnClose = 0;
   int32_t CursorConfinement = 0;

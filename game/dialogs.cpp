@@ -12,14 +12,6 @@
 
 DialogState Dialog;
 
-namespace {
-
-constexpr int kOkButton = 1005;
-constexpr int kSendButton = 1001;
-constexpr int kNameEdit = 1000;
-
-}  // namespace
-
 bool OpenDialog(int32_t templateId) {
   ++Dialog.OpenDialogRequests;
   if (Shell.DialogOpen) return false;
@@ -62,18 +54,18 @@ LRESULT ScoreDialogProc(HWND, UINT message, WPARAM wParam, LPARAM) {
       if (HIWORD(wParam) != 0) return FALSE;
       switch (LOWORD(wParam)) {
         case kOkButton:
-          if (Dialog.DialogMode == 2) {
+          if (Dialog.DialogMode == kNameEntryMode) {
             GetItemText(kNameEdit, Dialog.NameBuffer, sizeof Dialog.NameBuffer);
             if (std::strlen(Dialog.NameBuffer) <= kLongestName) {
               RecordScore();
               CloseDialog();
-              Dialog.DialogMode = 0;
+              Dialog.DialogMode = kNoDialogMode;
             } else {
               MessageBoxA(Shell.MainWindow, "半角20文字以下にしてください。", "クイロン!!", MB_OK);
             }
-          } else if (Dialog.DialogMode == 1) {
+          } else if (Dialog.DialogMode == kRankingMode) {
             CloseDialog();
-            Dialog.DialogMode = 0;
+            Dialog.DialogMode = kNoDialogMode;
           }
           break;
         case kSendButton:

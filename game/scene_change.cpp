@@ -8,7 +8,7 @@ void ChangeScene(SceneId scene, int32_t type, int32_t steps) {
   ktDraw::Presentation.TransitionLength = steps;
   ktDraw::Capture(1, 0, 0, ktDraw::Display.DisplayWidth, ktDraw::Display.DisplayHeight);
   Shell.CurrentScene = scene;
-  Shell.PreviousScene = 0;
+  Shell.PreviousScene = kNoScene;
   ktDraw::Presentation.TransitionStep = ktDraw::Presentation.TransitionLength;
-  ktDraw::Presentation.TransitionDirection = -1;
+  ktDraw::Presentation.TransitionDirection = ktDraw::kReveal;
 }

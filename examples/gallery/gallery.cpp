@@ -55,7 +55,7 @@ void TurnTo(int32_t index) {
   ktDraw::ClipScroll.ClipTransitionState = 0;
   if (ktDraw::ClipScroll.ScrollView == 1) ktDraw::ToggleScrollView();
   ktDraw::Presentation.TransitionStep = 0;
-  ktDraw::Presentation.TransitionDirection = 0;
+  ktDraw::Presentation.TransitionDirection = ktDraw::kNoTransition;
   ktSystem::SetCountedKey(0);
 }
 
@@ -73,8 +73,8 @@ void DrawLabel(const Page& page) {
 void Frame() {
   ktSystem::KeyState(VK_LEFT, Gallery.leftPhase);
   ktSystem::KeyState(VK_RIGHT, Gallery.rightPhase);
-  if (Gallery.rightPhase == 1) TurnTo(Gallery.page + 1);
-  if (Gallery.leftPhase == 1) TurnTo(Gallery.page - 1);
+  if (Gallery.rightPhase == kKeyPressed) TurnTo(Gallery.page + 1);
+  if (Gallery.leftPhase == kKeyPressed) TurnTo(Gallery.page - 1);
   const Page& page = AllPages()[static_cast<size_t>(Gallery.page)];
   if (!page.keepsPicture || Gallery.frame == 0) ktDraw::ClearScreen();
   page.draw(Gallery.frame);
@@ -87,10 +87,10 @@ void Frame() {
 
 // The shell runs the handler of the current scene; the gallery has one.
 void GameInit() {
-  ktDraw::Screen(300, 400, 1);
+  ktDraw::Screen(kPlayfieldWidth, kPlayfieldHeight, 1);
   gallery::LoadPictures();
-  Shell.CurrentScene = 1;
-  Shell.PreviousScene = 0;
+  Shell.CurrentScene = kTitleScene;
+  Shell.PreviousScene = kNoScene;
 }
 void TitleFrame() { gallery::Frame(); }
 void PlayFrame() {}

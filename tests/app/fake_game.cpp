@@ -17,8 +17,8 @@ void Record(int scene) {
 }  // namespace
 
 void GameInit() {
-  Shell.CurrentScene = 1;
-  Shell.PreviousScene = 0;
+  Shell.CurrentScene = kTitleScene;
+  Shell.PreviousScene = kNoScene;
   if (Game().onInit) Game().onInit();
 }
 void TitleFrame() { Record(1); }

@@ -97,12 +97,12 @@ TEST_F(MainLoopTest, SceneChangedOnlyOnTheFirstFrameOfEachScene) {
   Game().onFrame = [&](int i) {
     host.Advance(30);
     if (i == 2) {
-      Shell.CurrentScene = 2;
-      Shell.PreviousScene = 0;
+      Shell.CurrentScene = kPlayScene;
+      Shell.PreviousScene = kNoScene;
     }
     if (i == 5) {
-      Shell.CurrentScene = 3;
-      Shell.PreviousScene = 0;
+      Shell.CurrentScene = kGameOverScene;
+      Shell.PreviousScene = kNoScene;
     }
     if (i == 7) host.PushKey(VK_ESCAPE);
   };
@@ -136,8 +136,8 @@ TEST_F(MainLoopTest, ScrollKeyAndClipRectFollowTheWindowAndTheScenes) {
         ktDraw::ToggleScrollView();
         ktDraw::SetClip(0, 0, 300, 400);
         ktDraw::BeginClipTransition(0, 5, 10.0f, 0);
-        Shell.CurrentScene = 2;  // a scene change while the clip opens
-        Shell.PreviousScene = 0;
+        Shell.CurrentScene = kPlayScene;  // a scene change while the clip opens
+        Shell.PreviousScene = kNoScene;
         break;
       case 3:
         EXPECT_EQ(ktDraw::ClipScroll.ClipTransitionState, 0);
@@ -156,7 +156,7 @@ TEST_F(MainLoopTest, UnknownSceneRunsNoHandler) {
   host.PushActivate();
   Game().onFrame = [&](int) {
     Shell.CurrentScene = 7;
-    Shell.PreviousScene = 0;
+    Shell.PreviousScene = kNoScene;
     // Empty frames follow; a posted close ends them.
     PostMessageA(Shell.MainWindow, WM_CLOSE, 0, 0);
   };

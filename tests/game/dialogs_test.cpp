@@ -32,8 +32,8 @@ class Dialogs : public GameTest {
   }
   void OpenNameEntry(int32_t frameCount) {
     Game.frameCount = frameCount;
-    Dialog.DialogMode = 2;
-    ASSERT_TRUE(OpenDialog(101));
+    Dialog.DialogMode = kNameEntryMode;
+    ASSERT_TRUE(OpenDialog(kNameEntryDialog));
   }
 };
 
@@ -67,7 +67,7 @@ TEST_F(Dialogs, NameRuleAtMostTwentyBytes) {
     if (c.accepted) {
       EXPECT_EQ(Shell.DialogOpen, 0);
       EXPECT_EQ(Shell.AppActive, 1);
-      EXPECT_EQ(Dialog.DialogMode, 0);
+      EXPECT_EQ(Dialog.DialogMode, kNoDialogMode);
       EXPECT_EQ(host_.MessageBoxes().size(), boxes);
       EXPECT_EQ(std::string(Top().name), typed);
       EXPECT_EQ(Top().score, 123u);
@@ -80,10 +80,10 @@ TEST_F(Dialogs, NameRuleAtMostTwentyBytes) {
       EXPECT_TRUE(box.hasOwner);
       EXPECT_EQ(Shell.DialogOpen, 1) << "the dialog stays open for a shorter name";
       EXPECT_EQ(Shell.AppActive, 0);
-      EXPECT_EQ(Dialog.DialogMode, 2);
+      EXPECT_EQ(Dialog.DialogMode, kNameEntryMode);
       EXPECT_FALSE(TableExists());
       char text[64];
-      GetItemText(1000, text, sizeof text);
+      GetItemText(kNameEdit, text, sizeof text);
       EXPECT_EQ(std::string(text), typed) << "its text unchanged";
       // Shortened, it goes in.
       host_.PushKey(VK_BACK);
@@ -173,7 +173,7 @@ TEST_F(Dialogs, EscClosesNothingAndTheCloseBoxDiscardsTheRun) {
   PumpDialog();
   EXPECT_EQ(Shell.DialogOpen, 0);
   EXPECT_EQ(Shell.AppActive, 1);
-  EXPECT_EQ(Dialog.DialogMode, 2) << "the close box leaves the mode alone";
+  EXPECT_EQ(Dialog.DialogMode, kNameEntryMode) << "the close box leaves the mode alone";
   EXPECT_FALSE(TableExists()) << "nothing stored";
 }
 
@@ -185,24 +185,24 @@ TEST_F(Dialogs, OneDialogAtATimeAndTheInputMethodAroundIt) {
   for (const Case c : {Case{0, false}, Case{1, true}}) {
     SCOPED_TRACE(c.imeBefore);
     ktSystem::EnableIme(c.imeBefore);
-    Dialog.DialogMode = 1;
+    Dialog.DialogMode = kRankingMode;
     const int requests = Dialog.OpenDialogRequests;
-    ASSERT_TRUE(OpenDialog(112));
+    ASSERT_TRUE(OpenDialog(kRankingDialog));
     EXPECT_TRUE(host_.TextInputEnabled());
     EXPECT_EQ(ktSystem::Keyboard.ImeEnabled, 1);
     HWND first = Shell.DialogWindow;
-    EXPECT_FALSE(OpenDialog(101));
+    EXPECT_FALSE(OpenDialog(kNameEntryDialog));
     EXPECT_EQ(Shell.DialogWindow, first);
     EXPECT_EQ(Dialog.OpenDialogRequests, requests + 2);
     host_.PushKey(VK_RETURN);
     PumpDialog();
     EXPECT_EQ(Shell.DialogOpen, 0);
-    EXPECT_EQ(Dialog.DialogMode, 0);
+    EXPECT_EQ(Dialog.DialogMode, kNoDialogMode);
     EXPECT_EQ(host_.TextInputEnabled(), c.textInputAfter);
   }
   // A dialog that cannot be made leaves the game running.
   platform::InjectFailure("CreateDialogParamA");
-  EXPECT_FALSE(OpenDialog(112));
+  EXPECT_FALSE(OpenDialog(kRankingDialog));
   EXPECT_EQ(Shell.DialogOpen, 0);
   EXPECT_EQ(Shell.AppActive, 1);
 }
@@ -233,8 +233,8 @@ TEST_F(Dialogs, RankingShowsOnlyEntriesThatPassTheirCheck) {
       RecordScore();
     }
     if (c.edit) c.edit();
-    Dialog.DialogMode = 1;
-    ASSERT_TRUE(OpenDialog(112));
+    Dialog.DialogMode = kRankingMode;
+    ASSERT_TRUE(OpenDialog(kRankingDialog));
     ktDraw::Present();  // the title frame that opened it
     ExpectRankingRows(host_, c.rows);
     host_.PushKey(VK_RETURN);
@@ -273,14 +273,15 @@ TEST(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
       case Step::Title:
         if (n == 5) host.PushKeyDown(VK_SPACE);
         if (n == 6) host.PushKeyUp(VK_SPACE);
-        if (Shell.CurrentScene == 2) go(Step::Play);
+        if (Shell.CurrentScene == kPlayScene) go(Step::Play);
         break;
       case Step::Play:
         if (n == 1) Game.lives = 0;  // the first hazard ends the run
         if (Shell.DialogOpen) {
           // Presented by the play frame that ended the run, the dialog over it.
           const auto& f = host.Frames().back();
-          dialogOverPlayFrame = Shell.CurrentScene == 3 && f.Pixel(100, 5) == 0x0010u && f.Pixel(150, 390) != 0u;
+          dialogOverPlayFrame =
+              Shell.CurrentScene == kGameOverScene && f.Pixel(100, 5) == 0x0010u && f.Pixel(150, 390) != 0u;
           walkAtOpen = Game.walkPhase;
           hiddenWhenOpened = !host.CursorVisible();
           score = Game.frameCount / 10;
@@ -289,7 +290,7 @@ TEST(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
         break;
       case Step::NameDialog:
         if (Game.walkPhase != walkAtOpen && Shell.DialogOpen) framesRanWhileOpen = true;
-        if (!Shell.DialogOpen && Shell.CurrentScene == 3) {
+        if (!Shell.DialogOpen && Shell.CurrentScene == kGameOverScene) {
           shownByTheDialog = host.CursorVisible();
           go(Step::GameOver);
         }
@@ -298,7 +299,7 @@ TEST(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
         if (Game.walkPhase != walkAtOpen) resumedInGameOver = true;
         if (n == 15) host.PushKeyDown(VK_SPACE);
         if (n == 16) host.PushKeyUp(VK_SPACE);
-        if (Shell.CurrentScene == 1) go(Step::BackOnTitle);
+        if (Shell.CurrentScene == kTitleScene) go(Step::BackOnTitle);
         break;
       case Step::BackOnTitle:
         if (n == 25) host.PushKeyDown(VK_RETURN);  // the title sees it down in its next frame
@@ -320,7 +321,7 @@ TEST(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
   // While a dialog is open the loop waits; the script types into it then.
   host.SetIdleHandler([&] {
     if (step == Step::NameDialog && Shell.DialogOpen && Shell.AppActive == 0 && host.PendingEvents() == 0) {
-      if (platform::DialogFocusId(Shell.DialogWindow) == 1005) {
+      if (platform::DialogFocusId(Shell.DialogWindow) == kOkButton) {
         host.PushKey(VK_ESCAPE);  // closes nothing, quits nothing
         host.PushKey(VK_TAB);
         TypeText(host, "Quill");
@@ -362,7 +363,7 @@ struct Act {
 using Step = std::vector<Act>;
 Step Tap(int vk) { return {{Act::KeyDown, vk}, {Act::KeyUp, vk}}; }
 Step ClickOn(int where) { return {{Act::MouseDown, where}, {Act::MouseUp, where}}; }
-constexpr int kOk = 1005, kCloseBox = -1, kOutside = 0;
+constexpr int kOk = kOkButton, kCloseBox = -1, kOutside = 0;
 
 struct SequenceCase {
   const char* what;
@@ -503,7 +504,7 @@ TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFra
           break;
         }
         if (frames >= 4) {
-          EXPECT_EQ(Shell.CurrentScene, 1) << "no run started";
+          EXPECT_EQ(Shell.CurrentScene, kTitleScene) << "no run started";
           EXPECT_EQ(Dialog.OpenDialogRequests, requests) << "the ranking was not opened again";
           EXPECT_FALSE(dialogDrawn);
           if (++index == std::size(cases)) {

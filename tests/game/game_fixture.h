@@ -105,7 +105,8 @@ class GameTest : public ::testing::Test {
   void Enter(SceneId scene) {
     Shell.CurrentScene = Shell.PreviousScene = scene;
     Shell.SceneChanged = 0;
-    ktDraw::Presentation.TransitionStep = ktDraw::Presentation.TransitionDirection = 0;
+    ktDraw::Presentation.TransitionStep = 0;
+    ktDraw::Presentation.TransitionDirection = ktDraw::kNoTransition;
   }
 
   // Holds exactly `keys` down from now on (all others up).

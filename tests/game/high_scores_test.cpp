@@ -247,8 +247,8 @@ class UnsavedScore : public GameTest {
   // Confirms a run of score 123 in the name dialog, as the player does.
   void ConfirmName(const char* utf8Name) {
     Game.frameCount = 1230;
-    Dialog.DialogMode = 2;
-    ASSERT_TRUE(OpenDialog(101));
+    Dialog.DialogMode = kNameEntryMode;
+    ASSERT_TRUE(OpenDialog(kNameEntryDialog));
     host_.PushKey(VK_TAB);
     TypeText(host_, utf8Name);
     host_.PushKey(VK_RETURN);
@@ -264,7 +264,7 @@ class UnsavedScore : public GameTest {
     // The game goes on: the dialog closes and frames run again.
     EXPECT_EQ(Shell.DialogOpen, 0);
     EXPECT_EQ(Shell.AppActive, 1);
-    EXPECT_EQ(Dialog.DialogMode, 0);
+    EXPECT_EQ(Dialog.DialogMode, kNoDialogMode);
   }
 };
 

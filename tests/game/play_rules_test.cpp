@@ -13,7 +13,7 @@ class PlayRules : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    Enter(2);
+    Enter(kPlayScene);
     ClearField();
   }
   // A state whose first draw refuses a spawn.
@@ -164,7 +164,7 @@ TEST_F(PlayRules, ItemsHitsAndCaps) {
     EXPECT_EQ(Game.speed, c.speedAfter);
     EXPECT_EQ(Game.lives, c.livesAfter);
     EXPECT_EQ(Game.invulnerable, c.invulnerableAfter);
-    EXPECT_EQ(Shell.CurrentScene, 2);
+    EXPECT_EQ(Shell.CurrentScene, kPlayScene);
   }
 }
 
@@ -248,7 +248,7 @@ TEST_F(PlayRules, ArrowsReadNothingWhileTheTransitionRuns) {
   ktDraw::Presentation.TransitionType = 2;
   ktDraw::Presentation.TransitionLength = 20;
   ktDraw::Presentation.TransitionStep = 2;
-  ktDraw::Presentation.TransitionDirection = -1;
+  ktDraw::Presentation.TransitionDirection = ktDraw::kReveal;
   PlayFrom(noSpawn_);
   PlayFrom(noSpawn_);
   EXPECT_EQ(Game.playerX, 125);
@@ -266,16 +266,16 @@ TEST_F(PlayRules, TheFourthHitEndsTheRun) {
     PlayFrom(noSpawn_);
     EXPECT_EQ(Game.lives, hit < 4 ? 3 - hit : 0);
     if (hit < 4) {
-      EXPECT_EQ(Shell.CurrentScene, 2);
+      EXPECT_EQ(Shell.CurrentScene, kPlayScene);
     }
   }
-  EXPECT_EQ(Shell.CurrentScene, 3);
-  EXPECT_EQ(Shell.PreviousScene, 0);
-  EXPECT_EQ(ktDraw::Presentation.TransitionType, 1);
+  EXPECT_EQ(Shell.CurrentScene, kGameOverScene);
+  EXPECT_EQ(Shell.PreviousScene, kNoScene);
+  EXPECT_EQ(ktDraw::Presentation.TransitionType, ktDraw::kOpeningRows);
   EXPECT_EQ(ktDraw::Presentation.TransitionLength, 10);
   EXPECT_EQ(ktDraw::Presentation.TransitionStep, 9);  // the frame's own Present drew the first step
-  EXPECT_EQ(ktDraw::Presentation.TransitionDirection, -1);
-  EXPECT_EQ(Dialog.DialogMode, 2);
+  EXPECT_EQ(ktDraw::Presentation.TransitionDirection, ktDraw::kReveal);
+  EXPECT_EQ(Dialog.DialogMode, kNameEntryMode);
   EXPECT_EQ(Dialog.OpenDialogRequests, requestsBefore + 1);  // no table stored: the run qualifies
 }
 

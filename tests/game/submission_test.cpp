@@ -62,15 +62,15 @@ TEST_F(SubmitScoreTest, SendsTheTopEntryAsStored) {
   EXPECT_EQ(host_.OpenedUrls()[0], Url("a%20b", 300, check));
 
   // Through the ranking dialog: the send button, pressed twice, the dialog open throughout.
-  Dialog.DialogMode = 1;
-  ASSERT_TRUE(OpenDialog(112));
+  Dialog.DialogMode = kRankingMode;
+  ASSERT_TRUE(OpenDialog(kRankingDialog));
   host_.PushKey(VK_TAB);
   host_.PushKey(VK_SPACE);
   host_.PushKey(VK_RETURN);  // the focused send button again
   PumpDialog();
   EXPECT_EQ(host_.OpenedUrls().size(), 3u);
   EXPECT_EQ(Shell.DialogOpen, 1);
-  EXPECT_EQ(Dialog.DialogMode, 1);
+  EXPECT_EQ(Dialog.DialogMode, kRankingMode);
 }
 
 TEST_F(SubmitScoreTest, NothingIsSentWithoutAValidTopEntryOrAServer) {

@@ -55,19 +55,19 @@ int main(int argc, char** argv) {
       case Step::Title:
         if (n == 5) host.PushKeyDown(VK_SPACE);
         if (n == 6) host.PushKeyUp(VK_SPACE);
-        if (Shell.CurrentScene == 2) go(Step::Play);
+        if (Shell.CurrentScene == kPlayScene) go(Step::Play);
         break;
       case Step::Play:
         if (n == 1) Game.lives = 0;  // the first hazard that reaches the figure ends the run
         if (Shell.DialogOpen) go(Step::NameDialog);
         break;
       case Step::NameDialog:
-        if (!Shell.DialogOpen && Shell.CurrentScene == 3) go(Step::GameOver);
+        if (!Shell.DialogOpen && Shell.CurrentScene == kGameOverScene) go(Step::GameOver);
         break;
       case Step::GameOver:
         if (n == 15) host.PushKeyDown(VK_SPACE);
         if (n == 16) host.PushKeyUp(VK_SPACE);
-        if (Shell.CurrentScene == 1) go(Step::BackOnTitle);
+        if (Shell.CurrentScene == kTitleScene) go(Step::BackOnTitle);
         break;
       case Step::BackOnTitle:
         if (n == 25) host.PushKeyDown(VK_RETURN);
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
   host.SetIdleHandler([&] {
     if (!Shell.DialogOpen || Shell.AppActive != 0 || host.PendingEvents() != 0) return;
     if (step == Step::NameDialog) {
-      if (!typed && platform::DialogFocusId(Shell.DialogWindow) == 1005) {
+      if (!typed && platform::DialogFocusId(Shell.DialogWindow) == kOkButton) {
         host.PushKey(VK_TAB);  // from OK to the name field
         host::Event text;
         text.type = host::EventType::TextInput;

@@ -60,13 +60,13 @@ void Wait(WaitSlot slot) {
 }
 
 void ResetFrameClock() {
-  FrameSeconds = 0.0f;
-  LastFrameTime = timeGetTime();
+  Shell.FrameSeconds = 0.0f;
+  Shell.LastFrameTime = timeGetTime();
 }
 
 void MeasureFrame() {
-  FrameSeconds = static_cast<float>(static_cast<uint32_t>(timeGetTime() - LastFrameTime) * 0.001);
-  LastFrameTime = timeGetTime();
+  Shell.FrameSeconds = static_cast<float>(static_cast<uint32_t>(timeGetTime() - Shell.LastFrameTime) * 0.001);
+  Shell.LastFrameTime = timeGetTime();
 }
 
 void Delay(uint32_t milliseconds) {

@@ -3,14 +3,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/keyboard.h"
 #include "app/shell.h"
 #include "draw/present.h"
 #include "platform/joystick.h"
 
 namespace ktSystem {
 
-int32_t JoyRest[2][2] = {{0, 0}, {0, 0}};
-JoystickState Joysticks[2] = {};
+JoystickModule Joy;
 
 namespace {
 
@@ -18,18 +18,16 @@ constexpr DWORD kRestFlags = JOY_RETURNALL | JOY_USEDEADZONE;
 constexpr DWORD kButtonFlags = JOY_RETURNBUTTONS;
 constexpr DWORD kPositionFlags = JOY_RETURNX | JOY_RETURNY | JOY_USEDEADZONE;
 
-JOYINFOEX g_reading;  // shared by every operation, filled and read within one call
-
 bool Valid(int32_t j) { return j == 0 || j == 1; }
 
 bool Read(int32_t j, DWORD flags) {
-  std::memset(&g_reading, 0, sizeof g_reading);
-  g_reading.dwSize = sizeof g_reading;
-  g_reading.dwFlags = flags;
-  return joyGetPosEx(static_cast<UINT>(j), &g_reading) == JOYERR_NOERROR;
+  std::memset(&Joy.Reading, 0, sizeof Joy.Reading);
+  Joy.Reading.dwSize = sizeof Joy.Reading;
+  Joy.Reading.dwFlags = flags;
+  return joyGetPosEx(static_cast<UINT>(j), &Joy.Reading) == JOYERR_NOERROR;
 }
 
-bool ButtonDown(int32_t button) { return (g_reading.dwButtons & (1u << (button - 1))) != 0; }
+bool ButtonDown(int32_t button) { return (Joy.Reading.dwButtons & (1u << (button - 1))) != 0; }
 
 int32_t Direction(int32_t position, int32_t rest) {
   int32_t low = rest / 2;
@@ -41,13 +39,14 @@ int32_t Direction(int32_t position, int32_t rest) {
 
 // Advances a phase as a key poll does; forced to 0 while a transition runs.
 int32_t NextPhase(int32_t phase, bool down) {
-  int32_t next = down ? (phase == 0 ? 1 : 3) : ((phase == 1 || phase == 3) ? 2 : 0);
-  return ktDraw::TransitionStep != 0 ? 0 : next;
+  int32_t next = down ? (phase == kKeyUp ? kKeyPressed : kKeyHeld)
+                      : ((phase == kKeyPressed || phase == kKeyHeld) ? kKeyReleased : kKeyUp);
+  return ktDraw::Presentation.TransitionStep != 0 ? kKeyUp : next;
 }
 
 void Charge(float& meter, float rate, bool down) {
   if (down) {
-    meter += FrameSeconds * rate;
+    meter += Shell.FrameSeconds * rate;
     if (meter > 100.0f) meter = 100.0f;
   } else {
     meter = 0.0f;
@@ -56,17 +55,17 @@ void Charge(float& meter, float rate, bool down) {
 
 void Accelerate(float& v, int32_t d, float rate) {
   if (d != 0) {
-    v = v + static_cast<float>(d) * rate * FrameSeconds;
+    v = v + static_cast<float>(d) * rate * Shell.FrameSeconds;
     if (v >= 100.0f) v = 100.0f;
     if (v <= -100.0f) v = -100.0f;
     return;
   }
   if (v > 0.0f) {
-    v = v - FrameSeconds * rate;
+    v = v - Shell.FrameSeconds * rate;
     if (v < 0.0f) v = 0.0f;
   }
   if (v < 0.0f) {
-    v = v + FrameSeconds * rate;
+    v = v + Shell.FrameSeconds * rate;
     if (v > 0.0f) v = 0.0f;
   }
 }
@@ -76,22 +75,22 @@ void Accelerate(float& v, int32_t d, float rate) {
 void JoyInit() {
   joyConfigChanged(0);
   JoyReadRest();
-  std::memset(Joysticks, 0, sizeof Joysticks);
+  std::memset(Joy.Joysticks, 0, sizeof Joy.Joysticks);
 }
 
 void JoyReadRest() {
   for (int32_t j = 0; j < 2; ++j) {
     if (Read(j, kRestFlags)) {
-      JoyRest[j][0] = static_cast<int32_t>(g_reading.dwXpos);
-      JoyRest[j][1] = static_cast<int32_t>(g_reading.dwYpos);
+      Joy.JoyRest[j][0] = static_cast<int32_t>(Joy.Reading.dwXpos);
+      Joy.JoyRest[j][1] = static_cast<int32_t>(Joy.Reading.dwYpos);
     } else {
-      JoyRest[j][0] = JoyRest[j][1] = 0;
+      Joy.JoyRest[j][0] = Joy.JoyRest[j][1] = 0;
     }
   }
 }
 
 void JoyClear() {
-  for (JoystickState& s : Joysticks) {
+  for (JoystickState& s : Joy.Joysticks) {
     s.axisX = s.axisY = 0.0f;
     for (float& c : s.charge) c = 0.0f;
   }
@@ -99,13 +98,13 @@ void JoyClear() {
 
 void JoySetRates(int32_t j, float axisRate, float chargeRate) {
   if (!Valid(j)) return;
-  Joysticks[j].axisRate = axisRate;
-  Joysticks[j].chargeRate = chargeRate;
+  Joy.Joysticks[j].axisRate = axisRate;
+  Joy.Joysticks[j].chargeRate = chargeRate;
 }
 
 void JoyGetRest(int32_t j, int32_t& x, int32_t& y) {
-  x = Valid(j) ? JoyRest[j][0] : 0;
-  y = Valid(j) ? JoyRest[j][1] : 0;
+  x = Valid(j) ? Joy.JoyRest[j][0] : 0;
+  y = Valid(j) ? Joy.JoyRest[j][1] : 0;
 }
 
 int JoyButton(int32_t j, int32_t button) {
@@ -121,7 +120,7 @@ void JoyButtons(int32_t j, int32_t& b1, int32_t& b2, int32_t& b3, int32_t& b4) {
 
 int32_t JoyButtonState(int32_t j, int32_t button) {
   if (!Valid(j) || button < 1 || button > 4 || !Read(j, kButtonFlags)) return 0;
-  int32_t& phase = Joysticks[j].phase[button - 1];
+  int32_t& phase = Joy.Joysticks[j].phase[button - 1];
   phase = NextPhase(phase, ButtonDown(button));
   return phase;
 }
@@ -133,7 +132,7 @@ void JoyButtonStates(int32_t j, int32_t& p1, int32_t& p2, int32_t& p3, int32_t& 
     return;
   }
   for (int b = 0; b < 4; ++b) {
-    int32_t& phase = Joysticks[j].phase[b];
+    int32_t& phase = Joy.Joysticks[j].phase[b];
     phase = NextPhase(phase, ButtonDown(b + 1));
     *out[b] = phase;
   }
@@ -142,8 +141,8 @@ void JoyButtonStates(int32_t j, int32_t& p1, int32_t& p2, int32_t& p3, int32_t& 
 int32_t JoyCharge(int32_t j, int32_t button) {
   if (!Valid(j) || button < 1 || button > 4) return 0;
   bool down = Read(j, kButtonFlags) && ButtonDown(button);
-  float& meter = Joysticks[j].charge[button - 1];
-  Charge(meter, Joysticks[j].chargeRate, down);
+  float& meter = Joy.Joysticks[j].charge[button - 1];
+  Charge(meter, Joy.Joysticks[j].chargeRate, down);
   return static_cast<int32_t>(std::trunc(meter));
 }
 
@@ -154,8 +153,8 @@ void JoyCharges(int32_t j, int32_t& m1, int32_t& m2, int32_t& m3, int32_t& m4) {
     return;
   }
   for (int b = 0; b < 4; ++b) {
-    float& meter = Joysticks[j].charge[b];
-    Charge(meter, Joysticks[j].chargeRate, ButtonDown(b + 1));
+    float& meter = Joy.Joysticks[j].charge[b];
+    Charge(meter, Joy.Joysticks[j].chargeRate, ButtonDown(b + 1));
     *out[b] = static_cast<int32_t>(std::trunc(meter));
   }
 }
@@ -165,8 +164,8 @@ void JoyPosition(int32_t j, int32_t& x, int32_t& y) {
     x = y = 0;
     return;
   }
-  x = static_cast<int32_t>(g_reading.dwXpos);
-  y = static_cast<int32_t>(g_reading.dwYpos);
+  x = static_cast<int32_t>(Joy.Reading.dwXpos);
+  y = static_cast<int32_t>(Joy.Reading.dwYpos);
 }
 
 void JoyDirection(int32_t j, int32_t& dx, int32_t& dy) {
@@ -174,14 +173,14 @@ void JoyDirection(int32_t j, int32_t& dx, int32_t& dy) {
     dx = dy = 0;
     return;
   }
-  dx = Direction(static_cast<int32_t>(g_reading.dwXpos), JoyRest[j][0]);
-  dy = Direction(static_cast<int32_t>(g_reading.dwYpos), JoyRest[j][1]);
+  dx = Direction(static_cast<int32_t>(Joy.Reading.dwXpos), Joy.JoyRest[j][0]);
+  dy = Direction(static_cast<int32_t>(Joy.Reading.dwYpos), Joy.JoyRest[j][1]);
 }
 
 int32_t JoyPad(int32_t j) {
   if (!Valid(j) || !Read(j, kPositionFlags)) return 5;
-  int32_t dx = Direction(static_cast<int32_t>(g_reading.dwXpos), JoyRest[j][0]);
-  int32_t dy = Direction(static_cast<int32_t>(g_reading.dwYpos), JoyRest[j][1]);
+  int32_t dx = Direction(static_cast<int32_t>(Joy.Reading.dwXpos), Joy.JoyRest[j][0]);
+  int32_t dy = Direction(static_cast<int32_t>(Joy.Reading.dwYpos), Joy.JoyRest[j][1]);
   return 5 + dx - 3 * dy;
 }
 
@@ -190,9 +189,9 @@ void JoyAxes(int32_t j, int32_t& x, int32_t& y) {
     x = y = 0;
     return;
   }
-  JoystickState& s = Joysticks[j];
-  Accelerate(s.axisX, Direction(static_cast<int32_t>(g_reading.dwXpos), JoyRest[j][0]), s.axisRate);
-  Accelerate(s.axisY, Direction(static_cast<int32_t>(g_reading.dwYpos), JoyRest[j][1]), s.axisRate);
+  JoystickState& s = Joy.Joysticks[j];
+  Accelerate(s.axisX, Direction(static_cast<int32_t>(Joy.Reading.dwXpos), Joy.JoyRest[j][0]), s.axisRate);
+  Accelerate(s.axisY, Direction(static_cast<int32_t>(Joy.Reading.dwYpos), Joy.JoyRest[j][1]), s.axisRate);
   x = static_cast<int32_t>(std::trunc(s.axisX));
   y = static_cast<int32_t>(std::trunc(s.axisY));
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/joystick.h"
+
 namespace ktSystem {
 
 struct JoystickState {
@@ -14,8 +16,13 @@ struct JoystickState {
   int32_t phase[4];    // a key phase per button 1..4
 };
 
-extern int32_t JoyRest[2][2];  // x, y per joystick
-extern JoystickState Joysticks[2];
+// The joystick module's record.
+struct JoystickModule {
+  int32_t JoyRest[2][2] = {{0, 0}, {0, 0}};  // x, y per joystick
+  JoystickState Joysticks[2] = {};
+  JOYINFOEX Reading = {};  // shared by every operation, filled and read within one call
+};
+extern JoystickModule Joy;
 
 void JoyInit();
 void JoyReadRest();

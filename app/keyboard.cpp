@@ -8,8 +8,7 @@
 
 namespace ktSystem {
 
-int32_t ImeEnabled = 0;
-int32_t CursorConfined = 0;
+KeyboardState Keyboard;
 
 void KeyState(uint32_t virtualKey, KeyPhase& phase) {
   // Down now, or pressed since this key's previous poll (a tap between two
@@ -17,37 +16,37 @@ void KeyState(uint32_t virtualKey, KeyPhase& phase) {
   const bool down = (GetAsyncKeyState(static_cast<int>(virtualKey)) & 0x8001) != 0;
   KeyPhase next;
   if (down)
-    next = phase == 0 ? 1 : 3;
+    next = phase == kKeyUp ? kKeyPressed : kKeyHeld;
   else
-    next = (phase == 1 || phase == 3) ? 2 : 0;
-  if (ktDraw::TransitionStep != 0 || ktDraw::ScrollView != 0) next = 0;
+    next = (phase == kKeyPressed || phase == kKeyHeld) ? kKeyReleased : kKeyUp;
+  if (ktDraw::Presentation.TransitionStep != 0 || ktDraw::ClipScroll.ScrollView != 0) next = kKeyUp;
   phase = next;
 }
 
 int EnableIme(int32_t enable) {
   int result = WINNLSEnableIME(nullptr, enable);
-  ImeEnabled = enable;
+  Keyboard.ImeEnabled = enable;
   return result;
 }
 
 int ConfineCursor(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   RECT r{left, top, right, bottom};
   int result = ClipCursor(&r);
-  CursorConfined = 1;
+  Keyboard.CursorConfined = 1;
   return result;
 }
 
 int ConfineCursorToWindow() {
-  return ConfineCursor(ClientOrigin.x, ClientOrigin.y, ClientOrigin.x + ktDraw::DisplayWidth,
-                       ClientOrigin.y + ktDraw::DisplayHeight);
+  return ConfineCursor(Shell.ClientOrigin.x, Shell.ClientOrigin.y, Shell.ClientOrigin.x + ktDraw::Display.DisplayWidth,
+                       Shell.ClientOrigin.y + ktDraw::Display.DisplayHeight);
 }
 
 int ReleaseCursor() {
   int result = ClipCursor(nullptr);
-  CursorConfined = 0;
+  Keyboard.CursorConfined = 0;
   return result;
 }
 
-int IsCursorConfined() { return CursorConfined; }
+int IsCursorConfined() { return Keyboard.CursorConfined; }
 
 }  // namespace ktSystem

@@ -24,6 +24,10 @@
 #include <cstdint>
 
 using KeyPhase = int32_t;
+constexpr KeyPhase kKeyUp = 0;
+constexpr KeyPhase kKeyPressed = 1;
+constexpr KeyPhase kKeyReleased = 2;
+constexpr KeyPhase kKeyHeld = 3;
 
 namespace ktSystem {
 
@@ -34,7 +38,11 @@ int ConfineCursorToWindow();
 int ReleaseCursor();
 int IsCursorConfined();
 
-extern int32_t ImeEnabled;
-extern int32_t CursorConfined;
+// The keyboard module's record.
+struct KeyboardState {
+  int32_t ImeEnabled = 0;
+  int32_t CursorConfined = 0;
+};
+extern KeyboardState Keyboard;
 
 }  // namespace ktSystem

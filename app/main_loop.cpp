@@ -16,42 +16,39 @@
 
 void CheckEndOfMusic() {
   if (ktMusic::Playing() && ktMusic::Repeat() == 0 && ktMusic::DirectMusicMode() &&
-      static_cast<uint32_t>(timeGetTime()) >= MusicPollTime) {
+      static_cast<uint32_t>(timeGetTime()) >= Shell.MusicPollTime) {
     if (ktMusic::IsSegmentPlaying() != S_OK) ktMusic::Stop();
-    MusicPollTime = timeGetTime() + 1000;
+    Shell.MusicPollTime = timeGetTime() + 1000;
   }
 }
 
 namespace {
 
-constexpr int kClientWidth = 300;
-constexpr int kClientHeight = 400;
-
 void FrameStep() {
   // 1. Frame time.
   uint32_t now = timeGetTime();
-  FrameSeconds = static_cast<float>(static_cast<uint32_t>(now - LastFrameTime) * 0.001);
-  LastFrameTime = timeGetTime();
+  Shell.FrameSeconds = static_cast<float>(static_cast<uint32_t>(now - Shell.LastFrameTime) * 0.001);
+  Shell.LastFrameTime = timeGetTime();
 
   // 2. Scene start.
-  if (PreviousScene == 0 && CurrentScene != 0) {
-    SceneChanged = 1;
-    PreviousScene = CurrentScene;
+  if (Shell.PreviousScene == kNoScene && Shell.CurrentScene != kNoScene) {
+    Shell.SceneChanged = 1;
+    Shell.PreviousScene = Shell.CurrentScene;
   }
 
   // 3. Scene handler, or a running cover transition.
-  if (ktDraw::TransitionDirection == 1) {
+  if (ktDraw::Presentation.TransitionDirection == ktDraw::kCover) {
     ktDraw::Present();
-    if (ktDraw::TransitionDirection == 0) CurrentScene = PendingScene;
+    if (ktDraw::Presentation.TransitionDirection == ktDraw::kNoTransition) Shell.CurrentScene = Shell.PendingScene;
   } else {
-    switch (CurrentScene) {
-      case 1:
+    switch (Shell.CurrentScene) {
+      case kTitleScene:
         TitleFrame();
         break;
-      case 2:
+      case kPlayScene:
         PlayFrame();
         break;
-      case 3:
+      case kGameOverScene:
         GameOverFrame();
         break;
       default:
@@ -63,28 +60,28 @@ void FrameStep() {
   CheckEndOfMusic();
 
   // 5. Scene bookkeeping.
-  if (CurrentScene == PreviousScene) {
-    SceneChanged = 0;
+  if (Shell.CurrentScene == Shell.PreviousScene) {
+    Shell.SceneChanged = 0;
   } else {
-    SceneChanged = 1;
-    if (ktDraw::ClipTransitionState > 0) {
-      for (int i = 0; i < 4; ++i) ktDraw::ClipRect[i] = ktDraw::SavedClip[i];
-      ktDraw::ClipTransitionState = 0;
+    Shell.SceneChanged = 1;
+    if (ktDraw::ClipScroll.ClipTransitionState > 0) {
+      for (int i = 0; i < 4; ++i) ktDraw::Clip.ClipRect[i] = ktDraw::ClipScroll.SavedClip[i];
+      ktDraw::ClipScroll.ClipTransitionState = 0;
     }
   }
-  PreviousScene = CurrentScene;
+  Shell.PreviousScene = Shell.CurrentScene;
 
   // 6. Cursor hidden over the playfield.
   POINT p{};
   GetCursorPos(&p);
-  bool inside = ClientOrigin.x <= p.x && p.x < ClientOrigin.x + kClientWidth && ClientOrigin.y <= p.y &&
-                p.y < ClientOrigin.y + kClientHeight;
-  if (inside && CursorShown == 1) {
+  bool inside = Shell.ClientOrigin.x <= p.x && p.x < Shell.ClientOrigin.x + kPlayfieldWidth &&
+                Shell.ClientOrigin.y <= p.y && p.y < Shell.ClientOrigin.y + kPlayfieldHeight;
+  if (inside && Shell.CursorShown == 1) {
     ShowCursor(FALSE);
-    CursorShown = 0;
-  } else if (!inside && CursorShown == 0) {
+    Shell.CursorShown = 0;
+  } else if (!inside && Shell.CursorShown == 0) {
     ShowCursor(TRUE);
-    CursorShown = 1;
+    Shell.CursorShown = 1;
   }
 }
 
@@ -93,22 +90,22 @@ int RunLoop() {
   for (;;) {
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) return 0;
-      if (DialogOpen == 0) {
+      if (Shell.DialogOpen == 0) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
         continue;
       }
-      if (AppActive == 1) DestroyWindow(DialogWindow);
-      if (!IsDialogMessageA(DialogWindow, &msg)) {
+      if (Shell.AppActive == 1) DestroyWindow(Shell.DialogWindow);
+      if (!IsDialogMessageA(Shell.DialogWindow, &msg)) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
-      } else if (CursorShown == 0) {
+      } else if (Shell.CursorShown == 0) {
         ShowCursor(TRUE);
-        CursorShown = 1;
+        Shell.CursorShown = 1;
       }
       continue;
     }
-    if (AppActive == 0) {
+    if (Shell.AppActive == 0) {
       WaitMessage();
       continue;
     }
@@ -135,32 +132,32 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   RegisterClassA(&wc);
 
   // 2. Settings.
-  DefaultDisplaySize = SIZE{kClientWidth, kClientHeight};
-  FullScreen = 0;
-  MinimiseOnClose = 0;
-  CursorConfinement = 0;
+  Shell.DefaultDisplaySize = SIZE{kPlayfieldWidth, kPlayfieldHeight};
+  Shell.FullScreen = 0;
+  Shell.MinimiseOnClose = 0;
+  Shell.CursorConfinement = 0;
 
   // 3. Outer size from the client area, centred on the screen.
-  int width = kClientWidth + GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXDLGFRAME) +
-              GetSystemMetrics(SM_CXBORDER);
-  int height = kClientHeight + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYEDGE) +
+  int width =
+      kPlayfieldWidth + GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXDLGFRAME) + GetSystemMetrics(SM_CXBORDER);
+  int height = kPlayfieldHeight + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYEDGE) +
                GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYBORDER);
   int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
   int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
 
   // 4. The window.
-  MainWindow = CreateWindowExA(0, "DEFAULT", title, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, x, y, width, height,
-                               nullptr, nullptr, instance, nullptr);
+  Shell.MainWindow = CreateWindowExA(0, "DEFAULT", title, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, x, y, width, height,
+                                     nullptr, nullptr, instance, nullptr);
   // No window (no display, most often): a failure, which the exit code says.
-  if (!MainWindow) return 1;
+  if (!Shell.MainWindow) return 1;
 
   // 5, 6. Shown and topmost.
-  ShowWindow(MainWindow, showCommand);
-  UpdateWindow(MainWindow);
-  SetWindowPos(MainWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  ShowWindow(Shell.MainWindow, showCommand);
+  UpdateWindow(Shell.MainWindow);
+  SetWindowPos(Shell.MainWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 
   // 7 to 10.
-  ModuleInstance = instance;
+  Shell.ModuleInstance = instance;
   quillon::Srand(static_cast<uint32_t>(CalendarSeconds()));
   ktSystem::EnableIme(0);
   GameInit();

@@ -14,7 +14,7 @@ int ReportError(const char* caption, const char* message, int32_t code) {
   std::snprintf(text, sizeof text, "%s : %s", caption ? caption : "", message ? message : "");
   if (ktDraw::HasDirectDraw()) ktDraw::FlipToGDISurface();
   MessageBeep(0xFFFFFFFF);
-  MessageBoxA(MainWindow, text, "エラー発生", MB_SYSTEMMODAL | MB_ICONWARNING);
+  MessageBoxA(Shell.MainWindow, text, "エラー発生", MB_SYSTEMMODAL | MB_ICONWARNING);
   return 0;
 }
 
@@ -27,11 +27,11 @@ int ShowFormatted(UINT style, const char* format, va_list args) {
   std::vsnprintf(text, sizeof text - 2, format, args);
   std::strcat(text, "\r\n");
   if (ktDraw::HasDirectDraw()) ktDraw::FlipToGDISurface();
-  if (CursorShown == 0) {
+  if (Shell.CursorShown == 0) {
     ShowCursor(TRUE);
-    CursorShown = 1;
+    Shell.CursorShown = 1;
   }
-  return MessageBoxA(MainWindow, text, "メッセージ", style);
+  return MessageBoxA(Shell.MainWindow, text, "メッセージ", style);
 }
 
 }  // namespace

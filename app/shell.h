@@ -7,27 +7,42 @@
 #include "platform/win_types.h"
 
 using SceneId = int32_t;
+// The scenes the shell runs a handler for; any other value runs nothing.
+constexpr SceneId kNoScene = 0;
+constexpr SceneId kTitleScene = 1;
+constexpr SceneId kPlayScene = 2;
+constexpr SceneId kGameOverScene = 3;
 
-extern HWND MainWindow;
-extern HINSTANCE ModuleInstance;
-extern HWND DialogWindow;
-extern int32_t DialogOpen;
-extern int32_t AppActive;
-extern SceneId CurrentScene;
-extern SceneId PreviousScene;
-extern int32_t SceneChanged;
-extern SceneId PendingScene;
-extern uint32_t LastFrameTime;
-extern float FrameSeconds;
-extern POINT ClientOrigin;
-extern RECT ClientScreenRect;
-extern int32_t CursorShown;
-extern int32_t ClosingState;
-extern uint32_t MusicPollTime;
-extern SIZE DefaultDisplaySize;
-extern int32_t FullScreen;
-extern int32_t MinimiseOnClose;
-extern int32_t CursorConfinement;
+// The playfield: the window's client area and the display.
+constexpr int32_t kPlayfieldWidth = 300;
+constexpr int32_t kPlayfieldHeight = 400;
+
+// The shell's one record.
+struct ShellState {
+  HWND MainWindow = nullptr;
+  HINSTANCE ModuleInstance = nullptr;
+  HWND DialogWindow = nullptr;
+  int32_t DialogOpen = 0;
+  int32_t AppActive = 0;
+  SceneId CurrentScene = kNoScene;
+  SceneId PreviousScene = kNoScene;
+  int32_t SceneChanged = 0;
+  SceneId PendingScene = kNoScene;
+  uint32_t LastFrameTime = 0;  // read from the clock at start-up (shell_state.cpp)
+  float FrameSeconds = 0.0f;
+  POINT ClientOrigin = {0, 0};
+  RECT ClientScreenRect = {0, 0, 0, 0};
+  int32_t CursorShown = 1;
+  int32_t ClosingState = 0;
+  uint32_t MusicPollTime = 0;  // the clock at start-up + 1000
+  SIZE DefaultDisplaySize = {kPlayfieldWidth, kPlayfieldHeight};
+  int32_t FullScreen = 0;
+  int32_t MinimiseOnClose = 0;
+  int32_t CursorConfinement = 0;
+  // Set by the first Shutdown: the layers are released at most once.
+  bool LayersReleased = false;
+};
+extern ShellState Shell;
 
 // The program: registers the class, creates the window, starts the game and
 // runs the main loop until WM_QUIT. Gives the exit code (always 0).

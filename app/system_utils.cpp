@@ -16,15 +16,9 @@
 
 namespace ktSystem {
 
-char DataDirectory[256] = "";
-uint32_t CountedKey = 0;
-int32_t CountedKeyReleases = 0;
-int32_t FullScreenDepth = 16;
+UtilityState Utilities;
 
 namespace {
-
-char g_moduleDirectory[MAX_PATH];
-char g_dataPath[MAX_PATH];
 
 constexpr char kSeparator = '/';
 
@@ -52,26 +46,29 @@ std::FILE* OpenTextFile(const char* path, bool write) {
 const char* ModuleDirectory(int32_t useDataDirectory) {
   // A program path that does not fit the buffer is refused, not cut: the
   // callers then find no file rather than one in another folder.
-  if (GetModuleFileNameA(ModuleInstance, g_moduleDirectory, sizeof g_moduleDirectory) == 0) return nullptr;
-  size_t len = std::strlen(g_moduleDirectory);
-  while (len > 0 && g_moduleDirectory[len - 1] != kSeparator) g_moduleDirectory[--len] = '\0';
+  if (GetModuleFileNameA(Shell.ModuleInstance, Utilities.ModuleDirectoryBuffer,
+                         sizeof Utilities.ModuleDirectoryBuffer) == 0)
+    return nullptr;
+  size_t len = std::strlen(Utilities.ModuleDirectoryBuffer);
+  while (len > 0 && Utilities.ModuleDirectoryBuffer[len - 1] != kSeparator)
+    Utilities.ModuleDirectoryBuffer[--len] = '\0';
   if (len == 0) return nullptr;
-  if (useDataDirectory == 0 || DataDirectory[0] == '\0') return g_moduleDirectory;
+  if (useDataDirectory == 0 || Utilities.DataDirectory[0] == '\0') return Utilities.ModuleDirectoryBuffer;
 
   // The last directory name of the program's path, with its separator: X/ in
   // /games/X/. A program at the root has none: the data directory alone is given.
   size_t end = len - 1;  // index of the trailing separator
   size_t start = end;
-  while (start > 0 && g_moduleDirectory[start - 1] != kSeparator) --start;
-  std::string joined = std::string(DataDirectory) + kSeparator;
-  if (end > start) joined += std::string(g_moduleDirectory + start, end - start) + kSeparator;
-  if (joined.size() >= sizeof g_dataPath) return nullptr;
-  std::memcpy(g_dataPath, joined.c_str(), joined.size() + 1);
-  return g_dataPath;
+  while (start > 0 && Utilities.ModuleDirectoryBuffer[start - 1] != kSeparator) --start;
+  std::string joined = std::string(Utilities.DataDirectory) + kSeparator;
+  if (end > start) joined += std::string(Utilities.ModuleDirectoryBuffer + start, end - start) + kSeparator;
+  if (joined.size() >= sizeof Utilities.DataPathBuffer) return nullptr;
+  std::memcpy(Utilities.DataPathBuffer, joined.c_str(), joined.size() + 1);
+  return Utilities.DataPathBuffer;
 }
 
 void LoadDataDirectory(const char* fileName) {
-  DataDirectory[0] = '\0';
+  Utilities.DataDirectory[0] = '\0';
   char path[MAX_PATH];
   UINT n = GetWindowsDirectoryA(path, sizeof path);
   if (n == 0 || n >= sizeof path) return;
@@ -87,7 +84,7 @@ void LoadDataDirectory(const char* fileName) {
   size_t l = std::strlen(line);
   if (l > 0 && line[l - 1] == '\n') line[--l] = '\0';
   if (l > 0 && (line[l - 1] == kSeparator || line[l - 1] == '\\')) line[--l] = '\0';
-  std::memcpy(DataDirectory, line, l + 1);
+  std::memcpy(Utilities.DataDirectory, line, l + 1);
 }
 
 void WriteNumber(const char* fileName, int32_t value) { WriteNumberChecked(fileName, value); }
@@ -150,20 +147,20 @@ void GetTime(int32_t& hour, int32_t& minute, int32_t& second) {
 }
 
 void SetCountedKey(uint32_t virtualKey) {
-  CountedKey = virtualKey;
-  CountedKeyReleases = 0;
+  Utilities.CountedKey = virtualKey;
+  Utilities.CountedKeyReleases = 0;
 }
 
-int32_t GetKeyCount() { return CountedKeyReleases; }
+int32_t GetKeyCount() { return Utilities.CountedKeyReleases; }
 
-int IsWindowed() { return FullScreen == 0 ? 1 : 0; }
+int IsWindowed() { return Shell.FullScreen == 0 ? 1 : 0; }
 
-void RequireDepth32() { FullScreenDepth = 32; }
+void RequireDepth32() { Utilities.FullScreenDepth = 32; }
 
 int CheckColorDepth(const char* choiceFile) {
   static const char* const kColours[4] = {"16", "256", "65536", "1670万"};
   int index;
-  switch (FullScreenDepth) {
+  switch (Utilities.FullScreenDepth) {
     case 8:
       index = 1;
       break;
@@ -178,7 +175,7 @@ int CheckColorDepth(const char* choiceFile) {
       return 1;
   }
   if (IsWindowed() == 0) return 1;
-  if (ktDraw::GetColorDepth() >= FullScreenDepth) return 1;
+  if (ktDraw::GetColorDepth() >= Utilities.FullScreenDepth) return 1;
   // The notice is the four fixed texts in order; the colour counts fill its two %s.
   char format[256] = "";
   std::strcat(format, "　ウィンドウ状態で実行しようとしていますが、");
@@ -190,7 +187,7 @@ int CheckColorDepth(const char* choiceFile) {
     bool star = std::strcmp(choiceFile, "*") == 0;
     if (AskYesNo("%s", star ? "フルスクリーンに切り換えますか？" : "フルスクリーンに設定し直しますか？")) {
       if (!star) WriteNumber(choiceFile, 1);
-      FullScreen = 1;
+      Shell.FullScreen = 1;
       return 1;
     }
   }

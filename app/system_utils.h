@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/win_types.h"
+
 namespace ktSystem {
 
 // The program's directory with its trailing separator ('/'); with
@@ -27,10 +29,16 @@ int IsWindowed();
 void RequireDepth32();
 int CheckColorDepth(const char* choiceFile);
 
-// State shared with the window procedure and the display.
-extern char DataDirectory[256];
-extern uint32_t CountedKey;
-extern int32_t CountedKeyReleases;
-extern int32_t FullScreenDepth;
+// The module's record; DataDirectory, CountedKey, CountedKeyReleases and
+// FullScreenDepth are shared with the window procedure and the display.
+struct UtilityState {
+  char ModuleDirectoryBuffer[MAX_PATH] = {};  // ModuleDirectory's answer
+  char DataPathBuffer[MAX_PATH] = {};
+  char DataDirectory[256] = "";
+  uint32_t CountedKey = 0;
+  int32_t CountedKeyReleases = 0;
+  int32_t FullScreenDepth = 16;
+};
+extern UtilityState Utilities;
 
 }  // namespace ktSystem

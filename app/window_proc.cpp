@@ -14,21 +14,20 @@
 namespace ktSystem {
 
 int Shutdown() {
-  static bool released = false;
-  if (!released) {
-    released = true;
+  if (!Shell.LayersReleased) {
+    Shell.LayersReleased = true;
     ktMusic::Close();
     ReleaseCursor();
     ktDraw::CloseScreen();
     ktSound::Release();
     ktDraw::FreeFontRecord();
   }
-  if (ClosingState == 0) PostMessageA(MainWindow, WM_CLOSE, 0, 0);
-  ClosingState = 2;
+  if (Shell.ClosingState == 0) PostMessageA(Shell.MainWindow, WM_CLOSE, 0, 0);
+  Shell.ClosingState = 2;
   return 1;
 }
 
-void SetActive(int32_t flag) { AppActive = flag; }
+void SetActive(int32_t flag) { Shell.AppActive = flag; }
 
 }  // namespace ktSystem
 
@@ -40,37 +39,37 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MOVE: {
       int32_t x = static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lParam)));
       int32_t y = static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(lParam)));
-      ClientOrigin = POINT{x, y};
-      ClientScreenRect = RECT{x, y, x + ktDraw::DisplayWidth, y + ktDraw::DisplayHeight};
+      Shell.ClientOrigin = POINT{x, y};
+      Shell.ClientScreenRect = RECT{x, y, x + ktDraw::Display.DisplayWidth, y + ktDraw::Display.DisplayHeight};
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
     case WM_CLOSE:
-      if (ClosingState == 0) {
-        ClosingState = 1;
+      if (Shell.ClosingState == 0) {
+        Shell.ClosingState = 1;
         ktSystem::Shutdown();
       }
-      DestroyWindow(MainWindow);
+      DestroyWindow(Shell.MainWindow);
       return 0;
     case WM_ACTIVATEAPP:
       if (wParam != 0) {
-        if (DialogOpen == 1) return 0;
-        AppActive = 1;
+        if (Shell.DialogOpen == 1) return 0;
+        Shell.AppActive = 1;
         ktSystem::ResetFrameClock();
       } else {
-        AppActive = 0;
-        if (CursorShown == 0) {
+        Shell.AppActive = 0;
+        if (Shell.CursorShown == 0) {
           ShowCursor(TRUE);
-          CursorShown = 1;
+          Shell.CursorShown = 1;
         }
       }
       return 0;
     case WM_KEYDOWN:
-      if (ktDraw::ScrollView == 1) ktDraw::ScrollKey = static_cast<uint32_t>(wParam);
+      if (ktDraw::ClipScroll.ScrollView == 1) ktDraw::ClipScroll.ScrollKey = static_cast<uint32_t>(wParam);
       if (wParam == VK_ESCAPE) ktSystem::Shutdown();
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_KEYUP:
-      if (wParam == ktDraw::ScrollKey) ktDraw::ScrollKey = 0;
-      if (wParam == ktSystem::CountedKey) ++ktSystem::CountedKeyReleases;
+      if (wParam == ktDraw::ClipScroll.ScrollKey) ktDraw::ClipScroll.ScrollKey = 0;
+      if (wParam == ktSystem::Utilities.CountedKey) ++ktSystem::Utilities.CountedKeyReleases;
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_SYSKEYDOWN:
       return 0;

@@ -28,8 +28,8 @@ struct Display {
   host::HeadlessHost host;
   DrawObjectId picture = 0;
   Display() {
-    MainWindow = testsupport::CreateTestWindow();
-    ClientOrigin = POINT{100, 50};
+    Shell.MainWindow = testsupport::CreateTestWindow();
+    Shell.ClientOrigin = POINT{100, 50};
     ktDraw::Screen(kW, kH, 1);
     picture = ktDraw::CreateObject(kW, kH, 2);
     Fill(ktDraw::ObjectSurface(picture), 7);

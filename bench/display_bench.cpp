@@ -145,8 +145,8 @@ struct Display {
   DrawObjectId tiles[kSprites] = {}, sprites[kSprites] = {};
   Display() {
     host.SetFrameLimit(1);
-    MainWindow = testsupport::CreateTestWindow();
-    ClientOrigin = POINT{100, 50};
+    Shell.MainWindow = testsupport::CreateTestWindow();
+    Shell.ClientOrigin = POINT{100, 50};
     ktDraw::Screen(kW, kH, 1);
     ktDraw::SetWaitVerticalBlank(0);
     std::mt19937 rng(1);

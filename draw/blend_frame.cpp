@@ -10,14 +10,14 @@ namespace ktDraw::blend {
 
 Frame::Frame(DrawObjectId id) : src(ObjectSurface(id)), dst(src.Lock() ? BackBuffer() : nullptr) {
   dst.Lock();
-  clip_[0] = std::max(ClipRect[0], 0);
-  clip_[1] = std::max(ClipRect[1], 0);
-  clip_[2] = std::min(ClipRect[2], dst.Width());
-  clip_[3] = std::min(ClipRect[3], dst.Height());
+  clip_[0] = std::max(Clip.ClipRect[0], 0);
+  clip_[1] = std::max(Clip.ClipRect[1], 0);
+  clip_[2] = std::min(Clip.ClipRect[2], dst.Width());
+  clip_[3] = std::min(Clip.ClipRect[3], dst.Height());
 }
 
 LayoutAny CurrentLayout() {
-  const ComponentFormat* c[3] = {&PixelFormat.red, &PixelFormat.green, &PixelFormat.blue};
+  const ComponentFormat* c[3] = {&Display.PixelFormat.red, &Display.PixelFormat.green, &Display.PixelFormat.blue};
   LayoutAny l{};
   for (int i = 0; i < 3; ++i) {
     l.shift[i] = c[i]->shift;
@@ -29,7 +29,7 @@ LayoutAny CurrentLayout() {
 bool Frame::Usable(Needs needs) const {
   if (!src.Locked() || !dst.Locked() || !src.Sixteen() || !dst.Sixteen()) return false;
   // The per-component tables of the members hold up to 64 values a component.
-  for (const ComponentFormat* c : {&PixelFormat.red, &PixelFormat.green, &PixelFormat.blue})
+  for (const ComponentFormat* c : {&Display.PixelFormat.red, &Display.PixelFormat.green, &Display.PixelFormat.blue})
     if (c->levels == 0 || c->levels > 63) return false;
   return needs == Needs::Format || SixteenBitTablesReady();
 }

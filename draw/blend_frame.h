@@ -172,13 +172,15 @@ inline uint32_t Part(const L& l, uint32_t p, int c) {
 
 // The current PixelFormat is 5-6-5, red at the top.
 inline bool Plain565() {
-  return PixelFormat.red.mask == 0xF800 && PixelFormat.green.mask == 0x07E0 && PixelFormat.blue.mask == 0x001F;
+  return Display.PixelFormat.red.mask == 0xF800 && Display.PixelFormat.green.mask == 0x07E0 &&
+         Display.PixelFormat.blue.mask == 0x001F;
 }
 
 // Calls f with the layout of the current PixelFormat.
 template <typename F>
 void WithLayout(F&& f) {
-  const uint32_t r = PixelFormat.red.mask, g = PixelFormat.green.mask, b = PixelFormat.blue.mask;
+  const uint32_t r = Display.PixelFormat.red.mask, g = Display.PixelFormat.green.mask,
+                 b = Display.PixelFormat.blue.mask;
   if (Plain565())
     f(Layout565{});
   else if (r == 0x7C00 && g == 0x03E0 && b == 0x001F)

@@ -10,7 +10,7 @@
 
 namespace ktDraw {
 
-int32_t ClipRect[4] = {0, 0, 0, 0};
+ClipState Clip;
 
 namespace {
 
@@ -60,11 +60,11 @@ bool ClipEdges(const int32_t (&clip)[4], int64_t& x, int64_t& y, int64_t& left, 
 }  // namespace
 
 bool ClipToClipRect(int64_t& x, int64_t& y, int64_t& left, int64_t& top, int64_t& right, int64_t& bottom) {
-  return ClipEdges(ClipRect, x, y, left, top, right, bottom);
+  return ClipEdges(Clip.ClipRect, x, y, left, top, right, bottom);
 }
 
 bool ClipCopy(int32_t x, int32_t y, int32_t l, int32_t t, int32_t r, int32_t b, CopyArea& area) {
-  return ClipCopy(ClipRect, x, y, l, t, r, b, area);
+  return ClipCopy(Clip.ClipRect, x, y, l, t, r, b, area);
 }
 
 bool ClipCopy(const int32_t (&clip)[4], int32_t x, int32_t y, int32_t l, int32_t t, int32_t r, int32_t b,
@@ -104,11 +104,11 @@ void Capture(DrawObjectId id, int32_t left, int32_t top, int32_t right, int32_t 
   if (target->BltFast(0, 0, back, &rect, DDBLTFAST_WAIT) == DDERR_SURFACELOST) RestoreObjects();
 }
 
-HRESULT ClearScreen() { return Fill(BackBuffer(), 0, 0, DisplayWidth, DisplayHeight, 0); }
+HRESULT ClearScreen() { return Fill(BackBuffer(), 0, 0, Display.DisplayWidth, Display.DisplayHeight, 0); }
 
 void ClearObject(DrawObjectId id) {
   if (!ValidObjectId(id)) return;
-  const DrawObject& slot = DrawObjectTable[id];
+  const DrawObject& slot = Objects.DrawObjectTable[id];
   Fill(slot.surface, 0, 0, slot.width, slot.height, 0);
 }
 
@@ -124,10 +124,12 @@ void ClearBorder(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   Fill(back, right - 1, top, right, bottom, 0);
 }
 
-void WhiteScreen() { Fill(BackBuffer(), 0, 0, DisplayWidth, DisplayHeight, PixelFormat.fullMask); }
+void WhiteScreen() {
+  Fill(BackBuffer(), 0, 0, Display.DisplayWidth, Display.DisplayHeight, Display.PixelFormat.fullMask);
+}
 
 void WhiteRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  Fill(BackBuffer(), left, top, right, bottom, PixelFormat.fullMask);
+  Fill(BackBuffer(), left, top, right, bottom, Display.PixelFormat.fullMask);
 }
 
 void FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t color) {
@@ -137,8 +139,8 @@ void FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t
 int TintRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t color) {
   IDirectDrawSurface* back = BackBuffer();
   if (!back) return 0;
-  int32_t r = std::min(right, ClipRect[2]), b = std::min(bottom, ClipRect[3]);
-  int32_t l = std::max(left, ClipRect[0]), t = std::max(top, ClipRect[1]);
+  int32_t r = std::min(right, Clip.ClipRect[2]), b = std::min(bottom, Clip.ClipRect[3]);
+  int32_t l = std::max(left, Clip.ClipRect[0]), t = std::max(top, Clip.ClipRect[1]);
   if (r < l || b < t) return 1;
   DDSURFACEDESC desc{};
   desc.dwSize = sizeof(desc);
@@ -151,7 +153,7 @@ int TintRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t 
   b = std::min(b, static_cast<int32_t>(desc.dwHeight));
   l = std::max(l, 0);
   t = std::max(t, 0);
-  const uint16_t half = static_cast<uint16_t>(PixelFormat.halfMask);
+  const uint16_t half = static_cast<uint16_t>(Display.PixelFormat.halfMask);
   const uint16_t h = static_cast<uint16_t>(((color & 0xFFFF) >> 1) & half);
   auto* base = static_cast<uint8_t*>(desc.lpSurface);
   for (int32_t y = t; y < b; ++y) {

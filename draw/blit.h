@@ -9,7 +9,11 @@ using DrawObjectId = int32_t;
 
 namespace ktDraw {
 
-extern int32_t ClipRect[4];  // left, top, right, bottom; right and bottom exclusive
+// The clip of the copies.
+struct ClipState {
+  int32_t ClipRect[4] = {0, 0, 0, 0};  // left, top, right, bottom; right and bottom exclusive
+};
+extern ClipState Clip;
 
 // A copy after clipping: the destination's top-left corner and the part of the
 // source rectangle that lands inside the ClipRect.

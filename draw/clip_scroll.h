@@ -13,25 +13,25 @@
 
 namespace ktDraw {
 
-extern int32_t ScrollView;           // 1 while the scroll view is on
-extern uint32_t ScrollKey;           // virtual key held while the scroll view is on
-extern int32_t ClipTransitionState;  // 0 idle, 1 opening, 2 closing, -1 collapsed
-extern int32_t SavedClip[4];         // left, top, right, bottom
+// The module's record.
+struct ClipScrollState {
+  int32_t ScrollView = 0;               // 1 while the scroll view is on
+  uint32_t ScrollKey = 0;               // virtual key held while the scroll view is on
+  int32_t ClipTransitionState = 0;      // 0 idle, 1 opening, 2 closing, -1 collapsed
+  int32_t SavedClip[4] = {0, 0, 0, 0};  // left, top, right, bottom
 
-extern int32_t ScrollImageObject;  // draw objects of the scroll view, 0 when none
-extern int32_t ScrollTileObject;
-extern float ScrollPosition;  // rows from the image's top
-extern int32_t ScrollLimit;   // the image's height; 0 when no scroll view was loaded
+  int32_t ScrollImageObject = 0;  // draw objects of the scroll view, 0 when none
+  int32_t ScrollTileObject = 0;
+  float ScrollPosition = 0.0f;  // rows from the image's top
+  int32_t ScrollLimit = 0;      // the image's height; 0 when no scroll view was loaded
 
-// The rest of this module's state.
-struct ClipScrollMotion {
   int32_t clipType = 0;  // 1..9
   float clipSpeed = 0.0f;  // pixels per second
   int32_t clipSize = 0;  // segment length of types 8 and 9
   int32_t clipClosing = 0;
   float tileX = 0.0f, tileY = 0.0f;  // the tiles' drift, in -64 .. 0 and -48 .. 0
 };
-extern ClipScrollMotion ClipScroll;
+extern ClipScrollState ClipScroll;
 
 // Everything of this module back to its state at start-up.
 void ResetClipScroll();

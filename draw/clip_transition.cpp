@@ -22,7 +22,8 @@ struct Frame {
 };
 
 Frame SavedFrame() {
-  Frame f{SavedClip[kLeft], SavedClip[kTop], SavedClip[kRight], SavedClip[kBottom], 0, 0, 0, 0, 0, 0};
+  const auto& saved = ClipScroll.SavedClip;
+  Frame f{saved[kLeft], saved[kTop], saved[kRight], saved[kBottom], 0, 0, 0, 0, 0, 0};
   f.cx = f.L + (f.R - f.L) / 2;
   f.cy = f.T + (f.B - f.T) / 2;
   const int64_t h = ClipScroll.clipSize / 2;
@@ -37,17 +38,17 @@ struct Rect {
   int64_t e[4];
 };
 
-Rect Current() { return {{ClipRect[0], ClipRect[1], ClipRect[2], ClipRect[3]}}; }
+Rect Current() { return {{Clip.ClipRect[0], Clip.ClipRect[1], Clip.ClipRect[2], Clip.ClipRect[3]}}; }
 
 void Store(const Rect& r) {
-  for (int i = 0; i < 4; ++i) ClipRect[i] = static_cast<int32_t>(r.e[i]);
+  for (int i = 0; i < 4; ++i) Clip.ClipRect[i] = static_cast<int32_t>(r.e[i]);
 }
 
 Rect Saved(const Frame& f) { return {{f.L, f.T, f.R, f.B}}; }
 
 // Pixels per step: at least one per frame.
 int64_t StepPixels() {
-  const float moved = ClipScroll.clipSpeed * FrameSeconds;
+  const float moved = ClipScroll.clipSpeed * Shell.FrameSeconds;
   return static_cast<int64_t>(std::trunc(std::clamp(moved, 0.0f, 1.0e9f))) + 1;
 }
 
@@ -194,44 +195,44 @@ bool CloseStep(int32_t type, const Frame& f, Rect& r, int64_t d) {
 }  // namespace
 
 int BeginClipTransition(int32_t closing, int32_t type, float speed, int32_t size) {
-  if (ClipTransitionState > 0 || type < 0 || type > 9) return 0;
-  if (ClipTransitionState == -1)
-    for (int i = 0; i < 4; ++i) ClipRect[i] = SavedClip[i];
-  for (int i = 0; i < 4; ++i) SavedClip[i] = ClipRect[i];
+  if (ClipScroll.ClipTransitionState > 0 || type < 0 || type > 9) return 0;
+  if (ClipScroll.ClipTransitionState == -1)
+    for (int i = 0; i < 4; ++i) Clip.ClipRect[i] = ClipScroll.SavedClip[i];
+  for (int i = 0; i < 4; ++i) ClipScroll.SavedClip[i] = Clip.ClipRect[i];
   if (type == 0) type = quillon::Rand() % 9 + 1;
   ClipScroll.clipType = type;
   ClipScroll.clipSpeed = speed > 0.0f ? speed : 0.0f;
   ClipScroll.clipSize = std::max(size, 0);
   ClipScroll.clipClosing = closing;
   if (closing != 0) {
-    ClipTransitionState = 2;
+    ClipScroll.ClipTransitionState = 2;
     return 1;
   }
-  ClipTransitionState = 1;
+  ClipScroll.ClipTransitionState = 1;
   Store(OpeningStart(type, SavedFrame()));
   return 1;
 }
 
 void CollapseClip() {
-  if (ClipTransitionState == 0)
-    for (int i = 0; i < 4; ++i) SavedClip[i] = ClipRect[i];
-  ClipRect[2] = ClipRect[0];
-  ClipRect[3] = ClipRect[1];
-  ClipTransitionState = -1;
+  if (ClipScroll.ClipTransitionState == 0)
+    for (int i = 0; i < 4; ++i) ClipScroll.SavedClip[i] = Clip.ClipRect[i];
+  Clip.ClipRect[2] = Clip.ClipRect[0];
+  Clip.ClipRect[3] = Clip.ClipRect[1];
+  ClipScroll.ClipTransitionState = -1;
 }
 
 int StepClipTransition() {
-  if (ClipTransitionState != 1 && ClipTransitionState != 2) return 0;
+  if (ClipScroll.ClipTransitionState != 1 && ClipScroll.ClipTransitionState != 2) return 0;
   const Frame f = SavedFrame();
   Rect r = Current();
   const int64_t d = StepPixels();
-  if (ClipTransitionState == 1) {
+  if (ClipScroll.ClipTransitionState == 1) {
     if (OpenStep(ClipScroll.clipType, f, r, d)) {
       r = Saved(f);
-      ClipTransitionState = 0;
+      ClipScroll.ClipTransitionState = 0;
     }
   } else if (CloseStep(ClipScroll.clipType, f, r, d)) {
-    ClipTransitionState = -1;
+    ClipScroll.ClipTransitionState = -1;
   }
   Store(r);
   return 1;

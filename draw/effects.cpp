@@ -38,7 +38,7 @@ int64_t WaveDegrees(int32_t row, int32_t divisor, float angle) {
 }
 
 void AdvanceAngle(float& angle, float speed) {
-  angle += FrameSeconds * speed;
+  angle += Shell.FrameSeconds * speed;
   if (angle >= 360.0f) angle -= 360.0f;
 }
 
@@ -111,19 +111,19 @@ void PutWaveScroll(int32_t x, int32_t y, int32_t amplitude, int32_t divisor, flo
     Put(x + o, y + row, id, l, s, r, s + 1);
   }
   AdvanceAngle(g_waveScrollAngle, angleSpeed);
-  g_waveScrollOffset -= FrameSeconds * scrollSpeed;
+  g_waveScrollOffset -= Shell.FrameSeconds * scrollSpeed;
   WrapScroll(g_waveScrollOffset, b - t);
 }
 
 void TileScroll(float xSpeed, float ySpeed, DrawObjectId id, int32_t l, int32_t t, int32_t r, int32_t b) {
   const int32_t w = r - l, h = b - t;
   if (w <= 0 || h <= 0) return;
-  for (int32_t j = 0; j <= DisplayHeight / h + 1; ++j)
-    for (int32_t i = 0; i <= DisplayWidth / w + 1; ++i)
+  for (int32_t j = 0; j <= Display.DisplayHeight / h + 1; ++j)
+    for (int32_t i = 0; i <= Display.DisplayWidth / w + 1; ++i)
       Put(w * i + static_cast<int32_t>(std::trunc(g_tileX)), h * j + static_cast<int32_t>(std::trunc(g_tileY)), id, l,
           t, r, b);
-  g_tileX += FrameSeconds * xSpeed;
-  g_tileY += FrameSeconds * ySpeed;
+  g_tileX += Shell.FrameSeconds * xSpeed;
+  g_tileY += Shell.FrameSeconds * ySpeed;
   WrapTile(g_tileX, w);
   WrapTile(g_tileY, h);
 }
@@ -136,11 +136,11 @@ void TileWave(int32_t firstRow, int32_t endRow, int32_t amplitude, int32_t divis
     int32_t q = (n % h) + static_cast<int32_t>(std::trunc(g_tileWaveScroll));
     if (q > h - 1) q -= h;
     int32_t o = WaveOffset(amplitude, WaveDegrees(n, divisor, g_tileWaveAngle));
-    for (int32_t i = 0; i <= DisplayWidth / w + 1; ++i)
+    for (int32_t i = 0; i <= Display.DisplayWidth / w + 1; ++i)
       Put(w * i + o - amplitude, firstRow + n, id, l, t + q, r, t + q + 1);
   }
   AdvanceAngle(g_tileWaveAngle, angleSpeed);
-  g_tileWaveScroll -= FrameSeconds * scrollSpeed;
+  g_tileWaveScroll -= Shell.FrameSeconds * scrollSpeed;
   WrapScroll(g_tileWaveScroll, h);
 }
 
@@ -161,10 +161,10 @@ void PutFold(int32_t x, int32_t y, int32_t direction, float speed, DrawObjectId 
     }
   }
   if (direction != 0) {
-    g_foldPhase += FrameSeconds * speed;
+    g_foldPhase += Shell.FrameSeconds * speed;
     if (g_foldPhase >= static_cast<float>(n)) g_foldPhase -= static_cast<float>(n);
   } else {
-    g_foldPhase -= FrameSeconds * speed;
+    g_foldPhase -= Shell.FrameSeconds * speed;
     if (g_foldPhase < 0.0f) g_foldPhase += static_cast<float>(n);
   }
 }
@@ -176,7 +176,7 @@ void Stretch(bool keyed, int32_t x, int32_t y, DrawObjectId id, int32_t l, int32
   IDirectDrawSurface* source = ObjectSurface(id);
   IDirectDrawSurface* back = BackBuffer();
   if (!source || !back) return;
-  if (StretchCapable == 1) {
+  if (Display.StretchCapable == 1) {
     RECT dst{x, y, x + width, y + height};
     RECT src{l, t, r, b};
     HRESULT hr = back->Blt(&dst, source, &src, keyed ? (DDBLT_KEYSRC | DDBLT_WAIT) : DDBLT_WAIT, nullptr);
@@ -186,8 +186,8 @@ void Stretch(bool keyed, int32_t x, int32_t y, DrawObjectId id, int32_t l, int32
   // Through GDI into the Buffer sprite, then a clipped copy from it.
   IDirectDrawSurface* buffer = ObjectSurface(0);
   if (!buffer) return;
-  if (width > DrawObjectTable[0].width) width = DrawObjectTable[0].width;
-  if (height > DrawObjectTable[0].height) height = DrawObjectTable[0].height;
+  if (width > Objects.DrawObjectTable[0].width) width = Objects.DrawObjectTable[0].width;
+  if (height > Objects.DrawObjectTable[0].height) height = Objects.DrawObjectTable[0].height;
   HDC bufferDc = nullptr, objectDc = nullptr;
   if (buffer->GetDC(&bufferDc) != DD_OK) return;
   if (source->GetDC(&objectDc) != DD_OK) {

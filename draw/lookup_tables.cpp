@@ -3,22 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/display.h"
 #include "draw/random.h"
 
 namespace ktDraw {
 
-int32_t SineTable[kSineEntries];
-uint8_t ComponentTable[65536][3];
-uint16_t CrossTable[3][32 * 32 * 32];
-uint16_t AddSubTable[3][32 * 32 * 32];
-uint16_t SubTable[3][32 * 32];
-uint16_t ThirdTable[94];
-uint8_t NoiseTable[10000];
-
-namespace {
-// The masks the 16-bit tables were last built for; all zero before the first build.
-uint32_t g_tableMasks[3] = {0, 0, 0};
-}  // namespace
+LookupTables Tables;
 
 void BuildSineTable() {
   // pi and 1/180 are double constants; the products, the sine and the scaling
@@ -27,29 +17,30 @@ void BuildSineTable() {
   const long double perDegree = static_cast<long double>(1.0 / 180.0);
   for (int i = 0; i < kSineEntries; ++i) {
     long double angle = static_cast<long double>(i) * pi * perDegree;
-    SineTable[i] = static_cast<int32_t>(sinl(angle) * 360.0L);
+    Tables.SineTable[i] = static_cast<int32_t>(sinl(angle) * 360.0L);
   }
 }
 
 bool SixteenBitTablesReady() {
-  return g_tableMasks[0] != 0 && g_tableMasks[0] == PixelFormat.red.mask && g_tableMasks[1] == PixelFormat.green.mask &&
-         g_tableMasks[2] == PixelFormat.blue.mask;
+  return Tables.TableMasks[0] != 0 && Tables.TableMasks[0] == Display.PixelFormat.red.mask &&
+         Tables.TableMasks[1] == Display.PixelFormat.green.mask &&
+         Tables.TableMasks[2] == Display.PixelFormat.blue.mask;
 }
 
 void BuildSixteenBitTables(const PixelFormatInfo& f) {
-  g_tableMasks[0] = f.red.mask;
-  g_tableMasks[1] = f.green.mask;
-  g_tableMasks[2] = f.blue.mask;
-  std::fill(&ComponentTable[0][0], &ComponentTable[0][0] + sizeof(ComponentTable), uint8_t{0});
+  Tables.TableMasks[0] = f.red.mask;
+  Tables.TableMasks[1] = f.green.mask;
+  Tables.TableMasks[2] = f.blue.mask;
+  std::fill(&Tables.ComponentTable[0][0], &Tables.ComponentTable[0][0] + sizeof(Tables.ComponentTable), uint8_t{0});
   auto halve = [](uint32_t v, uint32_t levels) { return static_cast<uint8_t>(levels == 0x3F ? v / 2 : v); };
   for (uint32_t r = 0; r <= f.red.levels && r < 256; ++r)
     for (uint32_t g = 0; g <= f.green.levels && g < 256; ++g)
       for (uint32_t b = 0; b <= f.blue.levels && b < 256; ++b) {
         uint64_t index = (uint64_t{r} << f.red.shift) + (uint64_t{g} << f.green.shift) + b;
         if (index >= 65536) continue;
-        ComponentTable[index][0] = halve(r, f.red.levels);
-        ComponentTable[index][1] = halve(g, f.green.levels);
-        ComponentTable[index][2] = halve(b, f.blue.levels);
+        Tables.ComponentTable[index][0] = halve(r, f.red.levels);
+        Tables.ComponentTable[index][1] = halve(g, f.green.levels);
+        Tables.ComponentTable[index][2] = halve(b, f.blue.levels);
       }
 
   const uint32_t shift5[3] = {f.red.shift5, f.green.shift5, f.blue.shift5};
@@ -57,19 +48,20 @@ void BuildSixteenBitTables(const PixelFormatInfo& f) {
     for (int i = 0; i < 32; ++i)
       for (int j = 0; j < 32; ++j)
         for (int m = 0; m < 32; ++m)
-          CrossTable[c][i * 1024 + j * 32 + m] =
+          Tables.CrossTable[c][i * 1024 + j * 32 + m] =
               static_cast<uint16_t>((std::max(j - i, 0) + std::max(m + i - 31, 0)) << shift5[c]);
   for (int c = 0; c < 3; ++c)
     for (int i = 0; i < 32; ++i)
       for (int j = 0; j < 32; ++j)
         for (int m = 0; m < 32; ++m)
-          AddSubTable[c][i * 1024 + j * 32 + m] =
+          Tables.AddSubTable[c][i * 1024 + j * 32 + m] =
               static_cast<uint16_t>(std::min(std::max(j - i, 0) + m, 31) << shift5[c]);
   for (int c = 0; c < 3; ++c)
     for (int j = 0; j < 32; ++j)
-      for (int m = 0; m < 32; ++m) SubTable[c][j * 32 + m] = static_cast<uint16_t>(std::max(j - m, 0) << shift5[c]);
-  for (int p = 0; p < 94; ++p) ThirdTable[p] = static_cast<uint16_t>(p / 3);
-  for (uint8_t& n : NoiseTable) n = static_cast<uint8_t>(quillon::Rand() % 3);
+      for (int m = 0; m < 32; ++m)
+        Tables.SubTable[c][j * 32 + m] = static_cast<uint16_t>(std::max(j - m, 0) << shift5[c]);
+  for (int p = 0; p < 94; ++p) Tables.ThirdTable[p] = static_cast<uint16_t>(p / 3);
+  for (uint8_t& n : Tables.NoiseTable) n = static_cast<uint8_t>(quillon::Rand() % 3);
 }
 
 }  // namespace ktDraw

@@ -8,15 +8,21 @@
 namespace ktDraw {
 
 constexpr int kSineEntries = 450;
-extern int32_t SineTable[kSineEntries];
 
-// Built only for a 16-bit display.
-extern uint8_t ComponentTable[65536][3];       // red, green, blue, each 0..31
-extern uint16_t CrossTable[3][32 * 32 * 32];   // [component][i * 1024 + j * 32 + m]
-extern uint16_t AddSubTable[3][32 * 32 * 32];  // same indexing
-extern uint16_t SubTable[3][32 * 32];          // [component][j * 32 + m]
-extern uint16_t ThirdTable[94];
-extern uint8_t NoiseTable[10000];
+struct LookupTables {
+  int32_t SineTable[kSineEntries];
+
+  // Built only for a 16-bit display.
+  uint8_t ComponentTable[65536][3];       // red, green, blue, each 0..31
+  uint16_t CrossTable[3][32 * 32 * 32];   // [component][i * 1024 + j * 32 + m]
+  uint16_t AddSubTable[3][32 * 32 * 32];  // same indexing
+  uint16_t SubTable[3][32 * 32];          // [component][j * 32 + m]
+  uint16_t ThirdTable[94];
+  uint8_t NoiseTable[10000];
+  // The masks the 16-bit tables were last built for; all zero before the first build.
+  uint32_t TableMasks[3];
+};
+extern LookupTables Tables;
 
 // sin(i degrees) x 360, truncated, carried in extended precision.
 void BuildSineTable();

@@ -15,9 +15,7 @@
 
 namespace ktDraw {
 
-DrawObject DrawObjectTable[kDrawObjects];
-int32_t KeyFromPixel = 0;
-COLORREF KeyColor = 0;
+ObjectTable Objects;
 
 namespace {
 
@@ -28,24 +26,24 @@ constexpr const char* kCannotCreate = "スプライトを作成できません";
 
 DrawObjectId FindFreeSlot() {
   for (DrawObjectId id = 2; id < kDrawObjects; ++id)
-    if (DrawObjectTable[id].name[0] == '\0') return id;
+    if (Objects.DrawObjectTable[id].name[0] == '\0') return id;
   return 0;
 }
 
 void ApplyKeySetting(DrawObject& slot) {
-  if (KeyFromPixel == 1) {
+  if (Objects.KeyFromPixel == 1) {
     SetSurfaceColorKey(slot.surface, PixelKey);
     slot.keyColor = PixelKey;
   } else {
-    SetSurfaceColorKey(slot.surface, KeyColor);
-    slot.keyColor = KeyColor;
+    SetSurfaceColorKey(slot.surface, Objects.KeyColor);
+    slot.keyColor = Objects.KeyColor;
   }
 }
 
 // Frees a slot whose load failed, so that no slot keeps a name without a
 // surface.
 void FreeFailedSlot(DrawObjectId id) {
-  DrawObject& slot = DrawObjectTable[id];
+  DrawObject& slot = Objects.DrawObjectTable[id];
   if (slot.surface) slot.surface->Release();
   ClearSlot(id);
 }
@@ -67,7 +65,7 @@ IDirectDrawSurface* CreatePlainSurface(int32_t width, int32_t height, int32_t pl
 // Loads the slot's name into it: a file of that name beside the program
 // first, then a bitmap resource. Gives 1, or 0 after the report.
 int LoadIntoSlot(DrawObjectId id, int32_t placement, const char* caption) {
-  DrawObject& slot = DrawObjectTable[id];
+  DrawObject& slot = Objects.DrawObjectTable[id];
   // A path that cannot be had in full (no program directory, or the joined
   // path beyond the platform's limit) is not tried, never cut short into
   // another folder: the resource is loaded as when no file is there.
@@ -111,12 +109,12 @@ bool NameTooLong(const char* name) { return std::strlen(name) > kObjectNameLimit
 }  // namespace
 
 IDirectDrawSurface* ObjectSurface(DrawObjectId id) {
-  return ValidObjectId(id) ? DrawObjectTable[id].surface : nullptr;
+  return ValidObjectId(id) ? Objects.DrawObjectTable[id].surface : nullptr;
 }
 
 void ClearSlot(DrawObjectId id) {
   if (!ValidObjectId(id)) return;
-  DrawObjectTable[id] = DrawObject{};
+  Objects.DrawObjectTable[id] = DrawObject{};
 }
 
 DrawObjectId LoadObject(const char* name, int32_t placement) {
@@ -125,7 +123,7 @@ DrawObjectId LoadObject(const char* name, int32_t placement) {
   if (NameTooLong(name)) return ReportError(caption, kTooLong, 0);
   DrawObjectId id = FindFreeSlot();
   if (id == 0) return ReportError(caption, kTooMany, 0);
-  std::strcpy(DrawObjectTable[id].name, name);
+  std::strcpy(Objects.DrawObjectTable[id].name, name);
   if (!LoadIntoSlot(id, placement, caption)) return 0;
   return id;
 }
@@ -134,7 +132,7 @@ DrawObjectId CreateObject(int32_t width, int32_t height, int32_t placement) {
   constexpr const char* caption = "ktDraw::CreateObject";
   DrawObjectId id = FindFreeSlot();
   if (id == 0) return ReportError(caption, kTooMany, 0);
-  DrawObject& slot = DrawObjectTable[id];
+  DrawObject& slot = Objects.DrawObjectTable[id];
   std::strcpy(slot.name, "*");
   // One row more than asked.
   slot.surface = (height < 0 || height >= 65535) ? nullptr : CreatePlainSurface(width, height + 1, placement);
@@ -153,7 +151,7 @@ int SwapObject(const char* name, DrawObjectId id, int32_t placement) {
   if (!name) return ReportError(caption, kCannotRead, 0);
   if (NameTooLong(name)) return ReportError(caption, kTooLong, 0);
   if (!ValidObjectId(id)) return 0;
-  DrawObject& slot = DrawObjectTable[id];
+  DrawObject& slot = Objects.DrawObjectTable[id];
   if (slot.surface) {
     slot.surface->Release();
     slot.surface = nullptr;
@@ -163,17 +161,17 @@ int SwapObject(const char* name, DrawObjectId id, int32_t placement) {
 }
 
 void ReleaseObject(DrawObjectId id) {
-  if (!ValidObjectId(id) || !DrawObjectTable[id].surface) return;
-  DrawObjectTable[id].surface->Release();
+  if (!ValidObjectId(id) || !Objects.DrawObjectTable[id].surface) return;
+  Objects.DrawObjectTable[id].surface->Release();
   ClearSlot(id);
 }
 
 void RestoreObjects() {
   if (IDirectDrawSurface* primary = PrimarySurface()) primary->Restore();
-  for (IDirectDrawSurface* s : {BackBuffer(), DrawObjectTable[0].surface, DrawObjectTable[1].surface})
+  for (IDirectDrawSurface* s : {BackBuffer(), Objects.DrawObjectTable[0].surface, Objects.DrawObjectTable[1].surface})
     if (s && s->IsLost() != DD_OK) s->Restore();
   for (DrawObjectId id = 2; id < kDrawObjects; ++id) {
-    DrawObject& slot = DrawObjectTable[id];
+    DrawObject& slot = Objects.DrawObjectTable[id];
     if (slot.name[0] == '\0') continue;
     if (slot.surface && slot.surface->IsLost() != DD_OK) slot.surface->Restore();
     if (slot.name[0] != '*') {
@@ -186,16 +184,16 @@ void RestoreObjects() {
 }
 
 void SetKeyColor(COLORREF color) {
-  KeyFromPixel = 0;
-  KeyColor = color;
+  Objects.KeyFromPixel = 0;
+  Objects.KeyColor = color;
 }
 
-void SetKeyPixel() { KeyFromPixel = 1; }
+void SetKeyPixel() { Objects.KeyFromPixel = 1; }
 
 void SetObjectKeyColor(DrawObjectId id, COLORREF color) {
   if (!ValidObjectId(id)) return;
-  DrawObjectTable[id].keyColor = color;
-  SetSurfaceColorKey(DrawObjectTable[id].surface, color);
+  Objects.DrawObjectTable[id].keyColor = color;
+  SetSurfaceColorKey(Objects.DrawObjectTable[id].surface, color);
 }
 
 void SetObjectKeyPixel(DrawObjectId id) { SetObjectKeyColor(id, PixelKey); }
@@ -212,21 +210,21 @@ void CopyKey(DrawObjectId destination, DrawObjectId source) {
 DrawObjectId LoadPattern(const char* name) {
   SetKeyColor(0);
   DrawObjectId id = LoadObject(name, 2);
-  PatternObject = id;
+  Presentation.PatternObject = id;
   return id;
 }
 
 void LoadScrollView(const char* imageName, const char* tileName, int32_t limit) {
   SetKeyColor(0);
-  if (ScrollImageObject == 0) {
-    ScrollImageObject = LoadObject(imageName, 2);
-    ScrollTileObject = LoadObject(tileName, 2);
+  if (ClipScroll.ScrollImageObject == 0) {
+    ClipScroll.ScrollImageObject = LoadObject(imageName, 2);
+    ClipScroll.ScrollTileObject = LoadObject(tileName, 2);
   } else {
-    SwapObject(imageName, ScrollImageObject, 2);
-    SwapObject(tileName, ScrollTileObject, 2);
+    SwapObject(imageName, ClipScroll.ScrollImageObject, 2);
+    SwapObject(tileName, ClipScroll.ScrollTileObject, 2);
   }
-  ScrollPosition = 0.0f;
-  ScrollLimit = limit;
+  ClipScroll.ScrollPosition = 0.0f;
+  ClipScroll.ScrollLimit = limit;
 }
 
 }  // namespace ktDraw

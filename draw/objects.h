@@ -23,10 +23,14 @@ struct DrawObject {
   uint16_t height = 0;
 };
 
-extern DrawObject DrawObjectTable[kDrawObjects];
-// The colour-key setting applied to objects loaded, created or reloaded.
-extern int32_t KeyFromPixel;
-extern COLORREF KeyColor;
+// The draw-object table and the colour-key setting applied to objects
+// loaded, created or reloaded.
+struct ObjectTable {
+  DrawObject DrawObjectTable[kDrawObjects];
+  int32_t KeyFromPixel = 0;
+  COLORREF KeyColor = 0;
+};
+extern ObjectTable Objects;
 
 // True for an id inside the table.
 inline bool ValidObjectId(DrawObjectId id) { return id >= 0 && id < kDrawObjects; }

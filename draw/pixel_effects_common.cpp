@@ -33,7 +33,7 @@ int PrepareSixteenBit(LockedSurface& back, int32_t x, int32_t y, int32_t width, 
 uint8_t NextNoise() {
   int32_t& at = PixelEffects.noisePosition;
   if (at < 0 || at >= 10000) at = 0;
-  const uint8_t n = NoiseTable[at];
+  const uint8_t n = Tables.NoiseTable[at];
   at = (at + 1) % 10000;
   return n;
 }

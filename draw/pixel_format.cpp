@@ -4,8 +4,6 @@
 
 namespace ktDraw {
 
-PixelFormatInfo PixelFormat;
-
 namespace {
 ComponentFormat Describe(uint32_t mask) {
   ComponentFormat c;

@@ -21,8 +21,6 @@ struct PixelFormatInfo {
   uint32_t fullMask = 0;   // white
 };
 
-extern PixelFormatInfo PixelFormat;
-
 // Derives the layout from a surface's pixel format. A zero mask (a palettised
 // display) gives a zero component; the shift count stops at 32.
 PixelFormatInfo DescribePixelFormat(const DDPIXELFORMAT& format);

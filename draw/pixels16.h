@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "draw/display.h"
 #include "draw/lookup_tables.h"
-#include "draw/pixel_format.h"
 
 namespace ktDraw {
 
@@ -18,14 +18,14 @@ struct Levels {
 // Reads ComponentTable: only for a display whose 16-bit tables are ready
 // (SixteenBitTablesReady()).
 inline Levels LevelsOf(uint16_t pixel) {
-  const uint8_t* c = ComponentTable[pixel];
+  const uint8_t* c = Tables.ComponentTable[pixel];
   return {c[0], c[1], c[2]};
 }
 
 // Each level must lie in 0..31.
 inline uint16_t PixelOfLevels(uint32_t red, uint32_t green, uint32_t blue) {
-  return static_cast<uint16_t>((red << PixelFormat.red.shift5) | (green << PixelFormat.green.shift5) |
-                               (blue << PixelFormat.blue.shift5));
+  return static_cast<uint16_t>((red << Display.PixelFormat.red.shift5) | (green << Display.PixelFormat.green.shift5) |
+                               (blue << Display.PixelFormat.blue.shift5));
 }
 inline uint16_t PixelOfLevels(const Levels& l) {
   return PixelOfLevels(static_cast<uint32_t>(l.red), static_cast<uint32_t>(l.green), static_cast<uint32_t>(l.blue));

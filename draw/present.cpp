@@ -10,12 +10,7 @@
 
 namespace ktDraw {
 
-int32_t TransitionType = 0;
-int32_t TransitionLength = 0;
-int32_t TransitionStep = 0;
-int32_t TransitionDirection = 0;
-int32_t PatternObject = 0;
-int32_t WaitVerticalBlank = 1;
+PresentationState Presentation;
 
 namespace {
 
@@ -28,55 +23,55 @@ int32_t Jitter(int32_t n, int32_t s) { return quillon::Rand() % (2 * (n - s) + 2
 
 // One step of the transition with s the step, n the length.
 void DrawTransitionStep(int32_t type, int32_t s, int32_t n) {
-  const int32_t W = DisplayWidth, H = DisplayHeight;
+  const int32_t W = Display.DisplayWidth, H = Display.DisplayHeight;
   const int32_t k = n - s + 1;
   // Types that divide by the length draw nothing for a length below 1.
-  if ((type == 2 || type == 4 || (type >= 5 && type <= 12)) && n < 1) return;
+  if ((type == kThinningBands || type == kJitteredBands || (type >= kSlideUp && type <= kShrinkRight)) && n < 1) return;
   switch (type) {
-    case 0:
+    case kPatternTiles:
       for (int32_t c = 0; c < 10; ++c)
-        for (int32_t r = 0; r < 10; ++r) Put(c * 64, r * 48, PatternObject, (s - 1) * 64, 0, s * 64, 48);
+        for (int32_t r = 0; r < 10; ++r) Put(c * 64, r * 48, Presentation.PatternObject, (s - 1) * 64, 0, s * 64, 48);
       break;
-    case 1:
+    case kOpeningRows:
       for (int32_t y = 0; y < H; ++y)
         if (y % s != 0) PutSolid(0, y, kOldPicture, 0, y, W, y + 1);
       break;
-    case 2:
+    case kThinningBands:
       for (int32_t y = 0; y < H; y += n) PutSolid(0, y, kOldPicture, 0, y, W, y + s + 1);
       break;
-    case 3:
+    case kJitteredRows:
       if (!JitterRangePositive(n, s)) return;
       for (int32_t y = 0; y < H; ++y)
         if (y % s != 0) PutSolid(Jitter(n, s), y, kOldPicture, 0, y, W, y + 1);
       break;
-    case 4:
+    case kJitteredBands:
       if (!JitterRangePositive(n, s)) return;
       for (int32_t y = 0; y < H; y += n) PutSolid(Jitter(n, s), y, kOldPicture, 0, y, W, y + s + 1);
       break;
-    case 5:
+    case kSlideUp:
       PutSolid(0, -k * (H / n), kOldPicture, 0, 0, W, H);
       break;
-    case 6:
+    case kSlideDown:
       PutSolid(0, k * (H / n), kOldPicture, 0, 0, W, H);
       break;
-    case 7:
+    case kSlideLeft:
       PutSolid(-k * (W / n), 0, kOldPicture, 0, 0, W, H);
       break;
-    case 8:
+    case kSlideRight:
       PutSolid(k * (W / n), 0, kOldPicture, 0, 0, W, H);
       break;
-    case 9:
+    case kSplitUpDown:
       PutSolid(0, -k * ((H / 2) / n), kOldPicture, 0, 0, W, H / 2);
       PutSolid(0, H / 2 + k * ((H / 2) / n), kOldPicture, 0, H / 2, W, H);
       break;
-    case 10:
+    case kSplitLeftRight:
       PutSolid(-k * ((W / 2) / n), 0, kOldPicture, 0, 0, W / 2, H);
       PutSolid(W / 2 + k * ((W / 2) / n), 0, kOldPicture, W / 2, 0, W, H);
       break;
-    case 11:
+    case kShrinkLeft:
       PutSolid(0, 0, kOldPicture, 0, 0, s * (W / n), H);
       break;
-    case 12:
+    case kShrinkRight:
       PutSolid(k * (W / n), 0, kOldPicture, k * (W / n), 0, W, H);
       break;
     default:
@@ -88,41 +83,42 @@ void DrawTransitionStep(int32_t type, int32_t s, int32_t n) {
 
 void Present() {
   // 1. The running transition's step, then the next step.
-  if (TransitionStep != 0) {
-    DrawTransitionStep(TransitionType, TransitionStep, TransitionLength);
-    TransitionStep += TransitionDirection;
-    if ((TransitionDirection == -1 && TransitionStep < 1) || (TransitionDirection == 1 && TransitionStep > 10)) {
-      TransitionStep = 0;
-      TransitionDirection = 0;
+  if (Presentation.TransitionStep != 0) {
+    DrawTransitionStep(Presentation.TransitionType, Presentation.TransitionStep, Presentation.TransitionLength);
+    Presentation.TransitionStep += Presentation.TransitionDirection;
+    if ((Presentation.TransitionDirection == kReveal && Presentation.TransitionStep < 1) ||
+        (Presentation.TransitionDirection == kCover && Presentation.TransitionStep > 10)) {
+      Presentation.TransitionStep = 0;
+      Presentation.TransitionDirection = kNoTransition;
     }
   }
   // 2. The scroll view.
-  if (ScrollView == 1) DrawScrollView();
+  if (ClipScroll.ScrollView == 1) DrawScrollView();
   IDirectDraw* dd = DirectDrawObject();
   IDirectDrawSurface* primary = PrimarySurface();
   IDirectDrawSurface* back = BackBuffer();
   if (!dd || !primary || !back) return;
   // 3. The start of the vertical blank; a failed wait skips this frame.
-  if (WaitVerticalBlank == 1 && dd->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr) != DD_OK) return;
+  if (Presentation.WaitVerticalBlank == 1 && dd->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr) != DD_OK) return;
   // 4. The back buffer into the window's client area.
-  RECT destination = ClientScreenRect;
-  RECT source = PresentSource;
+  RECT destination = Shell.ClientScreenRect;
+  RECT source = Presentation.PresentSource;
   if (primary->Blt(&destination, back, &source, DDBLT_WAIT, nullptr) == DDERR_SURFACELOST) RestoreObjects();
 }
 
 void BeginReveal() {
-  TransitionStep = 10;
-  TransitionDirection = -1;
+  Presentation.TransitionStep = 10;
+  Presentation.TransitionDirection = kReveal;
 }
 
 int BeginCover() {
-  TransitionStep = 1;
-  TransitionDirection = 1;
+  Presentation.TransitionStep = 1;
+  Presentation.TransitionDirection = kCover;
   return 1;
 }
 
 int SetWaitVerticalBlank(int32_t flag) {
-  WaitVerticalBlank = flag;
+  Presentation.WaitVerticalBlank = flag;
   return flag;
 }
 

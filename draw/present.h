@@ -3,14 +3,41 @@
 
 #include <cstdint>
 
+#include "platform/win_types.h"
+
 namespace ktDraw {
 
-extern int32_t TransitionType;
-extern int32_t TransitionLength;
-extern int32_t TransitionStep;
-extern int32_t TransitionDirection;
-extern int32_t PatternObject;
-extern int32_t WaitVerticalBlank;
+// Values of TransitionType: what each step draws over the new frame.
+constexpr int32_t kPatternTiles = 0;     // the pattern object's frames, tiled
+constexpr int32_t kOpeningRows = 1;      // the old picture with every s-th row open
+constexpr int32_t kThinningBands = 2;    // bands of old rows that thin out
+constexpr int32_t kJitteredRows = 3;     // kOpeningRows with each row shifted sideways at random
+constexpr int32_t kJitteredBands = 4;    // kThinningBands with each band shifted likewise
+constexpr int32_t kSlideUp = 5;          // the old picture slides away up,
+constexpr int32_t kSlideDown = 6;        // down,
+constexpr int32_t kSlideLeft = 7;        // left
+constexpr int32_t kSlideRight = 8;       // or right
+constexpr int32_t kSplitUpDown = 9;      // its halves move up and down
+constexpr int32_t kSplitLeftRight = 10;  // its halves move left and right
+constexpr int32_t kShrinkLeft = 11;      // its left part shrinks toward the left edge
+constexpr int32_t kShrinkRight = 12;     // its right part shrinks toward the right edge
+
+// Values of TransitionDirection.
+constexpr int32_t kReveal = -1;  // the step counts down from TransitionLength to 1
+constexpr int32_t kNoTransition = 0;
+constexpr int32_t kCover = 1;  // the step counts up from 1 to 10
+
+// The presentation's record: the scene transition and how a frame reaches the window.
+struct PresentationState {
+  int32_t TransitionType = 0;
+  int32_t TransitionLength = 0;
+  int32_t TransitionStep = 0;
+  int32_t TransitionDirection = 0;
+  int32_t PatternObject = 0;
+  int32_t WaitVerticalBlank = 1;
+  RECT PresentSource{0, 0, 0, 0};  // the source rectangle of the copy to the window
+};
+extern PresentationState Presentation;
 
 void Present();
 void BeginReveal();

@@ -18,11 +18,11 @@ constexpr int32_t kTileWidth = 64, kTileHeight = 48;
 void DrawTiles() {
   const int32_t x0 = static_cast<int32_t>(std::trunc(ClipScroll.tileX));
   const int32_t y0 = static_cast<int32_t>(std::trunc(ClipScroll.tileY));
-  for (int32_t c = 0; c <= 10 && ScrollTileObject != 0; ++c)
+  for (int32_t c = 0; c <= 10 && ClipScroll.ScrollTileObject != 0; ++c)
     for (int32_t r = 0; r <= 10; ++r)
-      Put(c * kTileWidth + x0, r * kTileHeight + y0, ScrollTileObject, 0, 0, kTileWidth, kTileHeight);
-  ClipScroll.tileX -= FrameSeconds * 10.0f;
-  ClipScroll.tileY -= FrameSeconds * 10.0f;
+      Put(c * kTileWidth + x0, r * kTileHeight + y0, ClipScroll.ScrollTileObject, 0, 0, kTileWidth, kTileHeight);
+  ClipScroll.tileX -= Shell.FrameSeconds * 10.0f;
+  ClipScroll.tileY -= Shell.FrameSeconds * 10.0f;
   if (ClipScroll.tileX <= -64.0f) ClipScroll.tileX += 64.0f;
   if (ClipScroll.tileY <= -48.0f) ClipScroll.tileY += 48.0f;
 }
@@ -30,45 +30,45 @@ void DrawTiles() {
 // The image's rows from the scroll position down, as many as the ClipRect
 // is high, kept inside the image.
 void DrawImage() {
-  const int32_t cl = ClipRect[0], ct = ClipRect[1], cr = ClipRect[2], cb = ClipRect[3];
-  const int32_t v = static_cast<int32_t>(std::trunc(ScrollPosition));
+  const int32_t cl = Clip.ClipRect[0], ct = Clip.ClipRect[1], cr = Clip.ClipRect[2], cb = Clip.ClipRect[3];
+  const int32_t v = static_cast<int32_t>(std::trunc(ClipScroll.ScrollPosition));
   int64_t right = int64_t{cr} - cl, bottom = int64_t{v} + cb - ct;
-  if (ValidObjectId(ScrollImageObject)) {
-    right = std::min<int64_t>(right, DrawObjectTable[ScrollImageObject].width);
-    bottom = std::min<int64_t>(bottom, DrawObjectTable[ScrollImageObject].height);
+  if (ValidObjectId(ClipScroll.ScrollImageObject)) {
+    right = std::min<int64_t>(right, Objects.DrawObjectTable[ClipScroll.ScrollImageObject].width);
+    bottom = std::min<int64_t>(bottom, Objects.DrawObjectTable[ClipScroll.ScrollImageObject].height);
   }
-  Put(cl, ct, ScrollImageObject, 0, v, static_cast<int32_t>(right), static_cast<int32_t>(bottom));
+  Put(cl, ct, ClipScroll.ScrollImageObject, 0, v, static_cast<int32_t>(right), static_cast<int32_t>(bottom));
 }
 
 void Scroll() {
-  switch (ScrollKey) {
+  switch (ClipScroll.ScrollKey) {
     case VK_UP:
-      ScrollPosition -= FrameSeconds * 100.0f;
+      ClipScroll.ScrollPosition -= Shell.FrameSeconds * 100.0f;
       break;
     case VK_LEFT:
-      ScrollPosition -= FrameSeconds * 300.0f;
+      ClipScroll.ScrollPosition -= Shell.FrameSeconds * 300.0f;
       break;
     case VK_DOWN:
-      ScrollPosition += FrameSeconds * 100.0f;
+      ClipScroll.ScrollPosition += Shell.FrameSeconds * 100.0f;
       break;
     case VK_RIGHT:
-      ScrollPosition += FrameSeconds * 300.0f;
+      ClipScroll.ScrollPosition += Shell.FrameSeconds * 300.0f;
       break;
     default:
       break;
   }
   // The last position shows the image's bottom at the ClipRect's bottom; an
   // image shorter than the ClipRect stays at its top.
-  const float last = static_cast<float>(int64_t{ScrollLimit} - ClipRect[3] + ClipRect[1]);
-  if (ScrollPosition > last) ScrollPosition = last;
-  if (ScrollPosition < 0.0f) ScrollPosition = 0.0f;
+  const float last = static_cast<float>(int64_t{ClipScroll.ScrollLimit} - Clip.ClipRect[3] + Clip.ClipRect[1]);
+  if (ClipScroll.ScrollPosition > last) ClipScroll.ScrollPosition = last;
+  if (ClipScroll.ScrollPosition < 0.0f) ClipScroll.ScrollPosition = 0.0f;
 }
 
 }  // namespace
 
 void DrawScrollView() {
   DrawTiles();
-  if (ScrollImageObject != 0) DrawImage();
+  if (ClipScroll.ScrollImageObject != 0) DrawImage();
   Scroll();
 }
 

@@ -10,46 +10,34 @@
 #include "game/score_submission.h"
 #include "platform/dialogs/dialogs.h"
 
-int32_t DialogMode = 0;
-int32_t OpenDialogRequests = 0;
-char NameBuffer[kNameBufferSize] = {};
-
-namespace {
-
-constexpr int kOkButton = 1005;
-constexpr int kSendButton = 1001;
-constexpr int kNameEdit = 1000;
-
-int32_t g_savedIme = 0;
-
-}  // namespace
+DialogState Dialog;
 
 bool OpenDialog(int32_t templateId) {
-  ++OpenDialogRequests;
-  if (DialogOpen) return false;
-  g_savedIme = ktSystem::ImeEnabled;
+  ++Dialog.OpenDialogRequests;
+  if (Shell.DialogOpen) return false;
+  Dialog.SavedIme = ktSystem::Keyboard.ImeEnabled;
   ktSystem::EnableIme(1);
-  DialogWindow = CreateDialogParamA(ModuleInstance, MAKEINTRESOURCEA(static_cast<uintptr_t>(templateId)), MainWindow,
-                                    ScoreDialogProc, 0);
-  if (!DialogWindow) {
+  Shell.DialogWindow = CreateDialogParamA(Shell.ModuleInstance, MAKEINTRESOURCEA(static_cast<uintptr_t>(templateId)),
+                                          Shell.MainWindow, ScoreDialogProc, 0);
+  if (!Shell.DialogWindow) {
     // Without a window nothing could ever close the dialog: the game goes on.
-    if (g_savedIme == 0) ktSystem::EnableIme(0);
+    if (Dialog.SavedIme == 0) ktSystem::EnableIme(0);
     return false;
   }
-  ShowWindow(DialogWindow, SW_SHOW);
+  ShowWindow(Shell.DialogWindow, SW_SHOW);
   DrawRanking();
-  DialogOpen = 1;
-  AppActive = 0;
+  Shell.DialogOpen = 1;
+  Shell.AppActive = 0;
   return true;
 }
 
 void CloseDialog() {
-  if (g_savedIme == 0) ktSystem::EnableIme(0);
-  AppActive = 1;
+  if (Dialog.SavedIme == 0) ktSystem::EnableIme(0);
+  Shell.AppActive = 1;
   // Destroyed at once rather than at the shell's next message: after a click
   // no further message may come, and the dialog must not stay drawn over the
   // frames that now run, nor be left half-closed by a later deactivation.
-  if (DialogOpen) DestroyWindow(DialogWindow);
+  if (Shell.DialogOpen) DestroyWindow(Shell.DialogWindow);
 }
 
 LRESULT ScoreDialogProc(HWND, UINT message, WPARAM wParam, LPARAM) {
@@ -60,24 +48,24 @@ LRESULT ScoreDialogProc(HWND, UINT message, WPARAM wParam, LPARAM) {
       CloseDialog();
       return TRUE;
     case WM_NCDESTROY:
-      DialogOpen = 0;
+      Shell.DialogOpen = 0;
       return TRUE;
     case WM_COMMAND:
       if (HIWORD(wParam) != 0) return FALSE;
       switch (LOWORD(wParam)) {
         case kOkButton:
-          if (DialogMode == 2) {
-            GetItemText(kNameEdit, NameBuffer, sizeof NameBuffer);
-            if (std::strlen(NameBuffer) <= kLongestName) {
+          if (Dialog.DialogMode == kNameEntryMode) {
+            GetItemText(kNameEdit, Dialog.NameBuffer, sizeof Dialog.NameBuffer);
+            if (std::strlen(Dialog.NameBuffer) <= kLongestName) {
               RecordScore();
               CloseDialog();
-              DialogMode = 0;
+              Dialog.DialogMode = kNoDialogMode;
             } else {
-              MessageBoxA(MainWindow, "半角20文字以下にしてください。", "クイロン!!", MB_OK);
+              MessageBoxA(Shell.MainWindow, "半角20文字以下にしてください。", "クイロン!!", MB_OK);
             }
-          } else if (DialogMode == 1) {
+          } else if (Dialog.DialogMode == kRankingMode) {
             CloseDialog();
-            DialogMode = 0;
+            Dialog.DialogMode = kNoDialogMode;
           }
           break;
         case kSendButton:
@@ -97,7 +85,7 @@ LRESULT ScoreDialogProc(HWND, UINT message, WPARAM wParam, LPARAM) {
 namespace {
 
 LRESULT Send(int32_t id, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return SendDlgItemMessageA(DialogWindow, id, msg, wParam, lParam);
+  return SendDlgItemMessageA(Shell.DialogWindow, id, msg, wParam, lParam);
 }
 
 LPARAM Text(const char* text) { return reinterpret_cast<LPARAM>(text); }
@@ -118,7 +106,7 @@ LRESULT SetItemText(int32_t id, const char* text) { return Send(id, WM_SETTEXT, 
 LRESULT SetCheck(int32_t id, int32_t state) { return Send(id, BM_SETCHECK, static_cast<WPARAM>(state), 0); }
 LRESULT GetCheck(int32_t id) { return Send(id, BM_GETCHECK, 0, 0); }
 BOOL CheckRadio(int32_t firstId, int32_t lastId, int32_t markedId) {
-  return CheckRadioButton(DialogWindow, firstId, lastId, markedId);
+  return CheckRadioButton(Shell.DialogWindow, firstId, lastId, markedId);
 }
 LRESULT ComboAdd(int32_t id, const char* text) { return Send(id, CB_ADDSTRING, 0, Text(text)); }
 LRESULT ComboDelete(int32_t id, int32_t index) { return Send(id, CB_DELETESTRING, static_cast<WPARAM>(index), 0); }

@@ -7,15 +7,32 @@
 
 #include "platform/win_types.h"
 
-extern int32_t DialogMode;  // 1 ranking from the title, 2 name entry, 0 none
-// How often OpenDialog has been asked to open a dialog, whether or not one
-// opened; the tests watch the scenes' requests through it.
-extern int32_t OpenDialogRequests;
+// The dialog templates and the controls the game uses.
+constexpr int32_t kNameEntryDialog = 101;
+constexpr int32_t kRankingDialog = 112;
+constexpr int kNameEdit = 1000;
+constexpr int kSendButton = 1001;
+constexpr int kOkButton = 1005;
+
+// Values of DialogMode: which dialog the OK button answers.
+constexpr int32_t kNoDialogMode = 0;
+constexpr int32_t kRankingMode = 1;    // the ranking, opened from the title
+constexpr int32_t kNameEntryMode = 2;  // the name entry after a run
 
 // The name read from the name-entry dialog's edit control, whole: the edit
 // control holds at most kNameBufferSize - 1 bytes.
 constexpr size_t kNameBufferSize = 1025;
-extern char NameBuffer[kNameBufferSize];
+
+// The dialogs' record.
+struct DialogState {
+  int32_t DialogMode = kNoDialogMode;
+  // How often OpenDialog has been asked to open a dialog, whether or not one
+  // opened; the tests watch the scenes' requests through it.
+  int32_t OpenDialogRequests = 0;
+  char NameBuffer[kNameBufferSize] = {};
+  int32_t SavedIme = 0;  // the input method's setting before the dialog opened
+};
+extern DialogState Dialog;
 // The longest name accepted, in bytes.
 constexpr size_t kLongestName = 20;
 

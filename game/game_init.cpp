@@ -12,7 +12,7 @@ GameState Game = {};
 GameAssets Assets = {};
 
 void GameInit() {
-  ktDraw::Screen(300, 400, 1);
+  ktDraw::Screen(kPlayfieldWidth, kPlayfieldHeight, 1);
   Assets.open1 = ktDraw::LoadObject("IDB_OPEN1", 2);
   Assets.open2 = ktDraw::LoadObject("IDB_OPEN2", 2);
   Assets.down = ktDraw::LoadObject("IDB_DOWN", 2);
@@ -23,8 +23,8 @@ void GameInit() {
   Assets.speedUp = ktSound::LoadObject("1.wav", 1);
   Assets.lifeUp = ktSound::LoadObject("2.wav", 1);
   ResetGame();
-  CurrentScene = 1;
-  PreviousScene = 0;
+  Shell.CurrentScene = kTitleScene;
+  Shell.PreviousScene = kNoScene;
 }
 
 void ResetGame() {
@@ -38,5 +38,5 @@ void ResetGame() {
   Game.frameCount = 0;
   Game.invulnerable = 0;
   for (FallingObject& o : Game.objects) o.active = false;
-  ktSystem::SetWait(1, 30);
+  ktSystem::SetWait(kFrameWait, kPlayFrameMs);
 }

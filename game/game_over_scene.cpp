@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "game/game_state.h"
 #include "platform/registry/registry.h"
+#include "platform/window.h"
 #include "sound/music.h"
 
 namespace {
@@ -31,19 +32,19 @@ bool RunQualifies(uint32_t score) {
 void EndRun() {
   ktMusic::Stop();
   ktMusic::Play("go.mid", 0);
-  ChangeScene(3, 1, 10);
-  DialogMode = 2;
-  if (RunQualifies(static_cast<uint32_t>(Game.frameCount / 10))) OpenDialog(101);
+  ChangeScene(kGameOverScene, ktDraw::kOpeningRows, 10);
+  Dialog.DialogMode = kNameEntryMode;
+  if (RunQualifies(static_cast<uint32_t>(Game.frameCount / 10))) OpenDialog(kNameEntryDialog);
 }
 
 void GameOverFrame() {
   Game.walkPhase = (Game.walkPhase + 1) % 7;
-  KeyPhase key = 0;
-  ktSystem::KeyState(32, key);
-  if (key == 1) {
+  KeyPhase key = kKeyUp;
+  ktSystem::KeyState(VK_SPACE, key);
+  if (key == kKeyPressed) {
     ktMusic::Stop();
     ResetGame();
-    ChangeScene(1, 2, 20);
+    ChangeScene(kTitleScene, ktDraw::kThinningBands, 20);
   }
   ktDraw::ClearScreen();
   char text[32];
@@ -56,6 +57,6 @@ void GameOverFrame() {
     ktDraw::Put(50, 350, Assets.me, 400 + 50 * Game.walkPhase, 0, 450 + 50 * Game.walkPhase, 50);
   ktDraw::Put(50, 160, Assets.end, 0, 0, 200, 28);
   ktDraw::Present();
-  ktSystem::Wait(1);
-  ktSystem::SetWait(1, 120);
+  ktSystem::Wait(kFrameWait);
+  ktSystem::SetWait(kFrameWait, kGameOverFrameMs);
 }

@@ -41,6 +41,8 @@ struct GameAssets {
 };
 extern GameAssets Assets;
 
-constexpr int32_t kFieldWidth = 300;
-constexpr int32_t kFieldHeight = 400;
+// The frame wait slot of the game's scenes and the frame lengths it sets.
+constexpr int32_t kFrameWait = 1;
+constexpr uint32_t kPlayFrameMs = 30;
+constexpr uint32_t kGameOverFrameMs = 120;
 constexpr int32_t kMaxObjects = 30;

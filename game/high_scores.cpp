@@ -100,21 +100,21 @@ bool StoreRun(std::string& failure) {
   const uint32_t runScore = static_cast<uint32_t>(Game.frameCount / 10);
   int found = -1;
   for (int i = 0; i < kEntries && found < 0; ++i)
-    if (std::strcmp(candidates[i].entry.name, NameBuffer) == 0) found = i;
+    if (std::strcmp(candidates[i].entry.name, Dialog.NameBuffer) == 0) found = i;
   HighScoreEntry& extra = candidates[kEntries].entry;
   if (found >= 0) {
     HighScoreEntry& e = candidates[found].entry;
     if (runScore > e.score) {
       e.score = runScore;
-      e.check = MakeCheck(NameBuffer, static_cast<int32_t>(runScore));
+      e.check = MakeCheck(Dialog.NameBuffer, static_cast<int32_t>(runScore));
     }
     std::strcpy(extra.name, "naname");
     extra.score = 0;
   } else {
     // The dialog passes at most 20 bytes; anything longer is cut to the buffer.
-    std::memcpy(extra.name, NameBuffer, std::min(std::strlen(NameBuffer), kStoredNameSize - 1));
+    std::memcpy(extra.name, Dialog.NameBuffer, std::min(std::strlen(Dialog.NameBuffer), kStoredNameSize - 1));
     extra.score = runScore;
-    extra.check = MakeCheck(NameBuffer, static_cast<int32_t>(runScore));
+    extra.check = MakeCheck(Dialog.NameBuffer, static_cast<int32_t>(runScore));
   }
 
   // 7, 8. Highest score first; among equal scores the higher candidate.
@@ -195,17 +195,17 @@ void RecordScore() {
   if (StoreRun(failure)) return;
   // Told once, after the table's lock is released; the game goes on.
   std::fprintf(stderr, "quillon: the score could not be saved: %s\n", failure.c_str());
-  MessageBoxA(MainWindow, "スコアを保存できませんでした。", "クイロン!!", MB_OK);
+  MessageBoxA(Shell.MainWindow, "スコアを保存できませんでした。", "クイロン!!", MB_OK);
 }
 
 void DrawRanking() {
-  if (DialogMode != 1) return;
-  HDC dc = GetDC(DialogWindow);
+  if (Dialog.DialogMode != 1) return;
+  HDC dc = GetDC(Shell.DialogWindow);
   SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
   HighScoreEntry entries[kEntries];
   bool readable[kEntries] = {};
   if (!ReadHighScores(entries, readable, kEntries)) {
-    ReleaseDC(DialogWindow, dc);
+    ReleaseDC(Shell.DialogWindow, dc);
     return;
   }
   for (int i = 0; i < kEntries; ++i) {
@@ -218,5 +218,5 @@ void DrawRanking() {
     n = std::snprintf(line, sizeof line, "Score:%06d", static_cast<int32_t>(e.score));
     TextOutA(dc, 200, 20 * i, line, n);
   }
-  ReleaseDC(DialogWindow, dc);
+  ReleaseDC(Shell.DialogWindow, dc);
 }

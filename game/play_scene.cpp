@@ -10,6 +10,7 @@
 #include "draw/text.h"
 #include "game/game.h"
 #include "game/game_state.h"
+#include "platform/window.h"
 #include "sound/effects.h"
 #include "sound/music.h"
 
@@ -21,14 +22,14 @@ void DrawBackground() {
 }
 
 void MoveAndDrawPlayer(int32_t phase) {
-  KeyPhase left = 0, right = 0;
-  ktSystem::KeyState(37, left);
-  ktSystem::KeyState(39, right);
+  KeyPhase left = kKeyUp, right = kKeyUp;
+  ktSystem::KeyState(VK_LEFT, left);
+  ktSystem::KeyState(VK_RIGHT, right);
   int32_t cell;
-  if (left == 1 && Game.playerX > 0) {
+  if (left == kKeyPressed && Game.playerX > 0) {
     Game.playerX -= Game.speed;
     cell = 6 - phase;
-  } else if (right == 1 && Game.playerX < 250) {
+  } else if (right == kKeyPressed && Game.playerX < 250) {
     Game.playerX += Game.speed;
     cell = 8 + phase;
   } else {
@@ -112,7 +113,7 @@ void DrawStatusLine() {
 }  // namespace
 
 void PlayFrame() {
-  if (SceneChanged) ktMusic::Play("bg.mid", 1);
+  if (Shell.SceneChanged) ktMusic::Play("bg.mid", 1);
   ++Game.frameCount;
   const int32_t phase = Game.frameCount % 7;
   if (Game.invulnerable > 0) --Game.invulnerable;
@@ -124,8 +125,8 @@ void PlayFrame() {
   Collide();
   DrawStatusLine();
   ktDraw::Present();
-  ktSystem::Wait(1);
-  ktSystem::SetWait(1, 30);
+  ktSystem::Wait(kFrameWait);
+  ktSystem::SetWait(kFrameWait, kPlayFrameMs);
 }
 
 void HitPlayer() {

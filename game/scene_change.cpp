@@ -4,11 +4,11 @@
 #include "game/game.h"
 
 void ChangeScene(SceneId scene, int32_t type, int32_t steps) {
-  ktDraw::TransitionType = type;
-  ktDraw::TransitionLength = steps;
-  ktDraw::Capture(1, 0, 0, ktDraw::DisplayWidth, ktDraw::DisplayHeight);
-  CurrentScene = scene;
-  PreviousScene = 0;
-  ktDraw::TransitionStep = ktDraw::TransitionLength;
-  ktDraw::TransitionDirection = -1;
+  ktDraw::Presentation.TransitionType = type;
+  ktDraw::Presentation.TransitionLength = steps;
+  ktDraw::Capture(1, 0, 0, ktDraw::Display.DisplayWidth, ktDraw::Display.DisplayHeight);
+  Shell.CurrentScene = scene;
+  Shell.PreviousScene = kNoScene;
+  ktDraw::Presentation.TransitionStep = ktDraw::Presentation.TransitionLength;
+  ktDraw::Presentation.TransitionDirection = ktDraw::kReveal;
 }

@@ -10,7 +10,7 @@
 #include "platform/window.h"
 #include "score_server_base.h"
 
-const char* ScoreServerBase = kScoreServerBaseSetting;
+SubmissionSettings Submission{kScoreServerBaseSetting};
 
 std::string EncodeName(const char* name) {
   static const char kHex[] = "0123456789ABCDEF";
@@ -35,12 +35,13 @@ void SubmitScore() {
   if (!ReadHighScores(&top, &readable, 1, kStoredNameSize - 1)) return;
   if (!PassesCheck(top.name, top.score, top.check) || !readable) return;
   // Without a server address there is nowhere to send it.
-  if (ScoreServerBase[0] == '\0') return;
+  if (Submission.ScoreServerBase[0] == '\0') return;
 
   // 5 to 7.
   char url[kMaxSubmissionUrl];
-  const int n = std::snprintf(url, sizeof url, "%s/~orwin/cgi-bin/hiscore/hiscore.cgi?name=%s&score=%d&check=%d&data=0&type=c",
-                              ScoreServerBase, EncodeName(top.name).c_str(), static_cast<int32_t>(top.score), top.check);
+  const int n = std::snprintf(
+      url, sizeof url, "%s/~orwin/cgi-bin/hiscore/hiscore.cgi?name=%s&score=%d&check=%d&data=0&type=c",
+      Submission.ScoreServerBase, EncodeName(top.name).c_str(), static_cast<int32_t>(top.score), top.check);
   if (n < 0 || static_cast<size_t>(n) >= sizeof url) return;
-  ShellExecuteA(MainWindow, "open", url, nullptr, nullptr, SW_SHOWNORMAL);
+  ShellExecuteA(Shell.MainWindow, "open", url, nullptr, nullptr, SW_SHOWNORMAL);
 }

@@ -9,7 +9,10 @@
 // a host with an optional port and path, checked when the build is
 // configured; empty when the build has none, and then nothing is ever sent.
 // (Tests point it at a server of their own.)
-extern const char* ScoreServerBase;
+struct SubmissionSettings {
+  const char* ScoreServerBase;
+};
+extern SubmissionSettings Submission;
 
 // The name for the query: ASCII digits and letters as they are, every other
 // byte as %XX (upper-case hexadecimal).

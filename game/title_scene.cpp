@@ -7,15 +7,16 @@
 #include "game/dialogs.h"
 #include "game/game.h"
 #include "game/game_state.h"
+#include "platform/window.h"
 
 void TitleFrame() {
-  KeyPhase key = 0;
-  ktSystem::KeyState(32, key);
-  if (key == 1) ChangeScene(2, 2, 20);
-  ktSystem::KeyState(13, key);
-  if (key == 1) {
-    DialogMode = 1;
-    OpenDialog(112);
+  KeyPhase key = kKeyUp;
+  ktSystem::KeyState(VK_SPACE, key);
+  if (key == kKeyPressed) ChangeScene(kPlayScene, ktDraw::kThinningBands, 20);
+  ktSystem::KeyState(VK_RETURN, key);
+  if (key == kKeyPressed) {
+    Dialog.DialogMode = kRankingMode;
+    OpenDialog(kRankingDialog);
   }
 
   ktDraw::ClearScreen();

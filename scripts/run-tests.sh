@@ -17,6 +17,9 @@ run_suite() {
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 unset DISPLAY || true
 
+echo "== include rules"
+python3 scripts/check_includes.py
+
 echo "== build and tests"
 run_suite build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== sanitizer build and tests"

@@ -23,7 +23,7 @@ int StartDevice() {
     return 0;
   }
   t.device = device;
-  device->SetCooperativeLevel(MainWindow, DSSCL_NORMAL);
+  device->SetCooperativeLevel(Shell.MainWindow, DSSCL_NORMAL);
   DSBUFFERDESC desc{};
   desc.dwSize = DSBUFFERDESC_SIZE;
   desc.dwFlags = DSBCAPS_PRIMARYBUFFER;

@@ -63,10 +63,10 @@ void PauseOne(Duplicate& d, int32_t looping) {
 void EchoStep(int32_t id, int32_t intervalMs, int32_t repeats, int32_t stepDecibels, const float* sweepSpeed) {
   Slot* s = SlotFor(id);
   if (!State().available || !s || s->echoState < 1 || repeats < 1) return;
-  s->echoTimer += FrameSeconds * 1000.0f;
+  s->echoTimer += Shell.FrameSeconds * 1000.0f;
   if (s->echoTimer < static_cast<float>(intervalMs)) return;
   if (sweepSpeed) {
-    s->echoPan += static_cast<float>(s->echoDirection) * *sweepSpeed * FrameSeconds * 100.0f;
+    s->echoPan += static_cast<float>(s->echoDirection) * *sweepSpeed * Shell.FrameSeconds * 100.0f;
     if (s->echoPan < -30.0f) {
       s->echoPan = -30.0f;
       s->echoDirection = -s->echoDirection;

@@ -67,7 +67,7 @@ void PlayDirectMusic(State& st, const char* name) {
     st.segment->SetParam(GUID_StandardMIDIFile, 0xFFFFFFFF, 0, 0, st.performance);
     st.segment->SetRepeats(st.repeat ? kEndlessRepeats : 0);
     st.performance->PlaySegment(st.segment, 0, 0, &st.segmentState);
-    MusicPollTime = timeGetTime() + 3000;
+    Shell.MusicPollTime = timeGetTime() + 3000;
   }
 }
 
@@ -78,7 +78,7 @@ void PlayMci(State& st, const char* name) {
   if (st.playing) Stop();
   if (n >= 0 && static_cast<size_t>(n) < sizeof open) Send(open);  // a path that does not fit is not opened
   Send("seek midi to start");
-  Send("play midi notify", MainWindow);
+  Send("play midi notify", Shell.MainWindow);
 }
 
 }  // namespace
@@ -117,7 +117,7 @@ void EndOfPiece() {
     return;
   }
   Send("seek midi to start");
-  Send("play midi notify", MainWindow);
+  Send("play midi notify", Shell.MainWindow);
 }
 
 void Close() {

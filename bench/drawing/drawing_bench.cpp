@@ -21,7 +21,7 @@ struct Display {
   host::HeadlessHost host;
   Display() {
     host.SetAudioAvailable(false);
-    MainWindow = testsupport::CreateTestWindow();
+    Shell.MainWindow = testsupport::CreateTestWindow();
     ktDraw::Screen(300, 400, 1);
   }
 };

@@ -64,7 +64,7 @@ int main() {
 
   // A full game table, as the game writes it.
   for (int i = 0; i < 5; ++i) {
-    std::snprintf(NameBuffer, sizeof NameBuffer, "player%d", i);
+    std::snprintf(Dialog.NameBuffer, sizeof Dialog.NameBuffer, "player%d", i);
     Game.frameCount = 1000 * (i + 1);
     RecordScore();
   }
@@ -93,7 +93,7 @@ int main() {
   // One stored run (one read, one synced replacement) and one ranking read.
   int n = 0;
   std::printf("record_score_ms %.2f ms\n", MicrosecondsPerCall(50, [&] {
-                std::snprintf(NameBuffer, sizeof NameBuffer, "run%d", n++);
+                std::snprintf(Dialog.NameBuffer, sizeof Dialog.NameBuffer, "run%d", n++);
                 Game.frameCount = 10 * n;
                 RecordScore();
               }) / 1000);

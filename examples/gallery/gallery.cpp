@@ -26,13 +26,13 @@ void LoadPictures() {
   Picture.pattern = ktDraw::LoadPattern("GAL_PATTERN");
   Picture.texture = ktDraw::LoadObject("GAL_TEXTURE", 2);
   Picture.waves = ktDraw::LoadObject("GAL_WAVES", 2);
-  ktDraw::PatternObject = Picture.pattern;
+  ktDraw::Presentation.PatternObject = Picture.pattern;
   ktDraw::LoadScrollView("GAL_TALL", "GAL_TILE", 1200);
 }
 
 void DrawTiles() {
   for (int32_t y = 0; y < kPageBottom; y += 48)
-    for (int32_t x = 0; x < ktDraw::DisplayWidth; x += 64) ktDraw::Put(x, y, Picture.tile, 0, 0, 64, 48);
+    for (int32_t x = 0; x < ktDraw::Display.DisplayWidth; x += 64) ktDraw::Put(x, y, Picture.tile, 0, 0, 64, 48);
 }
 
 void DrawBackdrop() {
@@ -51,18 +51,18 @@ void TurnTo(int32_t index) {
   Gallery.frame = 0;
   // What a page may have left running: a clip transition, the scroll view,
   // a scene transition, a counted key.
-  ktDraw::SetClip(0, 0, ktDraw::DisplayWidth, ktDraw::DisplayHeight);
-  ktDraw::ClipTransitionState = 0;
-  if (ktDraw::ScrollView == 1) ktDraw::ToggleScrollView();
-  ktDraw::TransitionStep = 0;
-  ktDraw::TransitionDirection = 0;
+  ktDraw::SetClip(0, 0, ktDraw::Display.DisplayWidth, ktDraw::Display.DisplayHeight);
+  ktDraw::ClipScroll.ClipTransitionState = 0;
+  if (ktDraw::ClipScroll.ScrollView == 1) ktDraw::ToggleScrollView();
+  ktDraw::Presentation.TransitionStep = 0;
+  ktDraw::Presentation.TransitionDirection = ktDraw::kNoTransition;
   ktSystem::SetCountedKey(0);
 }
 
 namespace {
 
 void DrawLabel(const Page& page) {
-  ktDraw::ClearRect(0, kPageBottom, ktDraw::DisplayWidth, ktDraw::DisplayHeight);
+  ktDraw::ClearRect(0, kPageBottom, ktDraw::Display.DisplayWidth, ktDraw::Display.DisplayHeight);
   ktDraw::PrintText(4, kPageBottom + 4, "%d/%d  %s", Gallery.page + 1, static_cast<int>(AllPages().size()),
                     page.name);
   ktDraw::PutSmallText(4, kPageBottom + 20, page.arguments);
@@ -73,8 +73,8 @@ void DrawLabel(const Page& page) {
 void Frame() {
   ktSystem::KeyState(VK_LEFT, Gallery.leftPhase);
   ktSystem::KeyState(VK_RIGHT, Gallery.rightPhase);
-  if (Gallery.rightPhase == 1) TurnTo(Gallery.page + 1);
-  if (Gallery.leftPhase == 1) TurnTo(Gallery.page - 1);
+  if (Gallery.rightPhase == kKeyPressed) TurnTo(Gallery.page + 1);
+  if (Gallery.leftPhase == kKeyPressed) TurnTo(Gallery.page - 1);
   const Page& page = AllPages()[static_cast<size_t>(Gallery.page)];
   if (!page.keepsPicture || Gallery.frame == 0) ktDraw::ClearScreen();
   page.draw(Gallery.frame);
@@ -87,10 +87,10 @@ void Frame() {
 
 // The shell runs the handler of the current scene; the gallery has one.
 void GameInit() {
-  ktDraw::Screen(300, 400, 1);
+  ktDraw::Screen(kPlayfieldWidth, kPlayfieldHeight, 1);
   gallery::LoadPictures();
-  CurrentScene = 1;
-  PreviousScene = 0;
+  Shell.CurrentScene = kTitleScene;
+  Shell.PreviousScene = kNoScene;
 }
 void TitleFrame() { gallery::Frame(); }
 void PlayFrame() {}

@@ -63,7 +63,7 @@ void ScrollView(int32_t frame) {
     g_scroll.spaces = ktSystem::GetKeyCount();
     ktDraw::ToggleScrollView();
   }
-  if (ktDraw::ScrollView == 0) {
+  if (ktDraw::ClipScroll.ScrollView == 0) {
     ktDraw::PutSmallText(20, 100, "Space: the scroll view on again");
     ktDraw::PutSmallText(20, 120, "(while it is on: arrows scroll, Space ends it)");
   }

@@ -29,7 +29,7 @@ void SmallText(int32_t) {
 
 void Print(int32_t frame) {
   ktDraw::PrintText(20, 60, "frame %d of this page", frame);
-  ktDraw::PrintText(20, 90, "last frame took %.3f seconds", FrameSeconds);
+  ktDraw::PrintText(20, 90, "last frame took %.3f seconds", Shell.FrameSeconds);
   ktDraw::PrintText(20, 120, "%08X %-6s|%6s|", static_cast<unsigned>(frame * 2654435761u), "left", "right");
 }
 

@@ -26,21 +26,25 @@ struct TransitionCycle {
 };
 TransitionCycle g_reveal;
 
-// Every two seconds the next of the types 0 to 12, ten steps long.
+// Every two seconds the next of the types 0 (kPatternTiles) to 12
+// (kShrinkRight), ten steps long.
 void Reveals(int32_t frame) {
   if (frame == 0) g_reveal = TransitionCycle{};
   if (frame % 60 == 0) {
     OldPicture();
     ktDraw::Capture(kScreenSprite, 0, 0, 300, 400);
     ktDraw::ClearScreen();
-    g_reveal.type = (g_reveal.type + 1) % 13;
-    ktDraw::TransitionType = g_reveal.type;
-    ktDraw::TransitionLength = 10;
+    g_reveal.type = (g_reveal.type + 1) % (ktDraw::kShrinkRight + 1);
+    ktDraw::Presentation.TransitionType = g_reveal.type;
+    ktDraw::Presentation.TransitionLength = 10;
     ktDraw::BeginReveal();
   }
   NewPicture();
   ktDraw::PrintText(8, 8, "TransitionType %d", g_reveal.type);
 }
+
+// Opening rows and thinning bands, one after the other.
+int32_t CoverType(int32_t frame) { return frame / 60 % 2 == 0 ? ktDraw::kOpeningRows : ktDraw::kThinningBands; }
 
 // Every two seconds the old picture covers the frame in ten steps; the shell
 // runs Present alone meanwhile and then goes back to PendingScene.
@@ -51,12 +55,12 @@ void Covers(int32_t frame) {
     ktDraw::Capture(kScreenSprite, 0, 0, 300, 400);
     ktDraw::ClearScreen();
     NewPicture();
-    ktDraw::TransitionType = frame / 60 % 2 == 0 ? 1 : 2;
-    ktDraw::TransitionLength = 10;
-    PendingScene = 1;
+    ktDraw::Presentation.TransitionType = CoverType(frame);
+    ktDraw::Presentation.TransitionLength = 10;
+    Shell.PendingScene = kTitleScene;
     ktDraw::BeginCover();
   }
-  ktDraw::PrintText(8, 8, "TransitionType %d", frame / 60 % 2 == 0 ? 1 : 2);
+  ktDraw::PrintText(8, 8, "TransitionType %d", CoverType(frame));
 }
 
 const Page kPages[] = {

@@ -11,14 +11,14 @@ FakeGame& Game() {
 namespace {
 void Record(int scene) {
   FakeGame& g = Game();
-  g.frames.push_back(FrameRecord{scene, SceneChanged, FrameSeconds, ClosingState});
+  g.frames.push_back(FrameRecord{scene, Shell.SceneChanged, Shell.FrameSeconds, Shell.ClosingState});
   if (g.onFrame) g.onFrame(static_cast<int>(g.frames.size()) - 1);
 }
 }  // namespace
 
 void GameInit() {
-  CurrentScene = 1;
-  PreviousScene = 0;
+  Shell.CurrentScene = kTitleScene;
+  Shell.PreviousScene = kNoScene;
   if (Game().onInit) Game().onInit();
 }
 void TitleFrame() { Record(1); }

@@ -130,10 +130,10 @@ TEST(FrameWait, DelayBlocksThenRestartsTheFrameClock) {
   host::HeadlessHost host;
   host.SetTime(100);
   host.SetClockStepPerRead(1);
-  FrameSeconds = 0.5f;
+  Shell.FrameSeconds = 0.5f;
   ktSystem::Delay(50);
   EXPECT_GT(host.NowMicroseconds() / 1000, 150u);
-  EXPECT_EQ(FrameSeconds, 0.0f);
+  EXPECT_EQ(Shell.FrameSeconds, 0.0f);
 }
 
 TEST(FrameWait, FrameTimeCountsFromTheLastReset) {
@@ -142,8 +142,8 @@ TEST(FrameWait, FrameTimeCountsFromTheLastReset) {
   ktSystem::ResetFrameClock();
   host.Advance(45);
   ktSystem::MeasureFrame();
-  EXPECT_FLOAT_EQ(FrameSeconds, 0.045f);
-  EXPECT_EQ(LastFrameTime, 2045u);
+  EXPECT_FLOAT_EQ(Shell.FrameSeconds, 0.045f);
+  EXPECT_EQ(Shell.LastFrameTime, 2045u);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST(Joystick, ChargeFillsToOneHundredAndEmptiesOnRelease) {
   host::HeadlessHost host;
   host.SetJoystick(1, Stick(32768, 32768, 0x1));
   ktSystem::JoyInit();
-  FrameSeconds = 0.5f;
+  Shell.FrameSeconds = 0.5f;
   EXPECT_EQ(ktSystem::JoyCharge(1, 1), 0);  // rates are 0 until set
   ktSystem::JoySetRates(1, 0.0f, 90.0f);
   EXPECT_EQ(ktSystem::JoyCharge(1, 1), 45);
@@ -87,7 +87,7 @@ TEST(Joystick, AxesAccelerateAndDecayWithoutCrossingZero) {
   host.SetJoystick(0, Stick(32768, 32768));
   ktSystem::JoyInit();
   ktSystem::JoySetRates(0, 80.0f, 0.0f);
-  FrameSeconds = 1.0f;
+  Shell.FrameSeconds = 1.0f;
   host.SetJoystick(0, Stick(65535, 0));
   int32_t x = 0, y = 0;
   ktSystem::JoyAxes(0, x, y);

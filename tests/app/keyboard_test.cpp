@@ -47,11 +47,11 @@ TEST(KeyState, ReadsZeroDuringATransition) {
   host::HeadlessHost host;
   host.PushKeyDown(VK_LEFT);
   TakeAllMessages();
-  ktDraw::TransitionStep = 5;
+  ktDraw::Presentation.TransitionStep = 5;
   KeyPhase phase = 3;
   ktSystem::KeyState(VK_LEFT, phase);
   EXPECT_EQ(phase, 0);
-  ktDraw::TransitionStep = 0;
+  ktDraw::Presentation.TransitionStep = 0;
   ktSystem::KeyState(VK_LEFT, phase);
   EXPECT_EQ(phase, 1);
 }
@@ -111,7 +111,7 @@ TEST(KeyState, RulesOfHeldTappedAndDialogKeys) {
     SCOPED_TRACE(c.what);
     host::HeadlessHost host;
     platform::keys::Reset();
-    ktDraw::TransitionStep = 0;
+    ktDraw::Presentation.TransitionStep = 0;
     HWND main = testsupport::CreateTestWindow();
     ASSERT_NE(main, nullptr);
     HWND dialog = nullptr;
@@ -138,8 +138,8 @@ TEST(KeyState, RulesOfHeldTappedAndDialogKeys) {
           DestroyWindow(dialog);
           dialog = nullptr;
           break;
-        case 'S': ktDraw::TransitionStep = 5; break;
-        case 'E': ktDraw::TransitionStep = 0; break;
+        case 'S': ktDraw::Presentation.TransitionStep = 5; break;
+        case 'E': ktDraw::Presentation.TransitionStep = 0; break;
         case '+': keep = true; break;
         default: {
           if (!keep) phase = 0;
@@ -172,7 +172,7 @@ TEST(Ime, SwitchesTextInput) {
   EXPECT_FALSE(host.TextInputEnabled());
   ktSystem::EnableIme(1);
   EXPECT_TRUE(host.TextInputEnabled());
-  EXPECT_EQ(ktSystem::ImeEnabled, 1);
+  EXPECT_EQ(ktSystem::Keyboard.ImeEnabled, 1);
 }
 
 }  // namespace

@@ -48,8 +48,8 @@ TEST_F(MainLoopTest, WindowIsCentredTopmostAndTitled) {
   EXPECT_TRUE(host.WindowTopmost());
   EXPECT_FALSE(host.WindowOpen());
   // The client area's origin reached the shell through WM_MOVE.
-  EXPECT_EQ(ClientOrigin.x, 362);
-  EXPECT_EQ(ClientOrigin.y, 193);
+  EXPECT_EQ(Shell.ClientOrigin.x, 362);
+  EXPECT_EQ(Shell.ClientOrigin.y, 193);
 }
 
 TEST_F(MainLoopTest, NoFrameRunsBeforeActivation) {
@@ -97,12 +97,12 @@ TEST_F(MainLoopTest, SceneChangedOnlyOnTheFirstFrameOfEachScene) {
   Game().onFrame = [&](int i) {
     host.Advance(30);
     if (i == 2) {
-      CurrentScene = 2;
-      PreviousScene = 0;
+      Shell.CurrentScene = kPlayScene;
+      Shell.PreviousScene = kNoScene;
     }
     if (i == 5) {
-      CurrentScene = 3;
-      PreviousScene = 0;
+      Shell.CurrentScene = kGameOverScene;
+      Shell.PreviousScene = kNoScene;
     }
     if (i == 7) host.PushKey(VK_ESCAPE);
   };
@@ -120,29 +120,29 @@ TEST_F(MainLoopTest, ScrollKeyAndClipRectFollowTheWindowAndTheScenes) {
     host.Advance(30);
     switch (i) {
       case 0:
-        ktDraw::ScrollLimit = 1000;
+        ktDraw::ClipScroll.ScrollLimit = 1000;
         ktDraw::ToggleScrollView();
         host.PushKeyDown(VK_DOWN);
         break;
       case 1:  // the held key is the scroll key, and polls answer 0
-        EXPECT_EQ(ktDraw::ScrollKey, VK_DOWN);
+        EXPECT_EQ(ktDraw::ClipScroll.ScrollKey, VK_DOWN);
         phase = 0;
         ktSystem::KeyState(VK_DOWN, phase);
         EXPECT_EQ(phase, 0);
         host.PushKeyUp(VK_DOWN);
         break;
       case 2:
-        EXPECT_EQ(ktDraw::ScrollKey, 0u);
+        EXPECT_EQ(ktDraw::ClipScroll.ScrollKey, 0u);
         ktDraw::ToggleScrollView();
         ktDraw::SetClip(0, 0, 300, 400);
         ktDraw::BeginClipTransition(0, 5, 10.0f, 0);
-        CurrentScene = 2;  // a scene change while the clip opens
-        PreviousScene = 0;
+        Shell.CurrentScene = kPlayScene;  // a scene change while the clip opens
+        Shell.PreviousScene = kNoScene;
         break;
       case 3:
-        EXPECT_EQ(ktDraw::ClipTransitionState, 0);
-        EXPECT_EQ(ktDraw::ClipRect[1], 0);
-        EXPECT_EQ(ktDraw::ClipRect[3], 400);
+        EXPECT_EQ(ktDraw::ClipScroll.ClipTransitionState, 0);
+        EXPECT_EQ(ktDraw::Clip.ClipRect[1], 0);
+        EXPECT_EQ(ktDraw::Clip.ClipRect[3], 400);
         host.PushKey(VK_ESCAPE);
         break;
     }
@@ -155,10 +155,10 @@ TEST_F(MainLoopTest, ScrollKeyAndClipRectFollowTheWindowAndTheScenes) {
 TEST_F(MainLoopTest, UnknownSceneRunsNoHandler) {
   host.PushActivate();
   Game().onFrame = [&](int) {
-    CurrentScene = 7;
-    PreviousScene = 0;
+    Shell.CurrentScene = 7;
+    Shell.PreviousScene = kNoScene;
     // Empty frames follow; a posted close ends them.
-    PostMessageA(MainWindow, WM_CLOSE, 0, 0);
+    PostMessageA(Shell.MainWindow, WM_CLOSE, 0, 0);
   };
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(Game().frames.size(), 1u);
@@ -187,7 +187,7 @@ TEST_P(CloseTest, ReleasesOnceAndExitsWithZero) {
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(Game().frames.size(), 2u);
   for (const FrameRecord& f : Game().frames) EXPECT_EQ(f.closingState, 0);
-  EXPECT_EQ(ClosingState, 2);
+  EXPECT_EQ(Shell.ClosingState, 2);
   EXPECT_EQ(host.ConfineCalls(), 1);  // the cursor release of the shutdown, once
   EXPECT_FALSE(host.CursorConfinement().has_value());
   EXPECT_FALSE(host.WindowOpen());
@@ -265,8 +265,8 @@ TEST_F(MainLoopTest, TheNextFrameLandsInTheMovedClientArea) {
     if (i == 1) host.PushKey(VK_ESCAPE);
   };
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(ClientScreenRect.left, -40);
-  EXPECT_EQ(ClientScreenRect.top, -12);
+  EXPECT_EQ(Shell.ClientScreenRect.left, -40);
+  EXPECT_EQ(Shell.ClientScreenRect.top, -12);
   ASSERT_FALSE(host.Frames().empty());
   const host::HeadlessHost::Frame& shown = host.Frames().back();
   ASSERT_EQ(shown.width, 300);
@@ -292,7 +292,7 @@ TEST_F(MainLoopTest, InputMethodIsOffAfterStartUp) {
   EXPECT_TRUE(host.TextInputEnabled());
   EXPECT_EQ(Run(), 0);
   EXPECT_FALSE(host.TextInputEnabled());
-  EXPECT_EQ(ktSystem::ImeEnabled, 0);
+  EXPECT_EQ(ktSystem::Keyboard.ImeEnabled, 0);
 }
 
 }  // namespace

@@ -41,9 +41,9 @@ TEST(Report, AskYesNoIsOneOnlyForYes) {
 TEST(Report, ShowMessageShowsTheCursorAndFormats) {
   host::HeadlessHost host;
   ShowCursor(FALSE);
-  CursorShown = 0;
+  Shell.CursorShown = 0;
   ShowMessage("%d colours", 256);
-  EXPECT_EQ(CursorShown, 1);
+  EXPECT_EQ(Shell.CursorShown, 1);
   EXPECT_EQ(platform::CursorDisplayCount(), 0);
   ASSERT_EQ(host.MessageBoxes().size(), 1u);
   EXPECT_EQ(host.MessageBoxes()[0].request.textUtf8, "256 colours\r\n");

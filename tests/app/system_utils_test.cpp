@@ -29,7 +29,7 @@ TEST_P(ModuleDirectoryTest, GivesTheDirectoryWithItsSeparator) {
   host::HeadlessHost host;
   const DirCase& c = GetParam();
   host.SetModuleFileName(c.program);
-  std::strcpy(ktSystem::DataDirectory, c.dataDirectory);
+  std::strcpy(ktSystem::Utilities.DataDirectory, c.dataDirectory);
   EXPECT_STREQ(ktSystem::ModuleDirectory(c.useData), c.expected);
 }
 
@@ -68,9 +68,9 @@ TEST_F(NumberFiles, DataDirectoryComesFromTheConfigurationDirectory) {
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   std::ofstream(config / "quillon" / "datadir.txt") << "/srv/data/\nsecond line\n";
   ktSystem::LoadDataDirectory("datadir.txt");
-  EXPECT_STREQ(ktSystem::DataDirectory, "/srv/data");
+  EXPECT_STREQ(ktSystem::Utilities.DataDirectory, "/srv/data");
   ktSystem::LoadDataDirectory("absent.txt");
-  EXPECT_STREQ(ktSystem::DataDirectory, "");
+  EXPECT_STREQ(ktSystem::Utilities.DataDirectory, "");
 }
 
 // Nested folders, each name within the filesystem's 255-byte limit, that
@@ -108,10 +108,10 @@ TEST_F(NumberFiles, ALongProgramPathIsKeptWholeOrRefusedNeverCut) {
   // A long data directory joins the program's folder name in full.
   std::string data(250, 'd');
   data[0] = '/';
-  std::strcpy(ktSystem::DataDirectory, data.c_str());
+  std::strcpy(ktSystem::Utilities.DataDirectory, data.c_str());
   host.SetModuleFileName((longDir / "prog").string());
   EXPECT_STREQ(ktSystem::ModuleDirectory(1), (data + "/" + std::string(150, 'b') + "/").c_str());
-  ktSystem::DataDirectory[0] = '\0';
+  ktSystem::Utilities.DataDirectory[0] = '\0';
 }
 
 TEST_F(NumberFiles, APipeInAFilesPlaceIsRefusedWithoutWaiting) {
@@ -122,9 +122,9 @@ TEST_F(NumberFiles, APipeInAFilesPlaceIsRefusedWithoutWaiting) {
   std::filesystem::create_directories(config / "quillon");
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   ASSERT_EQ(mkfifo((config / "quillon" / "datadir.txt").c_str(), 0600), 0);
-  std::strcpy(ktSystem::DataDirectory, "/old");
+  std::strcpy(ktSystem::Utilities.DataDirectory, "/old");
   ktSystem::LoadDataDirectory("datadir.txt");
-  EXPECT_STREQ(ktSystem::DataDirectory, "");
+  EXPECT_STREQ(ktSystem::Utilities.DataDirectory, "");
 }
 
 TEST(SystemUtils, DateGivesTheWeekdayName) {
@@ -167,7 +167,7 @@ TEST(ColorDepth, AYesSwitchesToFullScreenAndRemembersTheChoice) {
   host.QueueMessageBoxAnswer(IDOK);
   host.QueueMessageBoxAnswer(IDYES);
   EXPECT_EQ(ktSystem::CheckColorDepth("*"), 1);
-  EXPECT_EQ(FullScreen, 1);
+  EXPECT_EQ(Shell.FullScreen, 1);
   ASSERT_EQ(host.MessageBoxes().size(), 2u);
   EXPECT_EQ(host.MessageBoxes()[1].request.textUtf8, Utf8(u8"フルスクリーンに切り換えますか？\r\n"));
 }

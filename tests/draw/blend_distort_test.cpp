@@ -131,7 +131,7 @@ TEST_F(BlendTest, TheTunnelMapsAngleAndDepthToTheTexture) {
 TEST_F(BlendTest, GlowSpreadsFadingLightAndMovesThroughTheNoise) {
   Start();
   DrawObjectId dot = MakeObject(1, 1, [](int, int) { return 0xFFFFu; });
-  const int n = ktDraw::NoiseTable[0];
+  const int n = ktDraw::Tables.NoiseTable[0];
   ASSERT_EQ(ktDraw::PutGlow(100, 100, 0, 0, 0, ktDraw::kGlowRight | ktDraw::kGlowUp, 1, dot, 0, 0, 1, 1), 1);
   EXPECT_EQ(ktDraw::GlowPosition(), 1);
   EXPECT_EQ(Back(100, 100), 0xFFFFu);  // the source drawn over its light
@@ -149,7 +149,7 @@ TEST_F(BlendTest, GlowSpreadsFadingLightAndMovesThroughTheNoise) {
   ktDraw::ClearScreen();
   DrawObjectId pair = MakeObject(2, 1, [](int, int) { return 0xFFFFu; });
   SetBack(103, 50, FromLevels({30, 0, 0}));
-  const int n1 = ktDraw::NoiseTable[1], n2 = ktDraw::NoiseTable[2];
+  const int n1 = ktDraw::Tables.NoiseTable[1], n2 = ktDraw::Tables.NoiseTable[2];
   ASSERT_EQ(ktDraw::PutGlow(100, 50, 0, 2, 5, ktDraw::kGlowRight, 0, pair, 0, 0, 2, 1), 1);
   auto ramp = [](int a, int k) { return k >= 1 && k <= a ? a + 1 - k : 0; };
   for (int x = 100; x < 140; ++x) {

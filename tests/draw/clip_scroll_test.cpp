@@ -16,7 +16,9 @@ struct Edges {
 std::ostream& operator<<(std::ostream& o, const Edges& e) {
   return o << "(" << e.l << ", " << e.t << ", " << e.r << ", " << e.b << ")";
 }
-Edges Clip() { return {ktDraw::ClipRect[0], ktDraw::ClipRect[1], ktDraw::ClipRect[2], ktDraw::ClipRect[3]}; }
+Edges Clip() {
+  return {ktDraw::Clip.ClipRect[0], ktDraw::Clip.ClipRect[1], ktDraw::Clip.ClipRect[2], ktDraw::Clip.ClipRect[3]};
+}
 
 class ClipScrollTest : public DisplayTest {
  protected:
@@ -24,10 +26,10 @@ class ClipScrollTest : public DisplayTest {
     DisplayTest::SetUp();
     Start();
     ktDraw::ResetClipScroll();
-    FrameSeconds = 0.05f;
+    Shell.FrameSeconds = 0.05f;
   }
   void TearDown() override {
-    FrameSeconds = 0.0f;
+    Shell.FrameSeconds = 0.0f;
     ktDraw::ResetClipScroll();
     DisplayTest::TearDown();
   }
@@ -45,7 +47,7 @@ TEST_F(ClipScrollTest, OpeningFromTheMiddleRowMoves21PixelsAFrameAndEndsFull) {
   EXPECT_EQ(ktDraw::ClipScroll.clipType, 5);
   ASSERT_EQ(ktDraw::StepClipTransition(), 1);
   EXPECT_EQ(Clip(), (Edges{0, 0, 300, 400}));
-  EXPECT_EQ(ktDraw::ClipTransitionState, 0);
+  EXPECT_EQ(ktDraw::ClipScroll.ClipTransitionState, 0);
   EXPECT_EQ(ktDraw::StepClipTransition(), 0);
 }
 
@@ -73,15 +75,15 @@ TEST_F(ClipScrollTest, EveryTypeOpensAndClosesFromItsFirstStepToItsLast) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << (c.closing ? " closing" : " opening"));
     ktDraw::SetClip(0, 0, 300, 400);
-    ktDraw::ClipTransitionState = 0;
+    ktDraw::ClipScroll.ClipTransitionState = 0;
     ASSERT_EQ(ktDraw::BeginClipTransition(c.closing, c.type, 400.0f, 100), 1);
     ASSERT_EQ(ktDraw::StepClipTransition(), 1);
     EXPECT_EQ(Clip(), c.first);
     int steps = 1;
-    while (ktDraw::ClipTransitionState > 0 && steps < 100) steps += ktDraw::StepClipTransition();
+    while (ktDraw::ClipScroll.ClipTransitionState > 0 && steps < 100) steps += ktDraw::StepClipTransition();
     EXPECT_EQ(steps, c.steps);
     EXPECT_EQ(Clip(), c.last);
-    EXPECT_EQ(ktDraw::ClipTransitionState, c.closing ? -1 : 0);
+    EXPECT_EQ(ktDraw::ClipScroll.ClipTransitionState, c.closing ? -1 : 0);
   }
 }
 
@@ -91,7 +93,7 @@ TEST_F(ClipScrollTest, CollapsedPicturesDrawNothingUntilOpenedAgain) {
   ktDraw::CollapseClip();
   ktDraw::CollapseClip();  // the saved ClipRect stays the one before
   EXPECT_EQ(Clip(), (Edges{10, 20, 10, 20}));
-  EXPECT_EQ(ktDraw::ClipTransitionState, -1);
+  EXPECT_EQ(ktDraw::ClipScroll.ClipTransitionState, -1);
   EXPECT_EQ(ktDraw::StepClipTransition(), 0);
   ktDraw::ClearScreen();
   ktDraw::Put(0, 0, id, 0, 0, 50, 50);
@@ -108,7 +110,7 @@ TEST_F(ClipScrollTest, CollapsedPicturesDrawNothingUntilOpenedAgain) {
   quillon::SetRandomState(12345);
   ASSERT_EQ(ktDraw::BeginClipTransition(1, 0, 10.0f, 0), 1);
   EXPECT_EQ(ktDraw::ClipScroll.clipType, expected);
-  ktDraw::ClipTransitionState = 0;
+  ktDraw::ClipScroll.ClipTransitionState = 0;
   EXPECT_EQ(ktDraw::BeginClipTransition(0, 10, 10.0f, 0), 0);
 }
 
@@ -134,18 +136,18 @@ class ScrollViewTest : public ClipScrollTest {
 
 TEST_F(ScrollViewTest, TogglesOnlyOnceLoaded) {
   EXPECT_EQ(ktDraw::ToggleScrollView(), 0);
-  EXPECT_EQ(ktDraw::ScrollView, 0);
+  EXPECT_EQ(ktDraw::ClipScroll.ScrollView, 0);
   Load(1000, 1000);
   EXPECT_EQ(ktDraw::ToggleScrollView(), 1000);
-  EXPECT_EQ(ktDraw::ScrollView, 1);
+  EXPECT_EQ(ktDraw::ClipScroll.ScrollView, 1);
   EXPECT_EQ(ktDraw::ToggleScrollView(), 1);
-  EXPECT_EQ(ktDraw::ScrollView, 0);
+  EXPECT_EQ(ktDraw::ClipScroll.ScrollView, 0);
 }
 
 TEST_F(ScrollViewTest, TilesDriftUpAndLeftAndWrap) {
   Load(1000, 1000);
   ktDraw::ToggleScrollView();
-  FrameSeconds = 0.5f;  // 5 pixels a frame
+  Shell.FrameSeconds = 0.5f;  // 5 pixels a frame
   Frame();
   EXPECT_EQ(Back(1, 1), Raw(TileColor(1, 1)));
   EXPECT_EQ(Back(65, 50), Raw(TileColor(1, 2)));
@@ -167,23 +169,23 @@ TEST_F(ScrollViewTest, TheHeldKeyScrollsTheImageWithinItsLimits) {
   const Step steps[] = {{VK_DOWN, 1.0f, 100.0f}, {VK_RIGHT, 1.0f, 400.0f}, {VK_DOWN, 3.0f, 600.0f},
                         {VK_UP, 0.5f, 550.0f},   {VK_SPACE, 1.0f, 550.0f}, {VK_LEFT, 2.0f, 0.0f}};
   for (const Step& s : steps) {
-    ktDraw::ScrollKey = s.key;
-    FrameSeconds = s.seconds;
+    ktDraw::ClipScroll.ScrollKey = s.key;
+    Shell.FrameSeconds = s.seconds;
     Frame();
-    EXPECT_FLOAT_EQ(ktDraw::ScrollPosition, s.position) << s.key;
+    EXPECT_FLOAT_EQ(ktDraw::ClipScroll.ScrollPosition, s.position) << s.key;
   }
   // The image from the position down fills the ClipRect.
-  ktDraw::ScrollKey = 0;
-  ktDraw::ScrollPosition = 250.0f;
+  ktDraw::ClipScroll.ScrollKey = 0;
+  ktDraw::ClipScroll.ScrollPosition = 250.0f;
   Frame();
   EXPECT_EQ(Back(10, 50), Raw(ImageColor(0, 300)));
   EXPECT_EQ(Back(10, 350), Raw(ImageColor(0, 600)));
   // An image shorter than the ClipRect stays at its top and is drawn as far
   // as it goes.
   Load(200, 200);
-  ktDraw::ScrollKey = VK_DOWN;
+  ktDraw::ClipScroll.ScrollKey = VK_DOWN;
   Frame();
-  EXPECT_FLOAT_EQ(ktDraw::ScrollPosition, 0.0f);
+  EXPECT_FLOAT_EQ(ktDraw::ClipScroll.ScrollPosition, 0.0f);
   EXPECT_EQ(Back(10, 100), Raw(ImageColor(0, 100)));
 }
 

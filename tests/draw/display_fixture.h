@@ -98,8 +98,8 @@ class DisplayTest : public ::testing::Test {
     std::filesystem::remove_all(directory_);
     std::filesystem::create_directories(directory_);
     host_.SetModuleFileName(directory_ + "/quillon");
-    MainWindow = testsupport::CreateTestWindow();
-    ClientOrigin = POINT{100, 50};
+    Shell.MainWindow = testsupport::CreateTestWindow();
+    Shell.ClientOrigin = POINT{100, 50};
   }
   void TearDown() override {
     CloseLayers();

@@ -149,9 +149,9 @@ int PutGlow(int32_t& position, int32_t x, int32_t y, int32_t shiftRed, int32_t s
         out[u] = 0;
         continue;
       }
-      const int32_t noise = std::min<int32_t>(NoiseTable[position], 2);
+      const int32_t noise = std::min<int32_t>(Tables.NoiseTable[position], 2);
       position = position + 1 == kNoiseEntries ? 0 : position + 1;
-      const uint8_t* c = ComponentTable[s[u]];
+      const uint8_t* c = Tables.ComponentTable[s[u]];
       out[u] = lit[0][noise][c[0]] | lit[1][noise][c[1]] | lit[2][noise][c[2]];
     }
   }
@@ -192,10 +192,11 @@ int PutGlow(int32_t& position, int32_t x, int32_t y, int32_t shiftRed, int32_t s
       const uint64_t a = light[static_cast<size_t>(i)];
       if (a == 0) continue;
       uint16_t& p = d[left + i];
-      const uint8_t* c = ComponentTable[p];
+      const uint8_t* c = Tables.ComponentTable[p];
       const uint64_t sat = Saturated(a);
-      p = static_cast<uint16_t>(AddSubTable[0][Lane(sat, 0) * 32 + c[0]] | AddSubTable[1][Lane(sat, 1) * 32 + c[1]] |
-                                AddSubTable[2][Lane(sat, 2) * 32 + c[2]]);
+      p = static_cast<uint16_t>(Tables.AddSubTable[0][Lane(sat, 0) * 32 + c[0]] |
+                                Tables.AddSubTable[1][Lane(sat, 1) * 32 + c[1]] |
+                                Tables.AddSubTable[2][Lane(sat, 2) * 32 + c[2]]);
     }
   }
 

@@ -58,9 +58,9 @@ TEST_F(DisplayTest, MatchColorOn24BitMasksTheNextByte) {
 TEST_F(ObjectsTest, GameLoadsGiveIdsTwoToSevenAndResourceSizes) {
   const char* names[] = {"IDB_OPEN1", "IDB_OPEN2", "IDB_DOWN", "IDB_ME", "IDB_BACK", "IDB_END"};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(ktDraw::LoadObject(names[i], 2), i + 2);
-  EXPECT_EQ(ktDraw::DrawObjectTable[2].width, 166);
-  EXPECT_EQ(ktDraw::DrawObjectTable[2].height, 36);
-  EXPECT_EQ(ktDraw::DrawObjectTable[4].width, 350);
+  EXPECT_EQ(ktDraw::Objects.DrawObjectTable[2].width, 166);
+  EXPECT_EQ(ktDraw::Objects.DrawObjectTable[2].height, 36);
+  EXPECT_EQ(ktDraw::Objects.DrawObjectTable[4].width, 350);
   EXPECT_TRUE(host_.MessageBoxes().empty());
   ktDraw::ReleaseObject(4);
   EXPECT_EQ(ktDraw::LoadObject("IDB_DOWN", 2), 4);
@@ -70,7 +70,7 @@ TEST_F(ObjectsTest, AFileBesideTheProgramComesBeforeTheResource) {
   drawtest::WriteBmp(directory_ + "/IDB_OPEN1", 10, 5, [](int, int) { return RGB(255, 0, 0); });
   DrawObjectId id = ktDraw::LoadObject("IDB_OPEN1", 2);
   ASSERT_EQ(id, 2);
-  EXPECT_EQ(ktDraw::DrawObjectTable[id].width, 10);
+  EXPECT_EQ(ktDraw::Objects.DrawObjectTable[id].width, 10);
   EXPECT_EQ(PixelOf(ktDraw::ObjectSurface(id), 3, 3), 0xF800u);
   // LoadBitmapSurface itself tries the resource first.
   uint16_t w = 0, h = 0;
@@ -106,22 +106,22 @@ TEST_F(ObjectsTest, TheTableHolds1022Objects) {
 TEST_F(ObjectsTest, CreateObjectAddsARowAndNamesTheSlotStar) {
   DrawObjectId id = ktDraw::CreateObject(64, 48, 2);
   ASSERT_EQ(id, 2);
-  EXPECT_EQ(ktDraw::DrawObjectTable[id].width, 64);
-  EXPECT_EQ(ktDraw::DrawObjectTable[id].height, 49);
+  EXPECT_EQ(ktDraw::Objects.DrawObjectTable[id].width, 64);
+  EXPECT_EQ(ktDraw::Objects.DrawObjectTable[id].height, 49);
   EXPECT_EQ(ktDraw::ObjectSurface(id)->Pixels().height, 49);
-  EXPECT_STREQ(ktDraw::DrawObjectTable[id].name, "*");
+  EXPECT_STREQ(ktDraw::Objects.DrawObjectTable[id].name, "*");
 }
 
 TEST_F(ObjectsTest, AFailedLoadFreesItsSlot) {
   EXPECT_EQ(ktDraw::LoadObject("MISSING", 2), 0);
   EXPECT_EQ(Reports().back(), Utf8("ktDraw::LoadObject : BMPファイルを読み込めません"));
-  EXPECT_EQ(ktDraw::DrawObjectTable[2].name[0], '\0');
+  EXPECT_EQ(ktDraw::Objects.DrawObjectTable[2].name[0], '\0');
   platform::InjectFailure("IDirectDraw::CreateSurface", 0, 1);
   EXPECT_EQ(ktDraw::LoadObject("IDB_ME", 2), 0);
-  EXPECT_EQ(ktDraw::DrawObjectTable[2].name[0], '\0');
+  EXPECT_EQ(ktDraw::Objects.DrawObjectTable[2].name[0], '\0');
   EXPECT_EQ(ktDraw::LoadObject("IDB_ME", 2), 2);
   EXPECT_EQ(ktDraw::SwapObject("MISSING", 2, 2), 0);
-  EXPECT_EQ(ktDraw::DrawObjectTable[2].name[0], '\0');
+  EXPECT_EQ(ktDraw::Objects.DrawObjectTable[2].name[0], '\0');
   EXPECT_EQ(ktDraw::ObjectSurface(2), nullptr);
 }
 
@@ -134,19 +134,19 @@ TEST_F(ObjectsTest, ALongProgramPathFindsItsFilesOrNoneButNeverAnotherFolders) {
   drawtest::WriteBmp(deep.substr(0, deep.rfind('/')) + "/IDB_ME", 12, 6, [](int, int) { return RGB(255, 0, 0); });
   host_.SetModuleFileName(deep + "/quillon");
   EXPECT_EQ(ktDraw::LoadObject("IDB_OPEN1", 2), 2);
-  EXPECT_EQ(ktDraw::DrawObjectTable[2].width, 10);
+  EXPECT_EQ(ktDraw::Objects.DrawObjectTable[2].width, 10);
   EXPECT_EQ(ktDraw::LoadObject("IDB_ME", 2), 3);
-  EXPECT_EQ(ktDraw::DrawObjectTable[3].width, 50);  // the resource
+  EXPECT_EQ(ktDraw::Objects.DrawObjectTable[3].width, 50);  // the resource
 
   // A program path beyond the platform's limit: no file is tried, the
   // resources load as when no file is there.
   host_.SetModuleFileName(deep + "/" + std::string(MAX_PATH, 'c') + "/quillon");
   EXPECT_EQ(ktDraw::LoadObject("IDB_OPEN1", 2), 4);
-  EXPECT_EQ(ktDraw::DrawObjectTable[4].width, 166);
+  EXPECT_EQ(ktDraw::Objects.DrawObjectTable[4].width, 166);
   EXPECT_TRUE(host_.MessageBoxes().empty());
   EXPECT_EQ(ktDraw::LoadObject("IDB_ME_0123456789", 2), 0);
   EXPECT_EQ(Reports().back(), Utf8("ktDraw::LoadObject : BMPファイルを読み込めません"));
-  EXPECT_EQ(ktDraw::DrawObjectTable[5].name[0], '\0');
+  EXPECT_EQ(ktDraw::Objects.DrawObjectTable[5].name[0], '\0');
 }
 
 TEST_F(ObjectsTest, APipeOrATinyFileClaimingAHugePictureGivesWayToTheResource) {
@@ -157,9 +157,9 @@ TEST_F(ObjectsTest, APipeOrATinyFileClaimingAHugePictureGivesWayToTheResource) {
   std::ofstream(directory_ + "/IDB_END", std::ios::binary)
       .write(reinterpret_cast<const char*>(huge.data()), static_cast<std::streamsize>(huge.size()));
   EXPECT_EQ(ktDraw::LoadObject("IDB_BACK", 2), 2);
-  EXPECT_EQ(ktDraw::DrawObjectTable[2].width, 50);
+  EXPECT_EQ(ktDraw::Objects.DrawObjectTable[2].width, 50);
   EXPECT_EQ(ktDraw::LoadObject("IDB_END", 2), 3);
-  EXPECT_EQ(ktDraw::DrawObjectTable[3].width, 200);
+  EXPECT_EQ(ktDraw::Objects.DrawObjectTable[3].width, 200);
   EXPECT_TRUE(host_.MessageBoxes().empty());
 }
 
@@ -167,16 +167,16 @@ TEST_F(ObjectsTest, KeyFromPixelAndSwapResizes) {
   drawtest::AddResourceBitmap("MAGENTA", 4, 4, [](int x, int y) { return x + y == 0 ? kMagenta : RGB(0, 0, 255); });
   ktDraw::SetKeyPixel();
   DrawObjectId id = ktDraw::LoadObject("MAGENTA", 2);
-  EXPECT_EQ(ktDraw::DrawObjectTable[id].keyColor, ktDraw::PixelKey);
+  EXPECT_EQ(ktDraw::Objects.DrawObjectTable[id].keyColor, ktDraw::PixelKey);
   DDCOLORKEY key{};
   ktDraw::ObjectSurface(id)->GetColorKey(DDCKEY_SRCBLT, &key);
   EXPECT_EQ(key.dwColorSpaceLowValue, 0xF81Fu);
   ktDraw::SetKeyColor(0);
   DrawObjectId next = ktDraw::LoadObject("IDB_OPEN2", 2);
-  EXPECT_EQ(ktDraw::DrawObjectTable[next].keyColor, 0u);
+  EXPECT_EQ(ktDraw::Objects.DrawObjectTable[next].keyColor, 0u);
   EXPECT_EQ(ktDraw::SwapObject("IDB_END", next, 2), 1);
-  EXPECT_EQ(ktDraw::DrawObjectTable[next].width, 200);
-  EXPECT_EQ(ktDraw::DrawObjectTable[next].height, 28);
+  EXPECT_EQ(ktDraw::Objects.DrawObjectTable[next].width, 200);
+  EXPECT_EQ(ktDraw::Objects.DrawObjectTable[next].height, 28);
 }
 
 TEST_F(ObjectsTest, RestoreObjectsReloadsBitmapsAfterALoss) {
@@ -195,12 +195,12 @@ TEST_F(ObjectsTest, RestoreObjectsReloadsBitmapsAfterALoss) {
   DDCOLORKEY key{};
   ktDraw::ObjectSurface(b)->GetColorKey(DDCKEY_SRCBLT, &key);
   EXPECT_EQ(key.dwColorSpaceLowValue, 0xF81Fu);
-  EXPECT_EQ(ktDraw::DrawObjectTable[b].keyColor, ktDraw::PixelKey);
-  EXPECT_STREQ(ktDraw::DrawObjectTable[c].name, "*");
+  EXPECT_EQ(ktDraw::Objects.DrawObjectTable[b].keyColor, ktDraw::PixelKey);
+  EXPECT_STREQ(ktDraw::Objects.DrawObjectTable[c].name, "*");
   EXPECT_EQ(PixelOf(ktDraw::ObjectSurface(c), 1, 1), 0xA5A5u);  // undefined contents
   // The setting left behind is the last reloaded object's key colour.
-  EXPECT_EQ(ktDraw::KeyFromPixel, 0);
-  EXPECT_EQ(ktDraw::KeyColor, ktDraw::PixelKey);
+  EXPECT_EQ(ktDraw::Objects.KeyFromPixel, 0);
+  EXPECT_EQ(ktDraw::Objects.KeyColor, ktDraw::PixelKey);
 }
 
 TEST_F(ObjectsTest, IdsOutsideTheTableDoNothing) {

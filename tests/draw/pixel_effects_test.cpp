@@ -24,7 +24,9 @@ class PixelEffectsTest : public DisplayTest {
   }
   void SetBack(int x, int y, uint32_t v) { drawtest::SetPixelOf(ktDraw::BackBuffer(), x, y, v); }
   void FillBack(const std::function<uint32_t(int, int)>& f) { drawtest::FillSurface(ktDraw::BackBuffer(), f); }
-  static void SetNoise(uint8_t value) { std::fill(std::begin(ktDraw::NoiseTable), std::end(ktDraw::NoiseTable), value); }
+  static void SetNoise(uint8_t value) {
+    std::fill(std::begin(ktDraw::Tables.NoiseTable), std::end(ktDraw::Tables.NoiseTable), value);
+  }
 };
 
 TEST_F(PixelEffectsTest, BlurAveragesTheFourNeighboursAsTheyWere) {

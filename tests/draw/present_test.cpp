@@ -18,10 +18,10 @@ class PresentTest : public DisplayTest {
     drawtest::FillSurface(ktDraw::ObjectSurface(1), Old);
   }
   void BeginReveal(int type, int length) {
-    ktDraw::TransitionType = type;
-    ktDraw::TransitionLength = length;
-    ktDraw::TransitionStep = length;
-    ktDraw::TransitionDirection = -1;
+    ktDraw::Presentation.TransitionType = type;
+    ktDraw::Presentation.TransitionLength = length;
+    ktDraw::Presentation.TransitionStep = length;
+    ktDraw::Presentation.TransitionDirection = ktDraw::kReveal;
   }
   // One frame of the new scene (black) and its Present; gives the frame shown.
   const host::HeadlessHost::Frame& Frame() {
@@ -44,26 +44,28 @@ struct StepCase {
 TEST_F(PresentTest, FirstAndLastStepsOfEachType) {
   DrawObjectId pattern = ktDraw::CreateObject(3 * 64, 48, 2);
   drawtest::FillSurface(ktDraw::ObjectSurface(pattern), [](int x, int y) { return (x + y) % 5 ? 0x100u + x : 0u; });
-  ktDraw::PatternObject = pattern;
+  ktDraw::Presentation.PatternObject = pattern;
   const StepCase cases[] = {
-      {0, 3, 3, {{2, 0, -1, 0}, {1, 0, -2, 128 + 1}, {65, 49, -2, 128 + 1}}},
-      {0, 3, 1, {{1, 0, -2, 1}, {299, 47, -2, 299 % 64}}},
-      {5, 20, 20, {{7, 0, 7, 20}, {7, 379, 7, 399}, {7, 380, -1, 0}}},
-      {5, 20, 1, {{7, 0, -1, 0}, {7, 399, -1, 0}}},
-      {6, 20, 20, {{7, 20, 7, 0}, {7, 19, -1, 0}, {7, 399, 7, 379}}},
-      {6, 20, 1, {{7, 399, -1, 0}}},
-      {7, 10, 10, {{0, 9, 30, 9}, {269, 9, 299, 9}, {270, 9, -1, 0}}},
-      {7, 10, 1, {{0, 9, -1, 0}}},
-      {8, 10, 10, {{30, 9, 0, 9}, {29, 9, -1, 0}, {299, 9, 269, 9}}},
-      {8, 10, 1, {{299, 9, -1, 0}}},
-      {9, 10, 10, {{5, 0, 5, 20}, {5, 179, 5, 199}, {5, 180, -1, 0}, {5, 219, -1, 0}, {5, 220, 5, 200}}},
-      {9, 10, 1, {{5, 0, -1, 0}, {5, 399, -1, 0}}},
-      {10, 10, 10, {{0, 3, 15, 3}, {134, 3, 149, 3}, {135, 3, -1, 0}, {164, 3, -1, 0}, {165, 3, 150, 3}}},
-      {10, 10, 1, {{0, 3, -1, 0}, {299, 3, -1, 0}}},
-      {11, 7, 7, {{293, 3, 293, 3}, {294, 3, -1, 0}}},
-      {11, 7, 1, {{41, 3, 41, 3}, {42, 3, -1, 0}}},
-      {12, 10, 10, {{29, 3, -1, 0}, {30, 3, 30, 3}, {299, 399, 299, 399}}},
-      {12, 10, 1, {{299, 3, -1, 0}}},
+      {ktDraw::kPatternTiles, 3, 3, {{2, 0, -1, 0}, {1, 0, -2, 128 + 1}, {65, 49, -2, 128 + 1}}},
+      {ktDraw::kPatternTiles, 3, 1, {{1, 0, -2, 1}, {299, 47, -2, 299 % 64}}},
+      {ktDraw::kSlideUp, 20, 20, {{7, 0, 7, 20}, {7, 379, 7, 399}, {7, 380, -1, 0}}},
+      {ktDraw::kSlideUp, 20, 1, {{7, 0, -1, 0}, {7, 399, -1, 0}}},
+      {ktDraw::kSlideDown, 20, 20, {{7, 20, 7, 0}, {7, 19, -1, 0}, {7, 399, 7, 379}}},
+      {ktDraw::kSlideDown, 20, 1, {{7, 399, -1, 0}}},
+      {ktDraw::kSlideLeft, 10, 10, {{0, 9, 30, 9}, {269, 9, 299, 9}, {270, 9, -1, 0}}},
+      {ktDraw::kSlideLeft, 10, 1, {{0, 9, -1, 0}}},
+      {ktDraw::kSlideRight, 10, 10, {{30, 9, 0, 9}, {29, 9, -1, 0}, {299, 9, 269, 9}}},
+      {ktDraw::kSlideRight, 10, 1, {{299, 9, -1, 0}}},
+      {ktDraw::kSplitUpDown, 10, 10,
+       {{5, 0, 5, 20}, {5, 179, 5, 199}, {5, 180, -1, 0}, {5, 219, -1, 0}, {5, 220, 5, 200}}},
+      {ktDraw::kSplitUpDown, 10, 1, {{5, 0, -1, 0}, {5, 399, -1, 0}}},
+      {ktDraw::kSplitLeftRight, 10, 10,
+       {{0, 3, 15, 3}, {134, 3, 149, 3}, {135, 3, -1, 0}, {164, 3, -1, 0}, {165, 3, 150, 3}}},
+      {ktDraw::kSplitLeftRight, 10, 1, {{0, 3, -1, 0}, {299, 3, -1, 0}}},
+      {ktDraw::kShrinkLeft, 7, 7, {{293, 3, 293, 3}, {294, 3, -1, 0}}},
+      {ktDraw::kShrinkLeft, 7, 1, {{41, 3, 41, 3}, {42, 3, -1, 0}}},
+      {ktDraw::kShrinkRight, 10, 10, {{29, 3, -1, 0}, {30, 3, 30, 3}, {299, 399, 299, 399}}},
+      {ktDraw::kShrinkRight, 10, 1, {{299, 3, -1, 0}}},
   };
   for (const StepCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << " n " << c.length << " s " << c.step);
@@ -76,7 +78,7 @@ TEST_F(PresentTest, FirstAndLastStepsOfEachType) {
                                        : Old(p.sx, p.sy);
       EXPECT_EQ(f.Pixel(p.x, p.y), expected) << p.x << "," << p.y;
     }
-    ktDraw::TransitionStep = 0;
+    ktDraw::Presentation.TransitionStep = 0;
   }
 }
 
@@ -92,7 +94,7 @@ std::vector<int> OldRows(const host::HeadlessHost::Frame& f) {
 }
 
 TEST_F(PresentTest, TwentyStepBandsThenNothing) {
-  BeginReveal(2, 20);
+  BeginReveal(ktDraw::kThinningBands, 20);
   std::vector<int> all(400);
   for (int y = 0; y < 400; ++y) all[y] = y;
   EXPECT_EQ(OldRows(Frame()), all);  // s = 20: bands of 21 rows cover the frame
@@ -100,13 +102,13 @@ TEST_F(PresentTest, TwentyStepBandsThenNothing) {
   std::vector<int> pairs;
   for (int y = 0; y < 400; y += 20) pairs.push_back(y), pairs.push_back(y + 1);
   EXPECT_EQ(OldRows(Frame()), pairs);  // s = 1
-  EXPECT_EQ(ktDraw::TransitionStep, 0);
+  EXPECT_EQ(ktDraw::Presentation.TransitionStep, 0);
   EXPECT_TRUE(OldRows(Frame()).empty());
-  EXPECT_EQ(ktDraw::TransitionStep, 0);
+  EXPECT_EQ(ktDraw::Presentation.TransitionStep, 0);
 }
 
 TEST_F(PresentTest, TenStepRowsThenNothing) {
-  BeginReveal(1, 10);
+  BeginReveal(ktDraw::kOpeningRows, 10);
   std::vector<int> notTenth, odd;
   for (int y = 0; y < 400; ++y) {
     if (y % 10) notTenth.push_back(y);
@@ -116,14 +118,14 @@ TEST_F(PresentTest, TenStepRowsThenNothing) {
   for (int s = 9; s > 2; --s) Frame();
   EXPECT_EQ(OldRows(Frame()), odd);
   EXPECT_TRUE(OldRows(Frame()).empty());  // s = 1
-  EXPECT_EQ(ktDraw::TransitionStep, 0);
-  EXPECT_EQ(ktDraw::TransitionDirection, 0);
+  EXPECT_EQ(ktDraw::Presentation.TransitionStep, 0);
+  EXPECT_EQ(ktDraw::Presentation.TransitionDirection, ktDraw::kNoTransition);
 }
 
 TEST_F(PresentTest, JitteredTypesDrawOneNumberPerRowOrBand) {
   const struct {
     int type, draws;
-  } cases[] = {{3, 360}, {4, 40}};
+  } cases[] = {{ktDraw::kJitteredRows, 360}, {ktDraw::kJitteredBands, 40}};
   for (const auto& c : cases) {
     quillon::Srand(5);
     uint32_t expected = 5;
@@ -133,35 +135,36 @@ TEST_F(PresentTest, JitteredTypesDrawOneNumberPerRowOrBand) {
     EXPECT_EQ(quillon::RandomState(), expected) << c.type;
     uint32_t p = f.Pixel(150, 5);
     EXPECT_TRUE(p == Old(150, 5) || p == Old(151, 5)) << c.type;
-    ktDraw::TransitionStep = 0;
+    ktDraw::Presentation.TransitionStep = 0;
   }
 }
 
 TEST_F(PresentTest, LengthsThatWouldDivideByZeroDrawNoOverlay) {
-  for (int type : {2, 4, 5, 9, 12}) {
+  for (int type :
+       {ktDraw::kThinningBands, ktDraw::kJitteredBands, ktDraw::kSlideUp, ktDraw::kSplitUpDown, ktDraw::kShrinkRight}) {
     BeginReveal(type, 0);
-    ktDraw::TransitionStep = 1;
+    ktDraw::Presentation.TransitionStep = 1;
     EXPECT_TRUE(OldRows(Frame()).empty()) << type;
-    EXPECT_EQ(ktDraw::TransitionStep, 0);
+    EXPECT_EQ(ktDraw::Presentation.TransitionStep, 0);
   }
-  // A cover of type 3 with length 2: from s = 3 on the jitter range is empty.
-  ktDraw::TransitionType = 3;
-  ktDraw::TransitionLength = 2;
+  // A cover of jittered rows with length 2: from s = 3 on the jitter range is empty.
+  ktDraw::Presentation.TransitionType = ktDraw::kJitteredRows;
+  ktDraw::Presentation.TransitionLength = 2;
   ktDraw::BeginCover();
   for (int s = 1; s <= 10; ++s) Frame();
-  EXPECT_EQ(ktDraw::TransitionStep, 0);
+  EXPECT_EQ(ktDraw::Presentation.TransitionStep, 0);
 }
 
 TEST_F(PresentTest, CoverRunsTenStepsWhateverTheLength) {
-  ktDraw::TransitionType = 11;
-  ktDraw::TransitionLength = 300;  // one column per step
+  ktDraw::Presentation.TransitionType = ktDraw::kShrinkLeft;
+  ktDraw::Presentation.TransitionLength = 300;  // one column per step
   ktDraw::BeginCover();
   for (int s = 1; s <= 10; ++s) {
     const auto& f = Frame();
     EXPECT_EQ(f.Pixel(s - 1, 0), Old(s - 1, 0));
     EXPECT_EQ(f.Pixel(s, 0), 0u);
   }
-  EXPECT_EQ(ktDraw::TransitionStep, 0);
+  EXPECT_EQ(ktDraw::Presentation.TransitionStep, 0);
 }
 
 TEST_F(PresentTest, VerticalBlankDecidesTheCopy) {

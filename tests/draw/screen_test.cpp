@@ -2,10 +2,10 @@
 #include <cmath>
 
 #include "app/system_utils.h"
-#include "tests/draw/display_fixture.h"
+#include "draw/display.h"
 #include "draw/lookup_tables.h"
-#include "draw/pixel_format.h"
 #include "draw/random.h"
+#include "tests/draw/display_fixture.h"
 
 namespace {
 
@@ -17,13 +17,13 @@ TEST_F(DisplayTest, DefaultSizeGivesA300x400BackBufferAndClip) {
   ASSERT_EQ(ktDraw::Screen(-1, 0, 1), 1);
   EXPECT_EQ(ktDraw::BackBuffer()->Pixels().width, 300);
   EXPECT_EQ(ktDraw::BackBuffer()->Pixels().height, 400);
-  EXPECT_EQ(ktDraw::ClipRect[2], 300);
-  EXPECT_EQ(ktDraw::ClipRect[3], 400);
-  EXPECT_EQ(ClientScreenRect.left, 100);
-  EXPECT_EQ(ClientScreenRect.bottom, 450);
+  EXPECT_EQ(ktDraw::Clip.ClipRect[2], 300);
+  EXPECT_EQ(ktDraw::Clip.ClipRect[3], 400);
+  EXPECT_EQ(Shell.ClientScreenRect.left, 100);
+  EXPECT_EQ(Shell.ClientScreenRect.bottom, 450);
   EXPECT_NE(ktDraw::Clipper(), nullptr);
-  EXPECT_EQ(ktDraw::DrawObjectTable[0].width, 300);
-  EXPECT_EQ(ktDraw::DrawObjectTable[1].height, 400);
+  EXPECT_EQ(ktDraw::Objects.DrawObjectTable[0].width, 300);
+  EXPECT_EQ(ktDraw::Objects.DrawObjectTable[1].height, 400);
   EXPECT_EQ(platform::LastCooperativeLevel(), DDSCL_NORMAL);
 }
 
@@ -41,7 +41,7 @@ TEST_F(DisplayTest, PixelFormatValues) {
     SCOPED_TRACE(c.layout.bitsPerPixel);
     host_.SetDisplayLayout(c.layout);
     ASSERT_EQ(ktDraw::Screen(300, 400, 1), 1);
-    const auto& p = ktDraw::PixelFormat;
+    const auto& p = ktDraw::Display.PixelFormat;
     const ktDraw::ComponentFormat* comps[3] = {&p.red, &p.green, &p.blue};
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(comps[i]->shift, c.shifts[i]);
@@ -60,7 +60,7 @@ TEST_F(DisplayTest, SineTableEntries) {
   const std::pair<int, int> entries[] = {{0, 0},     {1, 6},    {4, 25},    {90, 360}, {180, 0},
                                          {270, -360}, {449, 359}, {30, 179},  {150, 180}, {210, -179},
                                          {330, -180}, {390, 179}};
-  for (auto [i, v] : entries) EXPECT_EQ(ktDraw::SineTable[i], v) << i;
+  for (auto [i, v] : entries) EXPECT_EQ(ktDraw::Tables.SineTable[i], v) << i;
 }
 
 TEST_F(DisplayTest, SixteenBitTablesAndTheNoiseDraws) {
@@ -72,24 +72,24 @@ TEST_F(DisplayTest, SixteenBitTablesAndTheNoiseDraws) {
   quillon::Srand(1234);
   Start();
   EXPECT_EQ(quillon::RandomState(), expectedState);
-  EXPECT_EQ(ktDraw::NoiseTable[0], first);
+  EXPECT_EQ(ktDraw::Tables.NoiseTable[0], first);
   auto component = [](uint32_t pixel) {
-    return std::array<int, 3>{ktDraw::ComponentTable[pixel][0], ktDraw::ComponentTable[pixel][1],
-                              ktDraw::ComponentTable[pixel][2]};
+    return std::array<int, 3>{ktDraw::Tables.ComponentTable[pixel][0], ktDraw::Tables.ComponentTable[pixel][1],
+                              ktDraw::Tables.ComponentTable[pixel][2]};
   };
   EXPECT_EQ(component(0xFFFF), (std::array<int, 3>{31, 31, 31}));
   EXPECT_EQ(component(0x07E0), (std::array<int, 3>{0, 31, 0}));
-  EXPECT_EQ(ktDraw::SubTable[1][20 * 32 + 5], 15 << 6);
-  EXPECT_EQ(ktDraw::ThirdTable[93], 31);
-  EXPECT_EQ(ktDraw::CrossTable[0][3 * 1024 + 10 * 32 + 30], (7 + 2) << 11);
-  EXPECT_EQ(ktDraw::AddSubTable[2][0 * 1024 + 20 * 32 + 20], 31);
+  EXPECT_EQ(ktDraw::Tables.SubTable[1][20 * 32 + 5], 15 << 6);
+  EXPECT_EQ(ktDraw::Tables.ThirdTable[93], 31);
+  EXPECT_EQ(ktDraw::Tables.CrossTable[0][3 * 1024 + 10 * 32 + 30], (7 + 2) << 11);
+  EXPECT_EQ(ktDraw::Tables.AddSubTable[2][0 * 1024 + 20 * 32 + 20], 31);
 }
 
 TEST_F(DisplayTest, A32BitDisplayBuildsNoSixteenBitTables) {
   quillon::Srand(99);
   Start(platform::LayoutXrgb8888());
   EXPECT_EQ(quillon::RandomState(), 99u);
-  EXPECT_EQ(ktDraw::ThirdTable[93], 0);
+  EXPECT_EQ(ktDraw::Tables.ThirdTable[93], 0);
 }
 
 // Each failing step ends Screen with its own report, joined into one line.
@@ -141,23 +141,23 @@ TEST_F(DisplayTest, DevicePathsAndStretchCapability) {
 
   platform::SetDirectDrawDevices({plain, threeD}, defaultDevice);
   Start();
-  EXPECT_EQ(ktDraw::EnumeratedDevice, 1);
-  EXPECT_EQ(ktDraw::StretchCapable, 0);  // the driver's record decides
+  EXPECT_EQ(ktDraw::Display.EnumeratedDevice, 1);
+  EXPECT_EQ(ktDraw::Display.StretchCapable, 0);  // the driver's record decides
   CloseLayers();
 
   platform::SetDirectDrawDevices({plain}, defaultDevice);
   Start();
-  EXPECT_EQ(ktDraw::EnumeratedDevice, 0);
-  EXPECT_EQ(ktDraw::StretchCapable, 1);  // the emulation layer's record decides
+  EXPECT_EQ(ktDraw::Display.EnumeratedDevice, 0);
+  EXPECT_EQ(ktDraw::Display.StretchCapable, 1);  // the emulation layer's record decides
   platform::ResetDirectDrawDevices();
 }
 
 TEST_F(DisplayTest, FullScreenRetriesAt24BitsAndCloseRestoresTheMode) {
-  FullScreen = 1;
-  ktSystem::FullScreenDepth = 32;
+  Shell.FullScreen = 1;
+  ktSystem::Utilities.FullScreenDepth = 32;
   platform::SetRefusedDisplayDepths({32});
   ASSERT_EQ(ktDraw::Screen(640, 480, 1), 1);
-  EXPECT_EQ(ktSystem::FullScreenDepth, 24);
+  EXPECT_EQ(ktSystem::Utilities.FullScreenDepth, 24);
   EXPECT_EQ(platform::CurrentDisplayMode().bitsPerPixel, 24u);
   EXPECT_EQ(ktDraw::Clipper(), nullptr);
   EXPECT_EQ(ktDraw::BackBuffer()->Pixels().layout.bitsPerPixel, 24u);
@@ -168,12 +168,12 @@ TEST_F(DisplayTest, FullScreenRetriesAt24BitsAndCloseRestoresTheMode) {
   EXPECT_TRUE(host_.WindowMinimized());
 
   // Refused at 16 bits: no retry.
-  ktSystem::FullScreenDepth = 16;
+  ktSystem::Utilities.FullScreenDepth = 16;
   platform::SetRefusedDisplayDepths({16});
   EXPECT_EQ(ktDraw::Screen(640, 480, 1), 0);
   EXPECT_EQ(Reports().back(), Utf8("ktDraw::Screen : 解像度が変更できません"));
   platform::SetRefusedDisplayDepths({});
-  FullScreen = 0;
+  Shell.FullScreen = 0;
 }
 
 TEST_F(DisplayTest, PlacementDecidesTheMemoryAsked) {

@@ -24,12 +24,12 @@ namespace gametest {
 inline void PumpDialog() {
   MSG m;
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-    if (DialogOpen == 0) {
+    if (Shell.DialogOpen == 0) {
       DispatchMessageA(&m);
       continue;
     }
-    if (AppActive == 1) DestroyWindow(DialogWindow);
-    if (!IsDialogMessageA(DialogWindow, &m)) DispatchMessageA(&m);
+    if (Shell.AppActive == 1) DestroyWindow(Shell.DialogWindow);
+    if (!IsDialogMessageA(Shell.DialogWindow, &m)) DispatchMessageA(&m);
   }
 }
 
@@ -74,7 +74,7 @@ inline void ExpectRankingRows(const host::HeadlessHost& host, const std::vector<
   ASSERT_FALSE(host.Frames().empty());
   const auto& f = host.Frames().back();
   RECT client{};
-  ASSERT_TRUE(platform::DialogClientRect(DialogWindow, &client));
+  ASSERT_TRUE(platform::DialogClientRect(Shell.DialogWindow, &client));
   const int32_t width = client.right - client.left;
   int32_t pitch = 0;
   const std::vector<uint8_t> want = ExpectedRows(width, f.layout, rows, pitch);

@@ -32,8 +32,8 @@ class Dialogs : public GameTest {
   }
   void OpenNameEntry(int32_t frameCount) {
     Game.frameCount = frameCount;
-    DialogMode = 2;
-    ASSERT_TRUE(OpenDialog(101));
+    Dialog.DialogMode = kNameEntryMode;
+    ASSERT_TRUE(OpenDialog(kNameEntryDialog));
   }
 };
 
@@ -65,9 +65,9 @@ TEST_F(Dialogs, NameRuleAtMostTwentyBytes) {
     PumpDialog();
     const std::string typed = platform::Utf8ToCp932(utf8);
     if (c.accepted) {
-      EXPECT_EQ(DialogOpen, 0);
-      EXPECT_EQ(AppActive, 1);
-      EXPECT_EQ(DialogMode, 0);
+      EXPECT_EQ(Shell.DialogOpen, 0);
+      EXPECT_EQ(Shell.AppActive, 1);
+      EXPECT_EQ(Dialog.DialogMode, kNoDialogMode);
       EXPECT_EQ(host_.MessageBoxes().size(), boxes);
       EXPECT_EQ(std::string(Top().name), typed);
       EXPECT_EQ(Top().score, 123u);
@@ -78,23 +78,23 @@ TEST_F(Dialogs, NameRuleAtMostTwentyBytes) {
       EXPECT_EQ(box.captionUtf8, reinterpret_cast<const char*>(u8"クイロン!!"));
       EXPECT_EQ(box.style, MB_OK);
       EXPECT_TRUE(box.hasOwner);
-      EXPECT_EQ(DialogOpen, 1) << "the dialog stays open for a shorter name";
-      EXPECT_EQ(AppActive, 0);
-      EXPECT_EQ(DialogMode, 2);
+      EXPECT_EQ(Shell.DialogOpen, 1) << "the dialog stays open for a shorter name";
+      EXPECT_EQ(Shell.AppActive, 0);
+      EXPECT_EQ(Dialog.DialogMode, kNameEntryMode);
       EXPECT_FALSE(TableExists());
       char text[64];
-      GetItemText(1000, text, sizeof text);
+      GetItemText(kNameEdit, text, sizeof text);
       EXPECT_EQ(std::string(text), typed) << "its text unchanged";
       // Shortened, it goes in.
       host_.PushKey(VK_BACK);
       host_.PushKey(VK_RETURN);
       PumpDialog();
-      EXPECT_EQ(DialogOpen, 0);
+      EXPECT_EQ(Shell.DialogOpen, 0);
       EXPECT_TRUE(TableExists());
     }
     host_.PushKeyUp(VK_RETURN);
     PumpDialog();
-    ASSERT_EQ(DialogOpen, 0);
+    ASSERT_EQ(Shell.DialogOpen, 0);
   }
 }
 
@@ -124,8 +124,8 @@ TEST_F(Dialogs, TheTooLongNameBoxIsDrawnOverTheDialogAndAnsweredByAClickNotByThe
       ASSERT_TRUE(platform::DialogControlRect(box, IDOK, &ok));
       host::Event e;
       e.type = host::EventType::MouseButton;
-      e.x = ClientOrigin.x + (ok.left + ok.right) / 2;
-      e.y = ClientOrigin.y + (ok.top + ok.bottom) / 2;
+      e.x = Shell.ClientOrigin.x + (ok.left + ok.right) / 2;
+      e.y = Shell.ClientOrigin.y + (ok.top + ok.bottom) / 2;
       e.pressed = true;
       host_.PushEvent(e);
       e.pressed = false;
@@ -139,13 +139,13 @@ TEST_F(Dialogs, TheTooLongNameBoxIsDrawnOverTheDialogAndAnsweredByAClickNotByThe
   ASSERT_FALSE(host_.MessageBoxes().empty());
   EXPECT_TRUE(host_.MessageBoxes().back().inWindow);
   EXPECT_EQ(platform::ShownMessageBox(), nullptr);
-  EXPECT_EQ(DialogOpen, 1) << "the name dialog stays for a shorter name";
+  EXPECT_EQ(Shell.DialogOpen, 1) << "the name dialog stays for a shorter name";
   EXPECT_NE(host_.Frames().back().Pixel(boxCaption.x, boxCaption.y), 0x0010u) << "the box is gone";
   EXPECT_EQ(host_.Frames().back().Pixel(100, 5), 0x0010u) << "the name dialog is still drawn";
   host_.PushKey(VK_BACK);
   host_.PushKey(VK_RETURN);
   PumpDialog();
-  EXPECT_EQ(DialogOpen, 0);
+  EXPECT_EQ(Shell.DialogOpen, 0);
   EXPECT_EQ(std::string(Top().name), "abcdefghijklmnopqrst");
 }
 
@@ -153,12 +153,12 @@ TEST_F(Dialogs, EscClosesNothingAndTheCloseBoxDiscardsTheRun) {
   OpenNameEntry(500);
   host_.PushKey(VK_ESCAPE);
   PumpDialog();
-  EXPECT_EQ(DialogOpen, 1);
-  EXPECT_EQ(AppActive, 0);
-  EXPECT_EQ(ClosingState, 0);
+  EXPECT_EQ(Shell.DialogOpen, 1);
+  EXPECT_EQ(Shell.AppActive, 0);
+  EXPECT_EQ(Shell.ClosingState, 0);
 
   RECT box{};
-  ASSERT_TRUE(platform::DialogCloseBoxRect(DialogWindow, &box));
+  ASSERT_TRUE(platform::DialogCloseBoxRect(Shell.DialogWindow, &box));
   int32_t ox = 0, oy = 0;
   host_.ClientOrigin(ox, oy);
   host::Event e;
@@ -171,9 +171,9 @@ TEST_F(Dialogs, EscClosesNothingAndTheCloseBoxDiscardsTheRun) {
   host_.PushEvent(e);
   host_.PushMouseMove(ox + 150, oy + 300);
   PumpDialog();
-  EXPECT_EQ(DialogOpen, 0);
-  EXPECT_EQ(AppActive, 1);
-  EXPECT_EQ(DialogMode, 2) << "the close box leaves the mode alone";
+  EXPECT_EQ(Shell.DialogOpen, 0);
+  EXPECT_EQ(Shell.AppActive, 1);
+  EXPECT_EQ(Dialog.DialogMode, kNameEntryMode) << "the close box leaves the mode alone";
   EXPECT_FALSE(TableExists()) << "nothing stored";
 }
 
@@ -185,26 +185,26 @@ TEST_F(Dialogs, OneDialogAtATimeAndTheInputMethodAroundIt) {
   for (const Case c : {Case{0, false}, Case{1, true}}) {
     SCOPED_TRACE(c.imeBefore);
     ktSystem::EnableIme(c.imeBefore);
-    DialogMode = 1;
-    const int requests = OpenDialogRequests;
-    ASSERT_TRUE(OpenDialog(112));
+    Dialog.DialogMode = kRankingMode;
+    const int requests = Dialog.OpenDialogRequests;
+    ASSERT_TRUE(OpenDialog(kRankingDialog));
     EXPECT_TRUE(host_.TextInputEnabled());
-    EXPECT_EQ(ktSystem::ImeEnabled, 1);
-    HWND first = DialogWindow;
-    EXPECT_FALSE(OpenDialog(101));
-    EXPECT_EQ(DialogWindow, first);
-    EXPECT_EQ(OpenDialogRequests, requests + 2);
+    EXPECT_EQ(ktSystem::Keyboard.ImeEnabled, 1);
+    HWND first = Shell.DialogWindow;
+    EXPECT_FALSE(OpenDialog(kNameEntryDialog));
+    EXPECT_EQ(Shell.DialogWindow, first);
+    EXPECT_EQ(Dialog.OpenDialogRequests, requests + 2);
     host_.PushKey(VK_RETURN);
     PumpDialog();
-    EXPECT_EQ(DialogOpen, 0);
-    EXPECT_EQ(DialogMode, 0);
+    EXPECT_EQ(Shell.DialogOpen, 0);
+    EXPECT_EQ(Dialog.DialogMode, kNoDialogMode);
     EXPECT_EQ(host_.TextInputEnabled(), c.textInputAfter);
   }
   // A dialog that cannot be made leaves the game running.
   platform::InjectFailure("CreateDialogParamA");
-  EXPECT_FALSE(OpenDialog(112));
-  EXPECT_EQ(DialogOpen, 0);
-  EXPECT_EQ(AppActive, 1);
+  EXPECT_FALSE(OpenDialog(kRankingDialog));
+  EXPECT_EQ(Shell.DialogOpen, 0);
+  EXPECT_EQ(Shell.AppActive, 1);
 }
 
 TEST_F(Dialogs, RankingShowsOnlyEntriesThatPassTheirCheck) {
@@ -228,18 +228,18 @@ TEST_F(Dialogs, RankingShowsOnlyEntriesThatPassTheirCheck) {
     SCOPED_TRACE(c.what);
     UseConfigDirectory("RankingCase" + std::to_string(n++));
     for (const auto& [name, score] : c.runs) {
-      std::snprintf(NameBuffer, sizeof NameBuffer, "%s", name.c_str());
+      std::snprintf(Dialog.NameBuffer, sizeof Dialog.NameBuffer, "%s", name.c_str());
       Game.frameCount = score * 10;
       RecordScore();
     }
     if (c.edit) c.edit();
-    DialogMode = 1;
-    ASSERT_TRUE(OpenDialog(112));
+    Dialog.DialogMode = kRankingMode;
+    ASSERT_TRUE(OpenDialog(kRankingDialog));
     ktDraw::Present();  // the title frame that opened it
     ExpectRankingRows(host_, c.rows);
     host_.PushKey(VK_RETURN);
     PumpDialog();
-    ASSERT_EQ(DialogOpen, 0);
+    ASSERT_EQ(Shell.DialogOpen, 0);
   }
 }
 
@@ -273,14 +273,15 @@ TEST(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
       case Step::Title:
         if (n == 5) host.PushKeyDown(VK_SPACE);
         if (n == 6) host.PushKeyUp(VK_SPACE);
-        if (CurrentScene == 2) go(Step::Play);
+        if (Shell.CurrentScene == kPlayScene) go(Step::Play);
         break;
       case Step::Play:
         if (n == 1) Game.lives = 0;  // the first hazard ends the run
-        if (DialogOpen) {
+        if (Shell.DialogOpen) {
           // Presented by the play frame that ended the run, the dialog over it.
           const auto& f = host.Frames().back();
-          dialogOverPlayFrame = CurrentScene == 3 && f.Pixel(100, 5) == 0x0010u && f.Pixel(150, 390) != 0u;
+          dialogOverPlayFrame =
+              Shell.CurrentScene == kGameOverScene && f.Pixel(100, 5) == 0x0010u && f.Pixel(150, 390) != 0u;
           walkAtOpen = Game.walkPhase;
           hiddenWhenOpened = !host.CursorVisible();
           score = Game.frameCount / 10;
@@ -288,8 +289,8 @@ TEST(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
         }
         break;
       case Step::NameDialog:
-        if (Game.walkPhase != walkAtOpen && DialogOpen) framesRanWhileOpen = true;
-        if (!DialogOpen && CurrentScene == 3) {
+        if (Game.walkPhase != walkAtOpen && Shell.DialogOpen) framesRanWhileOpen = true;
+        if (!Shell.DialogOpen && Shell.CurrentScene == kGameOverScene) {
           shownByTheDialog = host.CursorVisible();
           go(Step::GameOver);
         }
@@ -298,11 +299,11 @@ TEST(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
         if (Game.walkPhase != walkAtOpen) resumedInGameOver = true;
         if (n == 15) host.PushKeyDown(VK_SPACE);
         if (n == 16) host.PushKeyUp(VK_SPACE);
-        if (CurrentScene == 1) go(Step::BackOnTitle);
+        if (Shell.CurrentScene == kTitleScene) go(Step::BackOnTitle);
         break;
       case Step::BackOnTitle:
         if (n == 25) host.PushKeyDown(VK_RETURN);  // the title sees it down in its next frame
-        if (DialogOpen) {
+        if (Shell.DialogOpen) {
           host.PushKeyUp(VK_RETURN);
           go(Step::Ranking);
         }
@@ -310,7 +311,7 @@ TEST(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
       case Step::Ranking:
         break;
       case Step::Done:
-        if (!DialogOpen && n > 0 && !quitting) {
+        if (!Shell.DialogOpen && n > 0 && !quitting) {
           quitting = true;
           host.PushKey(VK_ESCAPE);
         }
@@ -319,15 +320,15 @@ TEST(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
   });
   // While a dialog is open the loop waits; the script types into it then.
   host.SetIdleHandler([&] {
-    if (step == Step::NameDialog && DialogOpen && AppActive == 0 && host.PendingEvents() == 0) {
-      if (platform::DialogFocusId(DialogWindow) == 1005) {
+    if (step == Step::NameDialog && Shell.DialogOpen && Shell.AppActive == 0 && host.PendingEvents() == 0) {
+      if (platform::DialogFocusId(Shell.DialogWindow) == kOkButton) {
         host.PushKey(VK_ESCAPE);  // closes nothing, quits nothing
         host.PushKey(VK_TAB);
         TypeText(host, "Quill");
       } else {
         host.PushKey(VK_RETURN);
       }
-    } else if (step == Step::Ranking && DialogOpen) {
+    } else if (step == Step::Ranking && Shell.DialogOpen) {
       ExpectRankingRows(host, {{0, "Quill", score}});
       host.PushKey(VK_RETURN);
       go(Step::Done);
@@ -362,7 +363,7 @@ struct Act {
 using Step = std::vector<Act>;
 Step Tap(int vk) { return {{Act::KeyDown, vk}, {Act::KeyUp, vk}}; }
 Step ClickOn(int where) { return {{Act::MouseDown, where}, {Act::MouseUp, where}}; }
-constexpr int kOk = 1005, kCloseBox = -1, kOutside = 0;
+constexpr int kOk = kOkButton, kCloseBox = -1, kOutside = 0;
 
 struct SequenceCase {
   const char* what;
@@ -419,9 +420,9 @@ TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFra
     POINT at{150, 300};
     if ((a.kind == Act::MouseDown || a.kind == Act::MouseUp) && a.value != kOutside) {
       if (a.value == kCloseBox)
-        EXPECT_TRUE(platform::DialogCloseBoxRect(DialogWindow, &r));
+        EXPECT_TRUE(platform::DialogCloseBoxRect(Shell.DialogWindow, &r));
       else
-        EXPECT_TRUE(platform::DialogControlRect(DialogWindow, a.value, &r));
+        EXPECT_TRUE(platform::DialogControlRect(Shell.DialogWindow, a.value, &r));
       at = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
     host::Event e;
@@ -434,8 +435,8 @@ TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFra
       case Act::MouseUp:
         e.type = host::EventType::MouseButton;
         e.pressed = a.kind == Act::MouseDown;
-        e.x = ClientOrigin.x + at.x;
-        e.y = ClientOrigin.y + at.y;
+        e.x = Shell.ClientOrigin.x + at.x;
+        e.y = Shell.ClientOrigin.y + at.y;
         host.PushEvent(e);
         break;
     }
@@ -447,22 +448,22 @@ TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFra
   auto settled = [&](bool waiting) {
     MSG m;
     if (host.PendingEvents() != 0 || PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) return;
-    if (!waiting && DialogOpen == 1 && AppActive == 0) return;
+    if (!waiting && Shell.DialogOpen == 1 && Shell.AppActive == 0) return;
     const uint64_t frames = host.FrameCount() - phaseFrame;
     const SequenceCase& c = cases[index];
     const bool dialogDrawn = !host.Frames().empty() && host.Frames().back().Pixel(100, 5) == captionColour;
     switch (phase) {
       case Phase::Title:
         if (frames >= 3) {
-          requests = OpenDialogRequests;
+          requests = Dialog.OpenDialogRequests;
           for (const Act& a : Tap(VK_RETURN)) push(a);
           go(Phase::Opening);
         }
         break;
       case Phase::Opening:
-        if (DialogOpen) {
-          EXPECT_EQ(OpenDialogRequests, requests + 1);
-          requests = OpenDialogRequests;
+        if (Shell.DialogOpen) {
+          EXPECT_EQ(Dialog.OpenDialogRequests, requests + 1);
+          requests = Dialog.OpenDialogRequests;
           step = 0;
           go(Phase::Acting);
         } else if (frames >= 20) {
@@ -482,10 +483,10 @@ TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFra
       }
       case Phase::Open: {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(DialogOpen, 1);
-        EXPECT_EQ(AppActive, 0);
+        EXPECT_EQ(Shell.DialogOpen, 1);
+        EXPECT_EQ(Shell.AppActive, 0);
         EXPECT_TRUE(dialogDrawn);
-        EXPECT_EQ(ClosingState, 0);
+        EXPECT_EQ(Shell.ClosingState, 0);
         for (const Act& a : Tap(VK_RETURN)) push(a);
         go(Phase::Closed);
         break;
@@ -493,7 +494,7 @@ TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFra
       case Phase::Closed: {
         SCOPED_TRACE(c.what);
         if (!checkedPicture) {
-          EXPECT_EQ(DialogOpen, 0);
+          EXPECT_EQ(Shell.DialogOpen, 0);
           EXPECT_FALSE(dialogDrawn) << "gone from the picture without further input";
           checkedPicture = true;
         }
@@ -503,8 +504,8 @@ TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFra
           break;
         }
         if (frames >= 4) {
-          EXPECT_EQ(CurrentScene, 1) << "no run started";
-          EXPECT_EQ(OpenDialogRequests, requests) << "the ranking was not opened again";
+          EXPECT_EQ(Shell.CurrentScene, kTitleScene) << "no run started";
+          EXPECT_EQ(Dialog.OpenDialogRequests, requests) << "the ranking was not opened again";
           EXPECT_FALSE(dialogDrawn);
           if (++index == std::size(cases)) {
             host.PushKey(VK_ESCAPE);

@@ -48,14 +48,14 @@ TEST_F(EndRunTest, QualificationAgainstTheFifthStoredScore) {
     SCOPED_TRACE(c.what);
     UseConfigDirectory(std::string("EndRunCase") + std::to_string(n++));
     StoreTable(c.keyExists, c.score4);
-    Enter(2);
-    DialogMode = 0;
+    Enter(kPlayScene);
+    Dialog.DialogMode = kNoDialogMode;
     Game.frameCount = c.frameCount;
-    const int before = OpenDialogRequests;
+    const int before = Dialog.OpenDialogRequests;
     EndRun();
-    EXPECT_EQ(OpenDialogRequests - before, c.asksForName ? 1 : 0);
-    EXPECT_EQ(DialogMode, 2);
-    EXPECT_EQ(CurrentScene, 3);
+    EXPECT_EQ(Dialog.OpenDialogRequests - before, c.asksForName ? 1 : 0);
+    EXPECT_EQ(Dialog.DialogMode, kNameEntryMode);
+    EXPECT_EQ(Shell.CurrentScene, kGameOverScene);
   }
 }
 

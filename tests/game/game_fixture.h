@@ -87,8 +87,8 @@ class GameTest : public ::testing::Test {
     host_.SetModuleFileName(dir + "/quillon");
     host_.SetClockStepPerRead(1);
     platform::FixCalendarSeconds(kCalendarSeconds);
-    MainWindow = testsupport::CreateTestWindow();
-    ClientOrigin = POINT{100, 50};
+    Shell.MainWindow = testsupport::CreateTestWindow();
+    Shell.ClientOrigin = POINT{100, 50};
     GameInit();
     ASSERT_GE(Assets.down, 2);
     ASSERT_GE(Assets.me, 2);
@@ -103,9 +103,10 @@ class GameTest : public ::testing::Test {
   // Enters `scene` as the shell would after its first frame: no transition
   // running and the scene no longer new.
   void Enter(SceneId scene) {
-    CurrentScene = PreviousScene = scene;
-    SceneChanged = 0;
-    ktDraw::TransitionStep = ktDraw::TransitionDirection = 0;
+    Shell.CurrentScene = Shell.PreviousScene = scene;
+    Shell.SceneChanged = 0;
+    ktDraw::Presentation.TransitionStep = 0;
+    ktDraw::Presentation.TransitionDirection = ktDraw::kNoTransition;
   }
 
   // Holds exactly `keys` down from now on (all others up).

@@ -12,7 +12,7 @@ class GameOverScene : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    Enter(3);
+    Enter(kGameOverScene);
     host_.SetFrameLimit(16);
   }
   // The run as it ended.
@@ -83,7 +83,7 @@ TEST_F(GameOverScene, SpaceResetsTheRunAndChangesToTheTitle) {
   const int copiesBefore = static_cast<int>(
       std::count_if(log.begin(), firstBand, [](const std::string& l) { return l.rfind("IDirectDrawSurface::BltFast", 0) == 0; }));
 
-  Enter(3);
+  Enter(kGameOverScene);
   EndedRun();
   const int32_t walkPhase = Game.walkPhase;
   quillon::SetRandomState(99);
@@ -92,11 +92,11 @@ TEST_F(GameOverScene, SpaceResetsTheRunAndChangesToTheTitle) {
   platform::ClearFailures();
 
   EXPECT_EQ(TimeLine(), freshTime);  // TIME 000000
-  EXPECT_EQ(CurrentScene, 1);
-  EXPECT_EQ(PreviousScene, 0);
-  EXPECT_EQ(ktDraw::TransitionType, 2);
-  EXPECT_EQ(ktDraw::TransitionLength, 20);
-  EXPECT_EQ(ktDraw::TransitionStep, 19);
+  EXPECT_EQ(Shell.CurrentScene, kTitleScene);
+  EXPECT_EQ(Shell.PreviousScene, kNoScene);
+  EXPECT_EQ(ktDraw::Presentation.TransitionType, ktDraw::kThinningBands);
+  EXPECT_EQ(ktDraw::Presentation.TransitionLength, 20);
+  EXPECT_EQ(ktDraw::Presentation.TransitionStep, 19);
   EXPECT_EQ(Game.frameCount, 0);
   EXPECT_EQ(Game.lives, 3);
   EXPECT_EQ(Game.speed, 5);
@@ -114,10 +114,10 @@ TEST_F(GameOverScene, AQuickTapOfSpaceIsNotLost) {
   host_.PushKey(VK_SPACE);
   TakeAllMessages();
   GameOverFrame();
-  EXPECT_EQ(CurrentScene, 1);
-  Enter(3);
+  EXPECT_EQ(Shell.CurrentScene, kTitleScene);
+  Enter(kGameOverScene);
   GameOverFrame();
-  EXPECT_EQ(CurrentScene, 3) << "the tap counts for one poll only";
+  EXPECT_EQ(Shell.CurrentScene, kGameOverScene) << "the tap counts for one poll only";
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ class HighScores : public ::testing::Test {
   }
 
   static void Record(const std::string& name, int32_t score) {
-    std::snprintf(NameBuffer, sizeof NameBuffer, "%s", name.c_str());
+    std::snprintf(Dialog.NameBuffer, sizeof Dialog.NameBuffer, "%s", name.c_str());
     Game.frameCount = score * 10 + 9;
     RecordScore();
   }
@@ -247,8 +247,8 @@ class UnsavedScore : public GameTest {
   // Confirms a run of score 123 in the name dialog, as the player does.
   void ConfirmName(const char* utf8Name) {
     Game.frameCount = 1230;
-    DialogMode = 2;
-    ASSERT_TRUE(OpenDialog(101));
+    Dialog.DialogMode = kNameEntryMode;
+    ASSERT_TRUE(OpenDialog(kNameEntryDialog));
     host_.PushKey(VK_TAB);
     TypeText(host_, utf8Name);
     host_.PushKey(VK_RETURN);
@@ -262,9 +262,9 @@ class UnsavedScore : public GameTest {
     EXPECT_EQ(box.style, MB_OK);
     EXPECT_TRUE(box.hasOwner);
     // The game goes on: the dialog closes and frames run again.
-    EXPECT_EQ(DialogOpen, 0);
-    EXPECT_EQ(AppActive, 1);
-    EXPECT_EQ(DialogMode, 0);
+    EXPECT_EQ(Shell.DialogOpen, 0);
+    EXPECT_EQ(Shell.AppActive, 1);
+    EXPECT_EQ(Dialog.DialogMode, kNoDialogMode);
   }
 };
 
@@ -283,7 +283,7 @@ TEST_F(UnsavedScore, AFailedWriteShowsOneBoxNamesTheFileAndTheReasonAndStoresNot
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failure);
     UseConfigDirectory("Unsaved" + std::to_string(n++));
-    std::snprintf(NameBuffer, sizeof NameBuffer, "old");
+    std::snprintf(Dialog.NameBuffer, sizeof Dialog.NameBuffer, "old");
     Game.frameCount = 70;
     RecordScore();
     const std::string before = ReadText(RegistryFile());
@@ -324,7 +324,7 @@ TEST_F(UnsavedScore, AFolderOrFileThePlayerCannotWriteShowsTheBoxToo) {
     SCOPED_TRACE(c.what);
     const std::string home = root + "/" + std::to_string(n++);
     setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-    std::snprintf(NameBuffer, sizeof NameBuffer, "old");
+    std::snprintf(Dialog.NameBuffer, sizeof Dialog.NameBuffer, "old");
     Game.frameCount = 70;
     RecordScore();
     const std::string before = ReadText(RegistryFile());
@@ -340,7 +340,7 @@ TEST_F(UnsavedScore, AFolderOrFileThePlayerCannotWriteShowsTheBoxToo) {
       if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0))
         _exit(3);
       ConfirmName("new");
-      _exit(host_.MessageBoxes().size() == boxes + 1 && DialogOpen == 0 ? 0 : 1);
+      _exit(host_.MessageBoxes().size() == boxes + 1 && Shell.DialogOpen == 0 ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

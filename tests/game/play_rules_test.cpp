@@ -13,7 +13,7 @@ class PlayRules : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    Enter(2);
+    Enter(kPlayScene);
     ClearField();
   }
   // A state whose first draw refuses a spawn.
@@ -164,7 +164,7 @@ TEST_F(PlayRules, ItemsHitsAndCaps) {
     EXPECT_EQ(Game.speed, c.speedAfter);
     EXPECT_EQ(Game.lives, c.livesAfter);
     EXPECT_EQ(Game.invulnerable, c.invulnerableAfter);
-    EXPECT_EQ(CurrentScene, 2);
+    EXPECT_EQ(Shell.CurrentScene, kPlayScene);
   }
 }
 
@@ -245,20 +245,20 @@ TEST_F(PlayRules, Movement) {
 
 TEST_F(PlayRules, ArrowsReadNothingWhileTheTransitionRuns) {
   Hold({VK_LEFT});
-  ktDraw::TransitionType = 2;
-  ktDraw::TransitionLength = 20;
-  ktDraw::TransitionStep = 2;
-  ktDraw::TransitionDirection = -1;
+  ktDraw::Presentation.TransitionType = 2;
+  ktDraw::Presentation.TransitionLength = 20;
+  ktDraw::Presentation.TransitionStep = 2;
+  ktDraw::Presentation.TransitionDirection = ktDraw::kReveal;
   PlayFrom(noSpawn_);
   PlayFrom(noSpawn_);
   EXPECT_EQ(Game.playerX, 125);
-  EXPECT_EQ(ktDraw::TransitionStep, 0);
+  EXPECT_EQ(ktDraw::Presentation.TransitionStep, 0);
   PlayFrom(noSpawn_);
   EXPECT_EQ(Game.playerX, 120);
 }
 
 TEST_F(PlayRules, TheFourthHitEndsTheRun) {
-  const int requestsBefore = OpenDialogRequests;
+  const int requestsBefore = Dialog.OpenDialogRequests;
   for (int hit = 1; hit <= 4; ++hit) {
     SCOPED_TRACE(testing::Message() << "hit " << hit);
     Game.invulnerable = 0;
@@ -266,17 +266,17 @@ TEST_F(PlayRules, TheFourthHitEndsTheRun) {
     PlayFrom(noSpawn_);
     EXPECT_EQ(Game.lives, hit < 4 ? 3 - hit : 0);
     if (hit < 4) {
-      EXPECT_EQ(CurrentScene, 2);
+      EXPECT_EQ(Shell.CurrentScene, kPlayScene);
     }
   }
-  EXPECT_EQ(CurrentScene, 3);
-  EXPECT_EQ(PreviousScene, 0);
-  EXPECT_EQ(ktDraw::TransitionType, 1);
-  EXPECT_EQ(ktDraw::TransitionLength, 10);
-  EXPECT_EQ(ktDraw::TransitionStep, 9);  // the frame's own Present drew the first step
-  EXPECT_EQ(ktDraw::TransitionDirection, -1);
-  EXPECT_EQ(DialogMode, 2);
-  EXPECT_EQ(OpenDialogRequests, requestsBefore + 1);  // no table stored: the run qualifies
+  EXPECT_EQ(Shell.CurrentScene, kGameOverScene);
+  EXPECT_EQ(Shell.PreviousScene, kNoScene);
+  EXPECT_EQ(ktDraw::Presentation.TransitionType, ktDraw::kOpeningRows);
+  EXPECT_EQ(ktDraw::Presentation.TransitionLength, 10);
+  EXPECT_EQ(ktDraw::Presentation.TransitionStep, 9);  // the frame's own Present drew the first step
+  EXPECT_EQ(ktDraw::Presentation.TransitionDirection, ktDraw::kReveal);
+  EXPECT_EQ(Dialog.DialogMode, kNameEntryMode);
+  EXPECT_EQ(Dialog.OpenDialogRequests, requestsBefore + 1);  // no table stored: the run qualifies
 }
 
 }  // namespace

@@ -104,18 +104,18 @@ TEST(Replay, TitleRunGameOverAndBackToTheTitle) {
   host.PushActivate();
   host.SetPresentHook([&](uint64_t n) {
     if (n == 1) firstTitleJitter = Game.titleJitter;
-    if (scenes.empty() || scenes.back().second != CurrentScene) scenes.emplace_back(n, CurrentScene);
-    if (lastStep != 0 && ktDraw::TransitionStep == 0) wipeEnds.push_back(n);
-    lastStep = ktDraw::TransitionStep;
+    if (scenes.empty() || scenes.back().second != Shell.CurrentScene) scenes.emplace_back(n, Shell.CurrentScene);
+    if (lastStep != 0 && ktDraw::Presentation.TransitionStep == 0) wipeEnds.push_back(n);
+    lastStep = ktDraw::Presentation.TransitionStep;
     if (n == kStartFrame) stateAtPlayStart = quillon::RandomState();
-    if (CurrentScene == 2 && (lives.empty() || lives.back() != Game.lives)) lives.push_back(Game.lives);
+    if (Shell.CurrentScene == kPlayScene && (lives.empty() || lives.back() != Game.lives)) lives.push_back(Game.lives);
     if (n + 1 == kStartFrame) host.PushKeyDown(VK_SPACE);
     if (n == kStartFrame + 1) host.PushKeyUp(VK_SPACE);
     for (const KeySpan& s : kArrows) {
       if (n + 1 == s.from) host.PushKeyDown(s.key);
       if (n == s.to) host.PushKeyUp(s.key);
     }
-    if (CurrentScene == 3 && endFrame == 0) {
+    if (Shell.CurrentScene == kGameOverScene && endFrame == 0) {
       endFrame = n;
       framesPlayed = Game.frameCount;
       stateAtEnd = quillon::RandomState();
@@ -134,7 +134,7 @@ TEST(Replay, TitleRunGameOverAndBackToTheTitle) {
 
   EXPECT_EQ(firstTitleJitter, 149);  // frame 1 is the first title frame
   const std::vector<std::pair<uint64_t, SceneId>> expectedScenes = {
-      {1, 1}, {kStartFrame, 2}, {endFrame, 3}, {endFrame + 16, 1}};
+      {1, kTitleScene}, {kStartFrame, kPlayScene}, {endFrame, kGameOverScene}, {endFrame + 16, kTitleScene}};
   EXPECT_EQ(scenes, expectedScenes);
   const std::vector<uint64_t> expectedWipeEnds = {kStartFrame + 19, endFrame + 9, endFrame + 16 + 19};
   EXPECT_EQ(wipeEnds, expectedWipeEnds);

@@ -30,7 +30,7 @@ class ScoreTableProcesses : public ::testing::Test {
   void SetUp() override { quillon::SetRandomState(777); }
 
   static void Record(const Finished& run) {
-    std::snprintf(NameBuffer, sizeof NameBuffer, "%s", run.first.c_str());
+    std::snprintf(Dialog.NameBuffer, sizeof Dialog.NameBuffer, "%s", run.first.c_str());
     Game.frameCount = static_cast<int32_t>(run.second) * 10;
     RecordScore();
   }

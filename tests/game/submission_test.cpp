@@ -26,15 +26,15 @@ class SubmitScoreTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    savedBase_ = ScoreServerBase;
-    ScoreServerBase = "https://scores.example";
+    savedBase_ = Submission.ScoreServerBase;
+    Submission.ScoreServerBase = "https://scores.example";
   }
   void TearDown() override {
-    ScoreServerBase = savedBase_;
+    Submission.ScoreServerBase = savedBase_;
     GameTest::TearDown();
   }
   static void Record(const char* name, int32_t score) {
-    std::snprintf(NameBuffer, sizeof NameBuffer, "%s", name);
+    std::snprintf(Dialog.NameBuffer, sizeof Dialog.NameBuffer, "%s", name);
     Game.frameCount = score * 10;
     RecordScore();
   }
@@ -62,15 +62,15 @@ TEST_F(SubmitScoreTest, SendsTheTopEntryAsStored) {
   EXPECT_EQ(host_.OpenedUrls()[0], Url("a%20b", 300, check));
 
   // Through the ranking dialog: the send button, pressed twice, the dialog open throughout.
-  DialogMode = 1;
-  ASSERT_TRUE(OpenDialog(112));
+  Dialog.DialogMode = kRankingMode;
+  ASSERT_TRUE(OpenDialog(kRankingDialog));
   host_.PushKey(VK_TAB);
   host_.PushKey(VK_SPACE);
   host_.PushKey(VK_RETURN);  // the focused send button again
   PumpDialog();
   EXPECT_EQ(host_.OpenedUrls().size(), 3u);
-  EXPECT_EQ(DialogOpen, 1);
-  EXPECT_EQ(DialogMode, 1);
+  EXPECT_EQ(Shell.DialogOpen, 1);
+  EXPECT_EQ(Dialog.DialogMode, kRankingMode);
 }
 
 TEST_F(SubmitScoreTest, NothingIsSentWithoutAValidTopEntryOrAServer) {
@@ -83,17 +83,17 @@ TEST_F(SubmitScoreTest, NothingIsSentWithoutAValidTopEntryOrAServer) {
       {"hand-edited score0", [&] { Record("alice", 50), SetHighScoreDword("score0", 51); }},
       {"hand-edited check0", [&] { Record("alice", 50), SetHighScoreDword("check0", 7); }},
       {"top entry with score 0", [&] { Record("alice", 0); }},
-      {"no server address", [&] { Record("alice", 50), ScoreServerBase = ""; }},
+      {"no server address", [&] { Record("alice", 50), Submission.ScoreServerBase = ""; }},
       {"a URL that would not fit", [&] {
          static const std::string longBase = "https://" + std::string(kMaxSubmissionUrl, 'h');
-         Record("alice", 50), ScoreServerBase = longBase.c_str();
+         Record("alice", 50), Submission.ScoreServerBase = longBase.c_str();
        }},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     UseConfigDirectory("SubmitCase" + std::to_string(n++));
-    ScoreServerBase = "https://scores.example";
+    Submission.ScoreServerBase = "https://scores.example";
     c.prepare();
     SubmitScore();
     EXPECT_TRUE(host_.OpenedUrls().empty());

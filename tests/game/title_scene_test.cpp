@@ -10,7 +10,7 @@ class TitleScene : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    Enter(1);
+    Enter(kTitleScene);
   }
 };
 
@@ -23,15 +23,15 @@ struct TitleKeyCase {
 
 TEST_F(TitleScene, SpaceStartsAndReturnOpensTheRankingButNotBoth) {
   const TitleKeyCase cases[] = {
-      {"Space", true, false, 2, false},
-      {"Return", false, true, 1, true},
-      {"Space and Return", true, true, 2, false},
-      {"nothing", false, false, 1, false},
+      {"Space", true, false, kPlayScene, false},
+      {"Return", false, true, kTitleScene, true},
+      {"Space and Return", true, true, kPlayScene, false},
+      {"nothing", false, false, kTitleScene, false},
   };
   for (const TitleKeyCase& c : cases) {
     SCOPED_TRACE(c.what);
-    Enter(1);
-    DialogMode = 0;
+    Enter(kTitleScene);
+    Dialog.DialogMode = kNoDialogMode;
     if (c.space && c.enter)
       Hold({VK_SPACE, VK_RETURN});
     else if (c.space)
@@ -40,18 +40,18 @@ TEST_F(TitleScene, SpaceStartsAndReturnOpensTheRankingButNotBoth) {
       Hold({VK_RETURN});
     else
       Hold({});
-    const int before = OpenDialogRequests;
+    const int before = Dialog.OpenDialogRequests;
     TitleFrame();
-    EXPECT_EQ(CurrentScene, c.sceneAfter);
-    EXPECT_EQ(OpenDialogRequests - before, c.ranking ? 1 : 0);
-    EXPECT_EQ(DialogMode, c.ranking ? 1 : 0);
-    if (c.sceneAfter == 2) {
-      EXPECT_EQ(PreviousScene, 0);
-      EXPECT_EQ(ktDraw::TransitionType, 2);
-      EXPECT_EQ(ktDraw::TransitionLength, 20);
-      EXPECT_EQ(ktDraw::TransitionStep, 19);  // the title's own Present drew the first step
+    EXPECT_EQ(Shell.CurrentScene, c.sceneAfter);
+    EXPECT_EQ(Dialog.OpenDialogRequests - before, c.ranking ? 1 : 0);
+    EXPECT_EQ(Dialog.DialogMode, c.ranking ? kRankingMode : kNoDialogMode);
+    if (c.sceneAfter == kPlayScene) {
+      EXPECT_EQ(Shell.PreviousScene, kNoScene);
+      EXPECT_EQ(ktDraw::Presentation.TransitionType, ktDraw::kThinningBands);
+      EXPECT_EQ(ktDraw::Presentation.TransitionLength, 20);
+      EXPECT_EQ(ktDraw::Presentation.TransitionStep, 19);  // the title's own Present drew the first step
     } else {
-      EXPECT_EQ(ktDraw::TransitionStep, 0);
+      EXPECT_EQ(ktDraw::Presentation.TransitionStep, 0);
     }
   }
 }

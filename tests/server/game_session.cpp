@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: server_game_session BASE NAME DIRECTORY\n");
     return 2;
   }
-  ScoreServerBase = argv[1];
+  Submission.ScoreServerBase = argv[1];
   const std::string name = argv[2], dir = argv[3];
   std::filesystem::create_directories(dir);
   setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
@@ -55,23 +55,23 @@ int main(int argc, char** argv) {
       case Step::Title:
         if (n == 5) host.PushKeyDown(VK_SPACE);
         if (n == 6) host.PushKeyUp(VK_SPACE);
-        if (CurrentScene == 2) go(Step::Play);
+        if (Shell.CurrentScene == kPlayScene) go(Step::Play);
         break;
       case Step::Play:
         if (n == 1) Game.lives = 0;  // the first hazard that reaches the figure ends the run
-        if (DialogOpen) go(Step::NameDialog);
+        if (Shell.DialogOpen) go(Step::NameDialog);
         break;
       case Step::NameDialog:
-        if (!DialogOpen && CurrentScene == 3) go(Step::GameOver);
+        if (!Shell.DialogOpen && Shell.CurrentScene == kGameOverScene) go(Step::GameOver);
         break;
       case Step::GameOver:
         if (n == 15) host.PushKeyDown(VK_SPACE);
         if (n == 16) host.PushKeyUp(VK_SPACE);
-        if (CurrentScene == 1) go(Step::BackOnTitle);
+        if (Shell.CurrentScene == kTitleScene) go(Step::BackOnTitle);
         break;
       case Step::BackOnTitle:
         if (n == 25) host.PushKeyDown(VK_RETURN);
-        if (DialogOpen) {
+        if (Shell.DialogOpen) {
           host.PushKeyUp(VK_RETURN);
           go(Step::Ranking);
         }
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
       case Step::Closing:
         break;
       case Step::Done:
-        if (!DialogOpen && n > 0 && !quitting) {
+        if (!Shell.DialogOpen && n > 0 && !quitting) {
           quitting = true;
           host.PushKey(VK_ESCAPE);
         }
@@ -89,9 +89,9 @@ int main(int argc, char** argv) {
   });
   // While a dialog is open no frames run; the script acts when the loop waits.
   host.SetIdleHandler([&] {
-    if (!DialogOpen || AppActive != 0 || host.PendingEvents() != 0) return;
+    if (!Shell.DialogOpen || Shell.AppActive != 0 || host.PendingEvents() != 0) return;
     if (step == Step::NameDialog) {
-      if (!typed && platform::DialogFocusId(DialogWindow) == 1005) {
+      if (!typed && platform::DialogFocusId(Shell.DialogWindow) == kOkButton) {
         host.PushKey(VK_TAB);  // from OK to the name field
         host::Event text;
         text.type = host::EventType::TextInput;

@@ -209,7 +209,7 @@ TEST_F(Effects, PanAndFrequencyAreHeard) {
 TEST_F(Effects, EchoesSoundAtTheirIntervalEachQuieter) {
   Start();
   int id = ktSound::LoadObject("0.wav", 2);
-  FrameSeconds = 0.03f;
+  Shell.FrameSeconds = 0.03f;
   ktSound::Play(id, -2);
   EXPECT_EQ(ktSound::State().slot[id].echoState, 1);
   for (int frame = 0; frame < 40; ++frame) {
@@ -234,7 +234,7 @@ TEST_F(Effects, EchoNeedsTwoDuplicatesAndStopsWithStop) {
   Start();
   int single = ktSound::LoadObject("0.wav", 1);
   int pair = ktSound::LoadObject("1.wav", 2);
-  FrameSeconds = 0.03f;
+  Shell.FrameSeconds = 0.03f;
   ktSound::Play(single, -2);
   EXPECT_EQ(ktSound::State().slot[single].echoState, -1);
   ktSound::Play(pair, -2);

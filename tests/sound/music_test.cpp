@@ -116,7 +116,7 @@ TEST_F(Music, MciSinglePlayIsClosedAtItsEnd) {
 TEST_F(Music, MciLeftoverNotificationWhilePlayingChangesNothing) {
   Start(true);
   ktMusic::Play("long.mid", 0);
-  PostMessageA(MainWindow, MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, 1);
+  PostMessageA(Shell.MainWindow, MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, 1);
   platform::ClearCallLog();
   DeliverMessages();
   EXPECT_EQ(Mci(), std::vector<std::string>{"mciSendStringA status midi mode"});
@@ -164,11 +164,11 @@ TEST_F(Music, DirectMusicSinglePlayStopsAtTheFirstCheckAfterItsEnd) {
   uint32_t stoppedAt = 0, checkBefore = 0;
   while (timeGetTime() - start < 13000 && !stoppedAt) {
     host_.Advance(30);
-    uint32_t due = MusicPollTime;
+    uint32_t due = Shell.MusicPollTime;
     ShellEndCheck();
     if (!ktMusic::Playing())
       stoppedAt = timeGetTime() - start;
-    else if (MusicPollTime != due)
+    else if (Shell.MusicPollTime != due)
       checkBefore = timeGetTime() - start;
   }
   // Checks from 3 s on, a second apart (each a frame late): the one that
@@ -194,7 +194,7 @@ TEST_F(Music, MissingFileLeavesAMutedPlayThatTheFirstCheckEnds) {
   EXPECT_EQ(ktMusic::Playing(), 1);
   EXPECT_NE(ktMusic::IsSegmentPlaying(), S_OK);
   // No segment: the poll time is left as it was, and its check stops the play.
-  MusicPollTime = timeGetTime() + 1000;
+  Shell.MusicPollTime = timeGetTime() + 1000;
   host_.Advance(990);
   ShellEndCheck();
   EXPECT_EQ(ktMusic::Playing(), 1);

@@ -36,9 +36,9 @@ TEST(GallerySmoke, EveryPagePresentsItsFrames) {
     if (rightDown) {
       host.PushKeyUp(VK_RIGHT);
       rightDown = false;
-    } else if (ktDraw::ScrollView == 1) {
+    } else if (ktDraw::ClipScroll.ScrollView == 1) {
       host.PushKey(VK_SPACE);
-    } else if (gallery::Gallery.frame >= kFramesPerPage && ktDraw::TransitionStep == 0) {
+    } else if (gallery::Gallery.frame >= kFramesPerPage && ktDraw::Presentation.TransitionStep == 0) {
       if (turns == pages) {
         host.PushKey(VK_ESCAPE);
       } else {

@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""Checks every #include of the tree against the layers' rules.
+
+Quoted includes are root-relative ("app/shell.h"). Each source folder may
+include the folders and files its rule names; a few files of app/, draw/ and
+sound/ may also include a header of a layer beside them, because the library's
+own operations call across there (the list below says which and why). Angle
+includes of the system are free; those of a library (SDL, FreeType,
+fluidsynth, ...) only from the folders that wrap it.
+
+  scripts/check_includes.py [--enforce] [--root DIR]
+
+Prints one line per include outside the rules. Without --enforce it only
+reports and exits 0; with it, any such include makes the exit code 1.
+"""
+import argparse
+import os
+import re
+import subprocess
+import sys
+
+
+class Rule:
+    """Path prefixes (a folder ends with "/") or whole paths that a folder may
+    or may not include; the longest entry that matches decides. `bare` names
+    headers found on the include path only (generated ones)."""
+
+    def __init__(self, allow, deny=(), bare=()):
+        self.allow, self.deny, self.bare = list(allow), list(deny), list(bare)
+
+    def permits(self, path):
+        if path in self.bare:
+            return True
+        allowed = max((len(p) for p in self.allow if path.startswith(p)), default=-1)
+        denied = max((len(p) for p in self.deny if path.startswith(p)), default=-1)
+        return allowed > denied
+
+
+# Above platform/, the hosts are reached only through the platform's services,
+# except by the test drivers, which run on the headless host.
+PLATFORM = ["platform/"]
+NOT_HOSTS = ["platform/host/"]
+HEADLESS = ["platform/host/headless/"]
+LIBRARY = ["app/", "draw/", "sound/"]
+
+
+def tests_of(*folders, bare=()):
+    return Rule(allow=[*folders, *PLATFORM, *HEADLESS, "tests/support/"], deny=NOT_HOSTS, bare=bare)
+
+
+# Source folder -> its rule; the longest matching folder wins.
+RULES = {
+    "platform/host/sdl/": Rule(allow=["platform/host/sdl/", "platform/host/host.h",
+                                      "platform/host/vertical_blank_beat.h", "platform/pixel_layout.h",
+                                      "platform/entry.h", "platform/services.h"]),
+    "platform/host/headless/": Rule(allow=["platform/host/", "platform/pixel_layout.h"],
+                                    deny=["platform/host/sdl/"]),
+    "platform/host/": Rule(allow=["platform/host/", "platform/pixel_layout.h"],
+                           deny=["platform/host/sdl/", "platform/host/headless/"]),
+    "platform/": Rule(allow=PLATFORM, deny=["platform/host/sdl/", "platform/host/headless/"]),
+    # The library: sound/ and draw/ stand on app/ (the calls back are listed below).
+    "app/": Rule(allow=["app/", *PLATFORM], deny=NOT_HOSTS),
+    "sound/": Rule(allow=["sound/", "app/", *PLATFORM], deny=NOT_HOSTS),
+    "draw/": Rule(allow=["draw/", "app/", *PLATFORM], deny=NOT_HOSTS),
+    # Programs on the library.
+    "game/": Rule(allow=["game/", *LIBRARY, *PLATFORM, "platform/entry.h"], deny=NOT_HOSTS,
+                  bare=["score_server_base.h"]),
+    "examples/gallery/": Rule(allow=["examples/gallery/", *LIBRARY, *PLATFORM, "platform/entry.h"],
+                              deny=NOT_HOSTS),
+    "server/": Rule(allow=["server/", "game/score_digest.h"]),
+    # Tests, benchmarks and tools.
+    "tests/platform/": Rule(allow=["tests/platform/", "tests/support/", *PLATFORM]),
+    "tests/support/": tests_of(*LIBRARY),
+    "tests/app/": tests_of("tests/app/", *LIBRARY),
+    "tests/draw/": tests_of("tests/draw/", *LIBRARY),
+    "tests/sound/": tests_of("tests/sound/", *LIBRARY),
+    "tests/fuzz/": tests_of("tests/fuzz/", *LIBRARY),
+    "tests/game/": tests_of("tests/game/", "game/", *LIBRARY, bare=["score_server_base.h"]),
+    "tests/examples/": tests_of("tests/examples/", "examples/gallery/", *LIBRARY),
+    "tests/server/": tests_of("tests/server/", "server/", "game/", *LIBRARY),
+    "bench/": tests_of("bench/", "game/", "server/", *LIBRARY),
+    "tools/": tests_of("tools/", "game/", *LIBRARY),
+}
+
+# Where the library's own operations call a layer beside their own: the file,
+# the headers it may include for that, and why.
+LAYER_CALLS = [
+    ("app/keyboard.cpp", ["draw/present.h", "draw/clip_scroll.h"],
+     "a key phase answers 0 while a transition runs or the scroll view is on"),
+    ("app/keyboard.cpp", ["draw/display.h"], "the cursor is confined to the display's size"),
+    ("app/joystick.cpp", ["draw/present.h"], "a button phase answers 0 while a transition runs"),
+    ("app/report.cpp", ["draw/display.h"], "the display flips to the GDI surface before a message box"),
+    ("app/system_utils.cpp", ["draw/display.h"], "the colour-depth check reads the display's depth"),
+    ("app/main_loop.cpp", ["draw/present.h", "draw/blit.h", "draw/clip_scroll.h"],
+     "the frame runs a cover transition and restores the clip at a scene change"),
+    ("app/main_loop.cpp", ["sound/music.h"], "the frame checks for the end of a single piece of music"),
+    ("app/window_proc.cpp", ["draw/display.h", "draw/text.h", "draw/clip_scroll.h"],
+     "Shutdown closes the display and frees the font record; WM_MOVE and the scroll key"),
+    ("app/window_proc.cpp", ["sound/effects.h", "sound/music.h"],
+     "Shutdown releases the sound and the music; MM_MCINOTIFY ends a piece"),
+    ("draw/display.cpp", ["sound/effects.h", "sound/music.h"], "Screen starts the sound and music layers"),
+]
+
+# Library headers (by prefix of the name in <>) and the folders that may include them.
+LIBRARIES = [
+    (["SDL"], ["platform/host/sdl/", "tests/platform/host/sdl/", "bench/"]),
+    (["ft2build.h", "freetype/", "fontconfig/", "cairo.h"], ["platform/gdi/"]),
+    (["fluidsynth.h"], ["platform/audio/"]),
+    (["httplib.h"], ["server/", "tests/server/", "bench/server/"]),
+    (["sqlite3.h"], ["server/", "tests/server/"]),
+    (["gtest/", "gmock/"], ["tests/"]),
+    (["benchmark/"], ["bench/"]),
+]
+
+SOURCE_SUFFIXES = (".cpp", ".cc", ".c", ".h", ".hpp")
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def source_files(root):
+    try:
+        top = subprocess.run(["git", "-C", root, "rev-parse", "--show-toplevel"], capture_output=True, text=True,
+                             check=True).stdout.strip()
+    except (OSError, subprocess.CalledProcessError):
+        top = None
+    if top and os.path.realpath(top) == os.path.realpath(root):
+        listed = subprocess.run(["git", "-C", root, "ls-files"], capture_output=True, text=True,
+                                check=True).stdout.split("\n")
+        return sorted(f for f in listed if f.endswith(SOURCE_SUFFIXES))
+    found = []
+    for directory, folders, files in os.walk(root):
+        folders[:] = [f for f in folders if not f.startswith((".", "build"))]
+        for f in files:
+            if f.endswith(SOURCE_SUFFIXES):
+                found.append(os.path.relpath(os.path.join(directory, f), root).replace(os.sep, "/"))
+    return sorted(found)
+
+
+def rule_for(path):
+    folders = [f for f in RULES if path.startswith(f)]
+    return max(folders, key=len) if folders else None
+
+
+def resolve(root, source, name):
+    """The root-relative path of a quoted include: as written, unless only a
+    file beside the includer has that name."""
+    beside = os.path.normpath(os.path.join(os.path.dirname(source), name)).replace(os.sep, "/")
+    if not os.path.exists(os.path.join(root, name)) and os.path.exists(os.path.join(root, beside)):
+        return beside
+    return name
+
+
+def check_quoted(source, path):
+    folder = rule_for(source)
+    if folder is None:
+        return "but its folder has no rule"
+    if RULES[folder].permits(path):
+        return None
+    if any(source == f and path in headers for f, headers, _ in LAYER_CALLS):
+        return None
+    return f"which {folder} may not include"
+
+
+def check_angle(source, name):
+    for prefixes, folders in LIBRARIES:
+        if any(name.startswith(p) for p in prefixes) and not any(source.startswith(f) for f in folders):
+            return f"which only {', '.join(folders)} may include"
+    return None
+
+
+def violations(root):
+    for source in source_files(root):
+        with open(os.path.join(root, source), encoding="utf-8", errors="replace") as text:
+            for number, line in enumerate(text, 1):
+                m = INCLUDE.match(line)
+                if not m:
+                    continue
+                kind, name = m.groups()
+                why = check_angle(source, name) if kind == "<" else check_quoted(source, resolve(root, source, name))
+                if why:
+                    shown = f"<{name}>" if kind == "<" else f'"{name}"'
+                    yield f"{source}:{number}: includes {shown}, {why}"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--enforce", action="store_true", help="exit 1 when an include is outside the rules")
+    parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    args = parser.parse_args()
+    root = os.path.abspath(args.root)
+    found = list(violations(root))
+    for line in found:
+        print(line)
+    if args.enforce:
+        print(f"{len(found)} include(s) outside the layer rules" if found else "include rules: all kept")
+        return 1 if found else 0
+    print(f"{len(found)} include(s) outside the layer rules (report only)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -11,15 +11,14 @@ SceneId CurrentScene = 0;
 SceneId PreviousScene = 0;
 int32_t SceneChanged = 0;
 SceneId PendingScene = 0;
-// Both are read from the clock when the program's globals are set up; the
-// clock reads 0 until a host is installed.
-uint32_t LastFrameTime = timeGetTime();
+// Both start as the clock read before the platform starts: 0.
+uint32_t LastFrameTime = 0;
 float FrameSeconds = 0.0f;
 POINT ClientOrigin = {0, 0};
 RECT ClientScreenRect = {0, 0, 0, 0};
 int32_t CursorShown = 1;
 int32_t ClosingState = 0;
-uint32_t MusicPollTime = timeGetTime() + 1000;
+uint32_t MusicPollTime = 1000;
 SIZE DefaultDisplaySize = {300, 400};
 int32_t FullScreen = 0;
 int32_t MinimiseOnClose = 0;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/service_lifecycle.h"
+
 namespace platform {
 namespace {
 
@@ -132,6 +134,8 @@ void ClearRegisteredResources() {
       e.owned = {};
     }
 }
+
+void StopResources() { ClearRegisteredResources(); }
 
 std::span<const uint8_t> ResourceBytes(LPCSTR type, LPCSTR name) {
   Entry* e = Lookup(type, name);

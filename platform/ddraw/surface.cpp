@@ -6,7 +6,7 @@
 
 #include "platform/ddraw/blitter.h"
 #include "platform/ddraw/ddraw.h"
-#include "platform/ddraw/surface_registry.h"
+#include "platform/ddraw/ddraw_state.h"
 #include "platform/diagnostics.h"
 #include "platform/dialogs/presented_frame.h"
 #include "platform/host/host.h"
@@ -31,10 +31,6 @@ RECT Intersect(const RECT& a, const RECT& b) {
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 RECT Offset(const RECT& r, int32_t dx, int32_t dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
-
-// The primary that presented last, for the dialogs.
-const IDirectDrawSurface* g_lastPresenter = nullptr;
-platform::ClientAreaPresenter g_presenter = nullptr;
 
 uint32_t CompareMask(const platform::PixelLayout& layout) {
   if (layout.bitsPerPixel >= 32) return layout.redMask | layout.greenMask | layout.blueMask;
@@ -73,7 +69,8 @@ IDirectDrawSurface::IDirectDrawSurface(int32_t width, int32_t height, const plat
 }
 
 IDirectDrawSurface::~IDirectDrawSurface() {
-  if (g_lastPresenter == this) g_lastPresenter = nullptr;
+  platform::detail::DirectDrawState& state = platform::detail::State();
+  if (state.lastPresenter == this) state.lastPresenter = nullptr;
   platform::detail::UnregisterSurface(this);
 }
 
@@ -372,7 +369,7 @@ const platform::PixelBuffer& IDirectDrawSurface::ShownPixels() const {
 }
 
 void IDirectDrawSurface::PresentIfPrimary() {
-  if (!(caps_ & DDSCAPS_PRIMARYSURFACE) || !host::HasCurrent()) return;
+  if (!(caps_ & DDSCAPS_PRIMARYSURFACE)) return;
   const platform::PixelBuffer* shown = &buffer_;
   if (clipper_) {
     // Windowed: the window shows its whole client area, wherever it lies.
@@ -380,9 +377,10 @@ void IDirectDrawSurface::PresentIfPrimary() {
     if (!ClientOnScreen(client)) return;
     shown = &ClientPictureFor(client);
   }
-  g_lastPresenter = this;
-  if (g_presenter) {
-    g_presenter(shown->bits, shown->pitch, shown->width, shown->height, shown->layout);
+  platform::detail::DirectDrawState& state = platform::detail::State();
+  state.lastPresenter = this;
+  if (state.presenter) {
+    state.presenter(shown->bits, shown->pitch, shown->width, shown->height, shown->layout);
     return;
   }
   host::Current().PresentClientArea(shown->bits, shown->pitch, shown->width, shown->height, shown->layout);
@@ -391,8 +389,9 @@ void IDirectDrawSurface::PresentIfPrimary() {
 namespace platform {
 
 bool LastPresentedClientArea(PresentedFrame& out) {
-  if (!g_lastPresenter) return false;
-  const PixelBuffer& b = g_lastPresenter->ShownPixels();
+  const IDirectDrawSurface* last = detail::State().lastPresenter;
+  if (!last) return false;
+  const PixelBuffer& b = last->ShownPixels();
   if (b.width <= 0 || b.height <= 0) return false;
   const int32_t bpp = static_cast<int32_t>(b.layout.bitsPerPixel / 8);
   out.width = b.width;
@@ -406,7 +405,7 @@ bool LastPresentedClientArea(PresentedFrame& out) {
   return true;
 }
 
-void SetClientAreaPresenter(ClientAreaPresenter presenter) { g_presenter = presenter; }
+void SetClientAreaPresenter(ClientAreaPresenter presenter) { detail::State().presenter = presenter; }
 
 }  // namespace platform
 

@@ -158,9 +158,11 @@ class Host {
   virtual std::string ModuleFileName() = 0;
 };
 
-// The host the stand-in uses; set once by the program's entry or by a test.
+// The host the stand-in's services use, from platform::Start to
+// platform::Stop; outside them Current() stops the program with one line.
 Host& Current();
 bool HasCurrent();
+// Called by platform::Start and platform::Stop only.
 void SetCurrent(Host* host);
 
 // The running executable's full path, as the system links it; empty when it

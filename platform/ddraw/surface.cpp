@@ -21,12 +21,7 @@ bool Inside(const RECT& r, int32_t width, int32_t height) {
          r.bottom <= height;
 }
 
-RECT Intersect(const RECT& a, const RECT& b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  if (r.right < r.left) r.right = r.left;
-  if (r.bottom < r.top) r.bottom = r.top;
-  return r;
-}
+using platform::Intersect;
 
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
@@ -225,9 +220,9 @@ void IDirectDrawSurface::WriteBlt(const platform::PixelBuffer& dst, const RECT& 
     uint8_t* drow = PixelAt(dst, 0, dy);
     for (int32_t dx = visible.left; dx < visible.right; ++dx) {
       const int32_t sx = static_cast<int32_t>((int64_t{dx - to.left} * sw) / dw);
-      const uint32_t v = platform::blit::LoadPixel(srow + static_cast<size_t>(sx) * bpp, bpp);
+      const uint32_t v = platform::LoadPixel(srow + static_cast<size_t>(sx) * bpp, bpp);
       if (useKey && (v & mask) == key) continue;
-      platform::blit::StorePixel(drow + static_cast<size_t>(dx) * bpp, bpp, v);
+      platform::StorePixel(drow + static_cast<size_t>(dx) * bpp, bpp, v);
     }
   }
 }

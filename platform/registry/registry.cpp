@@ -104,17 +104,25 @@ void Log(const char* call, const std::string& detail) {
   if (platform::CallLogEnabled()) platform::LogCall(std::string(call) + " " + detail);
 }
 
+// How opening and creating a key start: the injected failure of `call`, the
+// result cleared, the parent handle resolved and the subkey's full path.
+LONG ResolveSubKey(const char* call, HKEY hKey, LPCSTR subKey, HKEY* result, OpenKey& parent, KeyPath& full) {
+  if (platform::ShouldFail(call)) return ERROR_ACCESS_DENIED;
+  if (!result) return ERROR_INVALID_PARAMETER;
+  *result = nullptr;
+  if (!Resolve(hKey, parent)) return ERROR_INVALID_HANDLE;
+  if (!JoinPath(parent.path, subKey, full)) return ERROR_INVALID_PARAMETER;
+  return ERROR_SUCCESS;
+}
+
 }  // namespace
 
 LONG RegCreateKeyExA(HKEY hKey, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options, REGSAM samDesired,
                      void* security, HKEY* result, DWORD* disposition) {
-  if (platform::ShouldFail("RegCreateKeyExA")) return ERROR_ACCESS_DENIED;
-  if (!result) return ERROR_INVALID_PARAMETER;
-  *result = nullptr;
   OpenKey parent;
-  if (!Resolve(hKey, parent)) return ERROR_INVALID_HANDLE;
   KeyPath full;
-  if (!JoinPath(parent.path, subKey, full)) return ERROR_INVALID_PARAMETER;
+  if (LONG resolved = ResolveSubKey("RegCreateKeyExA", hKey, subKey, result, parent, full); resolved != ERROR_SUCCESS)
+    return resolved;
   Log("RegCreateKeyExA", JoinForLog(full) + " class=" + (keyClass ? keyClass : "") + " options=" +
                              std::to_string(options) + " sam=" + std::to_string(samDesired));
 
@@ -142,13 +150,10 @@ LONG RegCreateKeyExA(HKEY hKey, LPCSTR subKey, DWORD reserved, LPSTR keyClass, D
 }
 
 LONG RegOpenKeyExA(HKEY hKey, LPCSTR subKey, DWORD options, REGSAM samDesired, HKEY* result) {
-  if (platform::ShouldFail("RegOpenKeyExA")) return ERROR_ACCESS_DENIED;
-  if (!result) return ERROR_INVALID_PARAMETER;
-  *result = nullptr;
   OpenKey parent;
-  if (!Resolve(hKey, parent)) return ERROR_INVALID_HANDLE;
   KeyPath full;
-  if (!JoinPath(parent.path, subKey, full)) return ERROR_INVALID_PARAMETER;
+  if (LONG resolved = ResolveSubKey("RegOpenKeyExA", hKey, subKey, result, parent, full); resolved != ERROR_SUCCESS)
+    return resolved;
   Log("RegOpenKeyExA", JoinForLog(full) + " sam=" + std::to_string(samDesired));
   LONG status = ReadTree([&](const Tree& tree) { return tree.HasKey(full) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND; });
   if (status != ERROR_SUCCESS) return status;

@@ -28,13 +28,13 @@ struct ShellState {
   SceneId PreviousScene = kNoScene;
   int32_t SceneChanged = 0;
   SceneId PendingScene = kNoScene;
-  uint32_t LastFrameTime = 0;  // read from the clock at start-up (shell_state.cpp)
+  uint32_t LastFrameTime = 0;  // the clock before the platform starts: 0
   float FrameSeconds = 0.0f;
   POINT ClientOrigin = {0, 0};
   RECT ClientScreenRect = {0, 0, 0, 0};
   int32_t CursorShown = 1;
   int32_t ClosingState = 0;
-  uint32_t MusicPollTime = 0;  // the clock at start-up + 1000
+  uint32_t MusicPollTime = 1000;  // that clock + 1000
   SIZE DefaultDisplaySize = {kPlayfieldWidth, kPlayfieldHeight};
   int32_t FullScreen = 0;
   int32_t MinimiseOnClose = 0;

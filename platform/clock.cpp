@@ -4,8 +4,6 @@
 
 namespace platform {
 
-void SleepUntilTime(DWORD reading) {
-  if (host::HasCurrent()) host::Current().SleepUntilReading(reading);
-}
+void SleepUntilTime(DWORD reading) { host::Current().SleepUntilReading(reading); }
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "platform/service_lifecycle.h"
+
 namespace platform {
 namespace {
 
@@ -56,5 +58,11 @@ void LogCall(std::string line) {
 }
 const std::vector<std::string>& CallLog() { return Log(); }
 void ClearCallLog() { Log().clear(); }
+
+void StopDiagnostics() {
+  ClearFailures();
+  EnableCallLog(false);
+  ClearCallLog();
+}
 
 }  // namespace platform

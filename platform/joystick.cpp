@@ -5,7 +5,6 @@
 
 MMRESULT joyGetPosEx(UINT joystickId, JOYINFOEX* info) {
   if (!info || info->dwSize != sizeof(JOYINFOEX) || joystickId > JOYSTICKID2) return JOYERR_PARMS;
-  if (!host::HasCurrent()) return JOYERR_UNPLUGGED;
   host::JoystickReading r = host::Current().ReadJoystick(static_cast<int>(joystickId));
   if (!r.present) return JOYERR_UNPLUGGED;
   const DWORD f = info->dwFlags;

@@ -2,6 +2,8 @@
 // queue and the dialogs tell it.
 #include "platform/key_state.h"
 
+#include "platform/service_lifecycle.h"
+
 namespace platform::keys {
 namespace {
 
@@ -15,12 +17,9 @@ struct KeyTable {
   Key keys[256];
 };
 
-KeyTable& Table() {
-  static KeyTable table;
-  return table;
-}
+ServiceRecord<KeyTable> g_table;
 
-Key& KeyFor(WPARAM virtualKey) { return Table().keys[virtualKey & 0xFF]; }
+Key& KeyFor(WPARAM virtualKey) { return g_table->keys[virtualKey & 0xFF]; }
 
 constexpr LPARAM kPreviousStateBit = LPARAM{1} << 30;
 
@@ -54,12 +53,17 @@ Press TakeForDialog(const MSG& msg) {
 }
 
 void ForgetPresses() {
-  for (Key& k : Table().keys) k.latched = false;
+  for (Key& k : g_table->keys) k.latched = false;
 }
 
-void Reset() { Table() = KeyTable{}; }
+void Reset() { *g_table = KeyTable{}; }
 
 }  // namespace platform::keys
+
+namespace platform {
+void StartKeyState() { keys::g_table.Make(); }
+void StopKeyState() { keys::g_table.Free(); }
+}  // namespace platform
 
 SHORT GetKeyState(int virtualKey) {
   const BYTE k = platform::keys::KeyFor(static_cast<WPARAM>(virtualKey)).state;

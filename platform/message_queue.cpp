@@ -6,17 +6,22 @@
 #include "platform/diagnostics.h"
 #include "platform/host/host.h"
 #include "platform/key_state.h"
+#include "platform/service_lifecycle.h"
 #include "platform/text_encoding.h"
 #include "platform/window_registry.h"
 
 namespace platform {
 namespace {
 
-std::mutex g_postedMutex;
-std::deque<MSG> g_posted;  // guarded by g_postedMutex
-std::deque<MSG> g_input;
-bool g_quitPosted = false;
-int g_quitCode = 0;
+struct MessageQueue {
+  // Posted messages may come from the audio thread (the end of a piece).
+  std::mutex postedMutex;
+  std::deque<MSG> posted;  // guarded by postedMutex
+  std::deque<MSG> input;
+  bool quitPosted = false;
+  int quitCode = 0;
+};
+ServiceRecord<MessageQueue> g_queue;
 
 MSG MakeMsg(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   MSG m{};
@@ -24,7 +29,7 @@ MSG MakeMsg(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   m.message = message;
   m.wParam = wParam;
   m.lParam = lParam;
-  m.time = host::HasCurrent() ? host::Current().Milliseconds() : 0;
+  m.time = host::Current().Milliseconds();
   return m;
 }
 
@@ -51,19 +56,19 @@ LPARAM KeyLParam(bool up, bool alt) {
 // Turns pending host events into messages: activation and moves are sent to
 // the main window at once, keys and the close box join the input queue.
 void PumpHostEvents() {
-  if (!host::HasCurrent()) return;
+  std::deque<MSG>& input = g_queue->input;
   HWND main = MainHostWindow();
   host::Event e;
   while (host::Current().PollEvent(e)) {
     switch (e.type) {
       case host::EventType::KeyDown: {
         bool sys = e.alt || e.virtualKey == VK_MENU || e.virtualKey == 0x79 /* F10 */;
-        g_input.push_back(MakeMsg(main, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, e.virtualKey, KeyLParam(false, e.alt)));
+        input.push_back(MakeMsg(main, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, e.virtualKey, KeyLParam(false, e.alt)));
         break;
       }
       case host::EventType::KeyUp: {
         bool sys = e.alt || e.virtualKey == VK_MENU;
-        g_input.push_back(MakeMsg(main, sys ? WM_SYSKEYUP : WM_KEYUP, e.virtualKey, KeyLParam(true, e.alt)));
+        input.push_back(MakeMsg(main, sys ? WM_SYSKEYUP : WM_KEYUP, e.virtualKey, KeyLParam(true, e.alt)));
         break;
       }
       case host::EventType::Activated:
@@ -78,17 +83,17 @@ void PumpHostEvents() {
                        static_cast<LPARAM>(MAKELONG(static_cast<WORD>(e.x & 0xFFFF), static_cast<WORD>(e.y & 0xFFFF))));
         break;
       case host::EventType::CloseRequested:
-        g_input.push_back(MakeMsg(main, WM_SYSCOMMAND, SC_CLOSE, 0));
+        input.push_back(MakeMsg(main, WM_SYSCOMMAND, SC_CLOSE, 0));
         break;
       case host::EventType::MouseMoved:
-        g_input.push_back(MouseMsg(main, WM_MOUSEMOVE, e));
+        input.push_back(MouseMsg(main, WM_MOUSEMOVE, e));
         break;
       case host::EventType::MouseButton:
-        g_input.push_back(MouseMsg(main, e.pressed ? WM_LBUTTONDOWN : WM_LBUTTONUP, e));
+        input.push_back(MouseMsg(main, e.pressed ? WM_LBUTTONDOWN : WM_LBUTTONUP, e));
         break;
       case host::EventType::TextInput: {
         std::string bytes = Utf8ToCp932(e.text);
-        for (unsigned char c : bytes) g_input.push_back(MakeMsg(main, WM_CHAR, c, 1));
+        for (unsigned char c : bytes) input.push_back(MakeMsg(main, WM_CHAR, c, 1));
         break;
       }
     }
@@ -96,37 +101,43 @@ void PumpHostEvents() {
 }
 
 bool PendingAnything() {
+  MessageQueue& q = *g_queue;
   {
-    std::lock_guard<std::mutex> lock(g_postedMutex);
-    if (!g_posted.empty()) return true;
+    std::lock_guard<std::mutex> lock(q.postedMutex);
+    if (!q.posted.empty()) return true;
   }
-  return g_quitPosted || !g_input.empty();
+  return q.quitPosted || !q.input.empty();
 }
 
 }  // namespace
+
+void StartMessageQueue() { g_queue.Make(); }
+void StopMessageQueue() { g_queue.Free(); }
+
 }  // namespace platform
 
 BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT removeMsg) {
   using namespace platform;
   PumpHostEvents();
+  MessageQueue& q = *g_queue;
   const bool remove = (removeMsg & PM_REMOVE) != 0;
   {
-    std::lock_guard<std::mutex> lock(g_postedMutex);
-    if (!g_posted.empty()) {
-      *msg = g_posted.front();
-      if (remove) g_posted.pop_front();
+    std::lock_guard<std::mutex> lock(q.postedMutex);
+    if (!q.posted.empty()) {
+      *msg = q.posted.front();
+      if (remove) q.posted.pop_front();
       return TRUE;
     }
   }
-  if (g_quitPosted) {
-    *msg = MakeMsg(nullptr, WM_QUIT, static_cast<WPARAM>(g_quitCode), 0);
-    if (remove) g_quitPosted = false;
+  if (q.quitPosted) {
+    *msg = MakeMsg(nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0);
+    if (remove) q.quitPosted = false;
     return TRUE;
   }
-  if (!g_input.empty()) {
-    *msg = g_input.front();
+  if (!q.input.empty()) {
+    *msg = q.input.front();
     if (remove) {
-      g_input.pop_front();
+      q.input.pop_front();
       keys::NoteTaken(*msg);
     }
     return TRUE;
@@ -138,7 +149,6 @@ BOOL WaitMessage() {
   using namespace platform;
   PumpHostEvents();
   if (PendingAnything()) return TRUE;
-  if (!host::HasCurrent()) return FALSE;
   host::Current().WaitEvent();
   PumpHostEvents();
   return TRUE;
@@ -151,17 +161,18 @@ BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   m.message = msg;
   m.wParam = wParam;
   m.lParam = lParam;
+  MessageQueue& q = *g_queue;
   {
-    std::lock_guard<std::mutex> lock(g_postedMutex);
-    g_posted.push_back(m);
+    std::lock_guard<std::mutex> lock(q.postedMutex);
+    q.posted.push_back(m);
   }
-  if (host::HasCurrent()) host::Current().Wake();
+  host::Current().Wake();
   return TRUE;
 }
 
 void PostQuitMessage(int exitCode) {
-  platform::g_quitPosted = true;
-  platform::g_quitCode = exitCode;
+  platform::g_queue->quitPosted = true;
+  platform::g_queue->quitCode = exitCode;
 }
 
 BOOL TranslateMessage(const MSG*) { return FALSE; }

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/service_lifecycle.h"
+#include "platform/text_encoding.h"
+
 namespace platform {
 namespace {
 
@@ -15,7 +18,6 @@ struct Id {
   std::string text;
 };
 
-bool LeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 uint8_t Fold(uint8_t b) { return (b >= 'a' && b <= 'z') ? static_cast<uint8_t>(b - 'a' + 'A') : b; }
 
 // ASCII letters compare without case; the trail byte of a double-byte
@@ -24,7 +26,7 @@ bool SameText(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     auto x = static_cast<uint8_t>(a[i]), y = static_cast<uint8_t>(b[i]);
-    if (LeadByte(x)) {
+    if (IsCp932LeadByte(x)) {
       if (x != y || i + 1 >= a.size() || a[i + 1] != b[i + 1]) return false;
       ++i;
     } else if (Fold(x) != Fold(y)) {
@@ -132,6 +134,8 @@ void ClearRegisteredResources() {
       e.owned = {};
     }
 }
+
+void StopResources() { ClearRegisteredResources(); }
 
 std::span<const uint8_t> ResourceBytes(LPCSTR type, LPCSTR name) {
   Entry* e = Lookup(type, name);

@@ -12,6 +12,7 @@
 #include "platform/config_dir.h"
 #include "platform/diagnostics.h"
 #include "platform/host/host.h"
+#include "platform/service_lifecycle.h"
 
 namespace {
 
@@ -44,8 +45,7 @@ BOOL GetDiskFreeSpaceA(LPCSTR rootPath, DWORD* sectorsPerCluster, DWORD* bytesPe
   // Drive letters have no meaning here: every root names the filesystem that
   // holds the program.
   (void)rootPath;
-  std::string dir;
-  if (host::HasCurrent()) dir = std::filesystem::path(host::Current().ModuleFileName()).parent_path().string();
+  std::string dir = std::filesystem::path(host::Current().ModuleFileName()).parent_path().string();
   if (dir.empty()) dir = "/";
   struct statvfs st{};
   if (statvfs(dir.c_str(), &st) != 0) return FALSE;
@@ -99,12 +99,18 @@ UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) {
 
 namespace platform {
 namespace {
-int64_t g_fixedCalendarSeconds = -1;
-}
-void FixCalendarSeconds(int64_t seconds) { g_fixedCalendarSeconds = seconds; }
+// Test hooks of the system service.
+struct SystemHooks {
+  int64_t fixedCalendarSeconds = -1;
+};
+ServiceRecord<SystemHooks> g_hooks;
+}  // namespace
+void StartSystemHooks() { g_hooks.Make(); }
+void StopSystemHooks() { g_hooks.Free(); }
+void FixCalendarSeconds(int64_t seconds) { g_hooks->fixedCalendarSeconds = seconds; }
 }  // namespace platform
 
 int64_t CalendarSeconds() {
-  if (platform::g_fixedCalendarSeconds >= 0) return platform::g_fixedCalendarSeconds;
+  if (platform::g_hooks->fixedCalendarSeconds >= 0) return platform::g_hooks->fixedCalendarSeconds;
   return static_cast<int64_t>(std::time(nullptr));
 }

@@ -38,6 +38,17 @@ std::string Convert(const char* to, const char* from, const char* data, size_t s
   return out;
 }
 
+// CP932 to UTF-16 or UTF-32 (`encoding`, little-endian), one Char per unit.
+template <class Char>
+std::basic_string<Char> Widen(const char* encoding, std::string_view cp932) {
+  const Char repl = 0xFFFD;
+  std::string bytes = Convert(encoding, "CP932", cp932.data(), cp932.size(), 1,
+                              std::string_view(reinterpret_cast<const char*>(&repl), sizeof(Char)));
+  std::basic_string<Char> out(bytes.size() / sizeof(Char), Char{0});
+  std::memcpy(out.data(), bytes.data(), out.size() * sizeof(Char));
+  return out;
+}
+
 }  // namespace
 
 std::string Cp932ToUtf8(std::string_view cp932) {
@@ -46,26 +57,12 @@ std::string Cp932ToUtf8(std::string_view cp932) {
 
 std::string Utf8ToCp932(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8.data(), utf8.size(), 1, "?"); }
 
-std::u16string Cp932ToUtf16(std::string_view cp932) {
-  const char16_t repl = 0xFFFD;
-  std::string bytes = Convert("UTF-16LE", "CP932", cp932.data(), cp932.size(), 1,
-                              std::string_view(reinterpret_cast<const char*>(&repl), 2));
-  std::u16string out(bytes.size() / 2, u'\0');
-  std::memcpy(out.data(), bytes.data(), out.size() * 2);
-  return out;
-}
+std::u16string Cp932ToUtf16(std::string_view cp932) { return Widen<char16_t>("UTF-16LE", cp932); }
 
 std::string Utf16ToCp932(std::u16string_view utf16) {
   return Convert("CP932", "UTF-16LE", reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2, 2, "?");
 }
 
-std::u32string Cp932ToUtf32(std::string_view cp932) {
-  const char32_t repl = 0xFFFD;
-  std::string bytes = Convert("UTF-32LE", "CP932", cp932.data(), cp932.size(), 1,
-                              std::string_view(reinterpret_cast<const char*>(&repl), 4));
-  std::u32string out(bytes.size() / 4, U'\0');
-  std::memcpy(out.data(), bytes.data(), out.size() * 4);
-  return out;
-}
+std::u32string Cp932ToUtf32(std::string_view cp932) { return Widen<char32_t>("UTF-32LE", cp932); }
 
 }  // namespace platform

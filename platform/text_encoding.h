@@ -7,6 +7,9 @@
 
 namespace platform {
 
+// True for the first byte of a CP932 double-byte character.
+inline bool IsCp932LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
 // Invalid or unmappable input bytes become U+FFFD (or '?' towards CP932).
 std::string Cp932ToUtf8(std::string_view cp932);
 std::string Utf8ToCp932(std::string_view utf8);

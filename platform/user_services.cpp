@@ -7,22 +7,29 @@
 #include "platform/diagnostics.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/host/host.h"
+#include "platform/service_lifecycle.h"
 #include "platform/text_encoding.h"
 #include "platform/window_registry.h"
 
 namespace platform {
 namespace {
-int g_cursorCount = 0;
-}
-int CursorDisplayCount() { return g_cursorCount; }
+// The cursor's display count: shown while it is 0 or more.
+struct CursorState {
+  int count = 0;
+};
+ServiceRecord<CursorState> g_cursor;
+}  // namespace
+void StartCursor() { g_cursor.Make(); }
+void StopCursor() { g_cursor.Free(); }
+int CursorDisplayCount() { return g_cursor->count; }
 }  // namespace platform
 
 int GetSystemMetrics(int index) {
   switch (index) {
     case SM_CXSCREEN:
-      return host::HasCurrent() ? host::Current().ScreenWidth() : 0;
+      return host::Current().ScreenWidth();
     case SM_CYSCREEN:
-      return host::HasCurrent() ? host::Current().ScreenHeight() : 0;
+      return host::Current().ScreenHeight();
     case SM_CXEDGE:
     case SM_CYEDGE:
       return 2;
@@ -40,14 +47,14 @@ int GetSystemMetrics(int index) {
 }
 
 int ShowCursor(BOOL show) {
-  int& count = platform::g_cursorCount;
+  int& count = platform::g_cursor->count;
   count += show ? 1 : -1;
-  if (host::HasCurrent()) host::Current().SetCursorVisible(count >= 0);
+  host::Current().SetCursorVisible(count >= 0);
   return count;
 }
 
 BOOL GetCursorPos(POINT* point) {
-  if (!point || !host::HasCurrent()) return FALSE;
+  if (!point) return FALSE;
   int32_t x = 0, y = 0;
   host::Current().CursorPosition(x, y);
   point->x = x;
@@ -56,7 +63,6 @@ BOOL GetCursorPos(POINT* point) {
 }
 
 BOOL ClipCursor(const RECT* rect) {
-  if (!host::HasCurrent()) return FALSE;
   if (platform::ShouldFail("ClipCursor")) return FALSE;
   if (rect) {
     host::Rect r{rect->left, rect->top, rect->right, rect->bottom};
@@ -68,7 +74,6 @@ BOOL ClipCursor(const RECT* rect) {
 }
 
 BOOL WINNLSEnableIME(HWND, BOOL enable) {
-  if (!host::HasCurrent()) return FALSE;
   host::Current().SetTextInput(enable != 0);
   platform::LogCall(std::string("WINNLSEnableIME ") + (enable ? "1" : "0"));
   return TRUE;
@@ -92,7 +97,6 @@ void WriteBoxToStderr(const host::MessageBoxRequest& request) {
 }  // namespace platform
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  if (!host::HasCurrent()) return 0;
   host::MessageBoxRequest request;
   request.textUtf8 = platform::Cp932ToUtf8(text ? text : "");
   request.captionUtf8 = platform::Cp932ToUtf8(caption ? caption : "");
@@ -107,13 +111,12 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 }
 
 BOOL MessageBeep(UINT type) {
-  if (!host::HasCurrent()) return FALSE;
   host::Current().Beep(type);
   return TRUE;
 }
 
 DWORD GetModuleFileNameA(HMODULE, LPSTR fileName, DWORD size) {
-  if (!fileName || size == 0 || !host::HasCurrent()) return 0;
+  if (!fileName || size == 0) return 0;
   std::string path = host::Current().ModuleFileName();
   // A path that does not fit is refused, never cut: a cut path names
   // another folder.
@@ -129,8 +132,6 @@ HMODULE GetModuleHandleA(LPCSTR moduleName) {
   return moduleName ? nullptr : reinterpret_cast<HMODULE>(1);
 }
 
-DWORD timeGetTime() { return host::HasCurrent() ? host::Current().Milliseconds() : 0; }
+DWORD timeGetTime() { return host::Current().Milliseconds(); }
 
-void Sleep(DWORD milliseconds) {
-  if (host::HasCurrent()) host::Current().Sleep(milliseconds);
-}
+void Sleep(DWORD milliseconds) { host::Current().Sleep(milliseconds); }

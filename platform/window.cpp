@@ -4,6 +4,7 @@
 
 #include "platform/diagnostics.h"
 #include "platform/host/host.h"
+#include "platform/service_lifecycle.h"
 #include "platform/text_encoding.h"
 #include "platform/window_registry.h"
 
@@ -14,20 +15,18 @@ struct ClassRecord {
   WNDCLASSA wc{};
 };
 
-std::map<std::string, ClassRecord>& Classes() {
-  static std::map<std::string, ClassRecord> classes;
-  return classes;
-}
+struct WindowTable {
+  std::map<std::string, ClassRecord> classes;
+  std::map<HWND, WindowRecord> windows;
+  uintptr_t nextHandle = 0x1000;
+  HWND hostWindow = nullptr;  // the one top-level window the host shows
+  int32_t clientWidth = 0;
+  int32_t clientHeight = 0;
+};
+ServiceRecord<WindowTable> g_table;
 
-std::map<HWND, WindowRecord>& Windows() {
-  static std::map<HWND, WindowRecord> windows;
-  return windows;
-}
-
-uintptr_t g_nextHandle = 0x1000;
-HWND g_hostWindow = nullptr;
-int32_t g_clientWidth = 0;
-int32_t g_clientHeight = 0;
+std::map<std::string, ClassRecord>& Classes() { return g_table->classes; }
+std::map<HWND, WindowRecord>& Windows() { return g_table->windows; }
 
 std::string ClassKey(LPCSTR name) {
   if (!name) return {};
@@ -51,13 +50,20 @@ WindowRecord* FindWindowRecord(HWND hwnd) {
 }
 
 HWND AddWindowRecord(const WindowRecord& record) {
-  HWND hwnd = reinterpret_cast<HWND>(g_nextHandle);
-  g_nextHandle += 0x10;
+  HWND hwnd = reinterpret_cast<HWND>(g_table->nextHandle);
+  g_table->nextHandle += 0x10;
   Windows()[hwnd] = record;
   return hwnd;
 }
 
-HWND MainHostWindow() { return g_hostWindow; }
+HWND MainHostWindow() { return g_table->hostWindow; }
+
+void StartWindows() { g_table.Make(); }
+
+void StopWindows() {
+  if (g_table->hostWindow) host::Current().CloseWindow();
+  g_table.Free();
+}
 
 HWND CreateChildWindow(HWND owner, WNDPROC proc, void* data) {
   WindowRecord r;
@@ -74,10 +80,10 @@ void* WindowData(HWND hwnd) {
 
 bool ClientAreaOnScreen(HWND hwnd, RECT* screenRect) {
   WindowRecord* r = FindWindowRecord(hwnd);
-  if (!r || !r->isHostWindow || !screenRect || !host::HasCurrent()) return false;
+  if (!r || !r->isHostWindow || !screenRect) return false;
   int32_t x = 0, y = 0;
   host::Current().ClientOrigin(x, y);
-  *screenRect = RECT{x, y, x + g_clientWidth, y + g_clientHeight};
+  *screenRect = RECT{x, y, x + g_table->clientWidth, y + g_table->clientHeight};
   return true;
 }
 
@@ -96,8 +102,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
   if (platform::ShouldFail("CreateWindowExA")) return nullptr;
   auto it = platform::Classes().find(platform::ClassKey(className));
-  if (it == platform::Classes().end() || !host::HasCurrent()) return nullptr;
-  if (platform::g_hostWindow) return nullptr;  // the host shows one top-level window
+  if (it == platform::Classes().end()) return nullptr;
+  if (platform::g_table->hostWindow) return nullptr;  // the host shows one top-level window
 
   // The frame around the client area: a caption and a fixed dialog frame.
   int frameW = GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXDLGFRAME) + GetSystemMetrics(SM_CXBORDER);
@@ -125,9 +131,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   r.style = style;
   r.isHostWindow = true;
   HWND hwnd = platform::AddWindowRecord(r);
-  platform::g_hostWindow = hwnd;
-  platform::g_clientWidth = spec.clientWidth;
-  platform::g_clientHeight = spec.clientHeight;
+  platform::g_table->hostWindow = hwnd;
+  platform::g_table->clientWidth = spec.clientWidth;
+  platform::g_table->clientHeight = spec.clientHeight;
 
   SendMessageA(hwnd, WM_CREATE, 0, 0);
   int32_t cx = 0, cy = 0;
@@ -180,7 +186,7 @@ BOOL DestroyWindow(HWND hwnd) {
     r->alive = false;
     if (r->isHostWindow) {
       host::Current().CloseWindow();
-      platform::g_hostWindow = nullptr;
+      platform::g_table->hostWindow = nullptr;
     }
   }
   return TRUE;

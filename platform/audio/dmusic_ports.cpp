@@ -5,26 +5,31 @@
 #include "platform/audio/dmusic_internal.h"
 #include "platform/audio/midi_ports.h"
 #include "platform/diagnostics.h"
+#include "platform/service_lifecycle.h"
 #include "platform/text_encoding.h"
 
 namespace platform {
 namespace {
-std::optional<std::vector<MidiPortForTest>> g_testPorts;
-std::optional<GUID> g_testDefault;
+// A port list a test set in place of the synthesizer's one port.
+struct PortsForTest {
+  std::optional<std::vector<MidiPortForTest>> ports;
+  std::optional<GUID> defaultPort;
+};
+ServiceRecord<PortsForTest> g_testPorts;
 }  // namespace
 
+void StartMidiPorts() { g_testPorts.Make(); }
+void StopMidiPorts() { g_testPorts.Free(); }
+
 void SetMidiPortsForTest(std::vector<MidiPortForTest> ports, const GUID* defaultPort) {
-  g_testPorts = std::move(ports);
+  g_testPorts->ports = std::move(ports);
   if (defaultPort)
-    g_testDefault = *defaultPort;
+    g_testPorts->defaultPort = *defaultPort;
   else
-    g_testDefault.reset();
+    g_testPorts->defaultPort.reset();
 }
 
-void ClearMidiPortsForTest() {
-  g_testPorts.reset();
-  g_testDefault.reset();
-}
+void ClearMidiPortsForTest() { *g_testPorts = PortsForTest{}; }
 
 }  // namespace platform
 
@@ -32,7 +37,7 @@ namespace platform::audio {
 namespace {
 
 std::vector<MidiPortForTest> ListedPorts() {
-  if (g_testPorts) return *g_testPorts;
+  if (g_testPorts->ports) return *g_testPorts->ports;
   std::string name = Synthesizer::Description();
   return {MidiPortForTest{GUID_SoftwareSynthPort, DMUS_PC_OUTPUTCLASS,
                           std::u16string(name.begin(), name.end())}};
@@ -62,7 +67,7 @@ class DirectMusic final : public RefCounted<IDirectMusic> {
 
   HRESULT GetDefaultPort(GUID* port) override {
     if (!port) return E_POINTER;
-    *port = g_testDefault ? *g_testDefault : GUID_SoftwareSynthPort;
+    *port = g_testPorts->defaultPort ? *g_testPorts->defaultPort : GUID_SoftwareSynthPort;
     return S_OK;
   }
 

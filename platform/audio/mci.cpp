@@ -12,6 +12,7 @@
 #include "platform/audio/mixer.h"
 #include "platform/audio/synthesizer.h"
 #include "platform/diagnostics.h"
+#include "platform/service_lifecycle.h"
 #include "platform/text_encoding.h"
 #include "platform/window.h"
 
@@ -34,13 +35,16 @@ struct Sequencer {
   bool notifyPending = false;
 };
 
-// Guards the sequencer: the end of a piece is noticed on the audio thread.
-std::mutex g_mutex;
-std::optional<Sequencer> g_seq;
-// The sequencer's output in the mixer, kept from one device to the next so
-// that the tail of a closed piece plays out through the same voice.
-std::shared_ptr<Voice> g_voice;
-uint64_t g_generation = 0;  // of the prepared play: a late end of an older one is ignored
+struct MciState {
+  // Guards the rest: the end of a piece is noticed on the audio thread.
+  std::mutex mutex;
+  std::optional<Sequencer> seq;
+  // The sequencer's output in the mixer, kept from one device to the next so
+  // that the tail of a closed piece plays out through the same voice.
+  std::shared_ptr<Voice> voice;
+  uint64_t generation = 0;  // of the prepared play: a late end of an older one is ignored
+};
+platform::ServiceRecord<MciState> g_mci;
 
 void Notify(HWND window, WPARAM flag) {
   if (platform::CallLogEnabled()) platform::LogCall("MM_MCINOTIFY " + std::to_string(flag));
@@ -73,16 +77,17 @@ bool Is(const std::string& token, const char* word) {
   return true;
 }
 
-// Prepares a fresh single play of the piece at its start. Called with g_mutex held.
+// Prepares a fresh single play of the piece at its start. Called with the mutex held.
 void LoadAtStart(Sequencer& seq) {
-  uint64_t generation = ++g_generation;
+  uint64_t generation = ++g_mci->generation;
   seq.piece = seq.synth->Load(seq.score, false, [generation]() {
     HWND window = nullptr;
     {
-      std::lock_guard<std::mutex> lock(g_mutex);
-      if (!g_seq || g_generation != generation || !g_seq->notifyPending) return;
-      g_seq->notifyPending = false;
-      window = g_seq->notifyWindow;
+      MciState& mci = *g_mci;
+      std::lock_guard<std::mutex> lock(mci.mutex);
+      if (!mci.seq || mci.generation != generation || !mci.seq->notifyPending) return;
+      mci.seq->notifyPending = false;
+      window = mci.seq->notifyWindow;
     }
     Notify(window, MCI_NOTIFY_SUCCESSFUL);
   });
@@ -102,9 +107,10 @@ MCIERROR Open(const std::vector<std::string>& t) {
     if (Is(t[i], "type") && !Is(t[i + 1], "sequencer")) return MCIERR_INVALID_DEVICE_NAME;
     if (Is(t[i], "alias")) alias = t[i + 1];
   }
+  MciState& mci = *g_mci;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_seq) return MCIERR_DEVICE_OPEN;
+    std::lock_guard<std::mutex> lock(mci.mutex);
+    if (mci.seq) return MCIERR_DEVICE_OPEN;
   }
   Sequencer seq;
   seq.alias = alias;
@@ -115,19 +121,19 @@ MCIERROR Open(const std::vector<std::string>& t) {
   if (!seq.synth) return MCIERR_SEQ_NOMIDIPRESENT;
   // The sequencer's output: a voice of its own in the mixer, at full volume.
   seq.deviceAcquired = Mixer::Get().AcquireDevice();
-  std::lock_guard<std::mutex> lock(g_mutex);
-  if (!g_voice || g_voice->source != seq.synth) {
-    g_voice = std::make_shared<Voice>();
-    g_voice->nominalRate = platform::audio::kSynthRate;
-    g_voice->frequency = platform::audio::kSynthRate;
-    g_voice->source = seq.synth;
-    g_voice->playing = true;
-    g_voice->looping = true;
+  std::lock_guard<std::mutex> lock(mci.mutex);
+  if (!mci.voice || mci.voice->source != seq.synth) {
+    mci.voice = std::make_shared<Voice>();
+    mci.voice->nominalRate = platform::audio::kSynthRate;
+    mci.voice->frequency = platform::audio::kSynthRate;
+    mci.voice->source = seq.synth;
+    mci.voice->playing = true;
+    mci.voice->looping = true;
   }
-  seq.voice = g_voice;
+  seq.voice = mci.voice;
   if (Mixer::Get().AddVoice(seq.voice)) seq.synth->Silence();  // a fresh output hears nothing from before
-  g_seq = std::move(seq);
-  LoadAtStart(*g_seq);
+  mci.seq = std::move(seq);
+  LoadAtStart(*mci.seq);
   return 0;
 }
 
@@ -148,9 +154,10 @@ MCIERROR mciSendStringA(LPCSTR command, LPSTR returnString, UINT returnLength, H
   std::shared_ptr<Voice> closedVoice;
   bool releaseDevice = false;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    if (!g_seq || !(t[1] == g_seq->alias || Is(t[1], g_seq->alias.c_str()))) return MCIERR_INVALID_DEVICE_NAME;
-    Sequencer& seq = *g_seq;
+    MciState& mci = *g_mci;
+    std::lock_guard<std::mutex> lock(mci.mutex);
+    if (!mci.seq || !(t[1] == mci.seq->alias || Is(t[1], mci.seq->alias.c_str()))) return MCIERR_INVALID_DEVICE_NAME;
+    Sequencer& seq = *mci.seq;
     if (Is(t[0], "seek")) {
       if (t.size() < 4 || !Is(t[2], "to") || !Is(t[3], "start")) return MCIERR_MISSING_PARAMETER;
       answer = TakePending(seq);
@@ -182,7 +189,7 @@ MCIERROR mciSendStringA(LPCSTR command, LPSTR returnString, UINT returnLength, H
       seq.synth->Unload(seq.piece);
       closedVoice = seq.voice;
       releaseDevice = seq.deviceAcquired;
-      g_seq.reset();
+      mci.seq.reset();
     } else {
       result = MCIERR_UNRECOGNIZED_COMMAND;
     }
@@ -192,3 +199,8 @@ MCIERROR mciSendStringA(LPCSTR command, LPSTR returnString, UINT returnLength, H
   if (answer) Notify(*answer, answerFlag);
   return result;
 }
+
+namespace platform {
+void StartMci() { g_mci.Make(); }
+void StopMci() { g_mci.Free(); }
+}  // namespace platform

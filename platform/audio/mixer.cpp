@@ -15,7 +15,7 @@ float Attenuation(LONG hundredthsDb) {
   return static_cast<float>(std::pow(10.0, -hundredthsDb / 2000.0));
 }
 
-std::mutex g_deviceMutex;
+platform::ServiceRecord<Mixer> g_mixer;
 
 }  // namespace
 
@@ -34,18 +34,14 @@ float SampleAt(const Voice& v, DWORD frame, int channel) {
   return s * (1.0f / 32768.0f);
 }
 
-Mixer& Mixer::Get() {
-  static Mixer* mixer = new Mixer();  // lives to the end of the process: the audio thread may still call it
-  return *mixer;
-}
+Mixer& Mixer::Get() { return *g_mixer; }
 
 bool Mixer::AcquireDevice() {
-  std::lock_guard<std::mutex> device(g_deviceMutex);
+  std::lock_guard<std::mutex> device(deviceMutex_);
   if (users_ > 0) {
     ++users_;
     return true;
   }
-  if (!host::HasCurrent()) return false;
   host::AudioSpec wanted;
   wanted.rate = 44100;
   wanted.channels = 2;
@@ -74,17 +70,17 @@ bool Mixer::AcquireDevice() {
 }
 
 void Mixer::ReleaseDevice() {
-  std::lock_guard<std::mutex> device(g_deviceMutex);
+  std::lock_guard<std::mutex> device(deviceMutex_);
   if (users_ == 0) return;
   if (--users_ > 0) return;
   // The host waits for a running callback to finish: the mixer's lock is not held here.
-  if (host::HasCurrent()) host::Current().CloseAudio();
+  host::Current().CloseAudio();
   std::lock_guard<std::mutex> lock(mutex_);
   voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const auto& v) { return v->retiring; }), voices_.end());
 }
 
 bool Mixer::DeviceOpen() const {
-  std::lock_guard<std::mutex> device(g_deviceMutex);
+  std::lock_guard<std::mutex> device(deviceMutex_);
   return users_ > 0;
 }
 
@@ -265,3 +261,19 @@ void Mixer::Convert(int16_t* out, int frames, int channels) {
 }
 
 }  // namespace platform::audio
+
+namespace platform {
+
+void StartMixer() { audio::g_mixer.Make(); }
+
+void CloseAudioDevice() {
+  audio::Mixer& mixer = *audio::g_mixer;
+  std::lock_guard<std::mutex> device(mixer.deviceMutex_);
+  if (mixer.users_ == 0) return;
+  mixer.users_ = 0;
+  host::Current().CloseAudio();  // returns once a running callback has ended
+}
+
+void StopMixer() { audio::g_mixer.Free(); }
+
+}  // namespace platform

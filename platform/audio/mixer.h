@@ -16,6 +16,7 @@
 
 #include "platform/audio/dsound.h"
 #include "platform/audio/limiter.h"
+#include "platform/service_lifecycle.h"
 
 namespace platform::audio {
 
@@ -60,6 +61,7 @@ struct Voice {
 // Linear gains of the left and right channel for a volume and a pan.
 void ChannelGains(LONG volume, LONG pan, float& left, float& right);
 
+// One mixer per run of the platform's services.
 class Mixer {
  public:
   static Mixer& Get();
@@ -90,12 +92,15 @@ class Mixer {
   void Render(int16_t* out, int frames, int channels);
 
  private:
+  friend class platform::ServiceRecord<Mixer>;
+  friend void platform::CloseAudioDevice();
   Mixer() = default;
   void RenderLocked(int frames);  // static voices into acc_, stream jobs noted
   void Convert(int16_t* out, int frames, int channels);
   void MixStatic(Voice& v, float* acc, int frames, float gl, float gr, uint64_t step);
   void MixStream(Voice& v, StreamSource& source, float* acc, int frames, float gl, float gr, double step);
 
+  mutable std::mutex deviceMutex_;  // guards users_ and the device's opening and closing
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<Voice>> voices_;
   std::function<void()> afterRender_;

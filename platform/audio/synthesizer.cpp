@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/diagnostics.h"
+#include "platform/service_lifecycle.h"
 
 namespace platform::audio {
 namespace {
@@ -17,8 +18,12 @@ namespace {
 // Directories scanned for any other SoundFont when none of the named ones loads.
 constexpr const char* kSoundFontDirs[] = {"/usr/share/sounds/sf2", "/usr/share/soundfonts"};
 
-std::mutex g_sharedMutex;
-std::shared_ptr<Synthesizer> g_shared;
+// The synthesizer of this run of the services, made on first use.
+struct SynthesizerSlot {
+  std::mutex mutex;
+  std::shared_ptr<Synthesizer> shared;
+};
+ServiceRecord<SynthesizerSlot> g_slot;
 
 void QuietLogs() {
   static bool done = false;
@@ -87,18 +92,19 @@ const std::vector<std::string>& Synthesizer::SoundFontPlaces() {
 
 std::string Synthesizer::Description() { return std::string("FluidSynth ") + fluid_version_str() + " software synthesizer"; }
 
-std::shared_ptr<Synthesizer> Synthesizer::Shared() {
-  std::lock_guard<std::mutex> lock(g_sharedMutex);
-  if (g_shared) return g_shared;
+std::shared_ptr<Synthesizer> Synthesizer::Make() {
   std::shared_ptr<Synthesizer> synth(new Synthesizer());
-  for (const std::string& soundFont : ExistingSoundFonts()) {
-    if (synth->Create(soundFont)) {
-      g_shared = synth;
-      return g_shared;
-    }
-  }
+  for (const std::string& soundFont : ExistingSoundFonts())
+    if (synth->Create(soundFont)) return synth;
   ReportNoSoundFont();
   return nullptr;
+}
+
+std::shared_ptr<Synthesizer> Synthesizer::Shared() {
+  SynthesizerSlot& slot = *g_slot;
+  std::lock_guard<std::mutex> lock(slot.mutex);
+  if (!slot.shared) slot.shared = Make();
+  return slot.shared;
 }
 
 bool Synthesizer::Create(const std::string& soundFont) {
@@ -375,3 +381,8 @@ void Synthesizer::Render(float* stereo, int frames) {
 }
 
 }  // namespace platform::audio
+
+namespace platform {
+void StartSynthesizer() { audio::g_slot.Make(); }
+void StopSynthesizer() { audio::g_slot.Free(); }
+}  // namespace platform

@@ -42,9 +42,12 @@ constexpr int kMaxEventsPerRender = 4096;
 
 class Synthesizer final : public StreamSource {
  public:
-  // The process's synthesizer, created on the first call that loads a
-  // SoundFont; null when none loads (stderr then names the places tried; the
-  // injected failure "fluid_synth_sfload" makes every load fail).
+  // A new synthesizer with the first SoundFont that loads; null when none
+  // loads (stderr then names the places tried; the injected failure
+  // "fluid_synth_sfload" makes every load fail).
+  static std::shared_ptr<Synthesizer> Make();
+  // The synthesizer of this run of the platform's services, made by the
+  // first call that loads a SoundFont (as Make).
   static std::shared_ptr<Synthesizer> Shared();
   // The SoundFonts looked for, in order: the distribution's default General
   // MIDI SoundFont (Debian's default-GM.sf2 alternative first), then the

@@ -1,5 +1,7 @@
 #include "platform/ddraw/blitter.h"
 
+#include "platform/pixel_buffer.h"
+
 #include <cstring>
 
 #if defined(__SSE2__)

@@ -24,23 +24,4 @@ void CopyRowsKeyedScalar(uint8_t* dst, ptrdiff_t dstPitch, const uint8_t* src, p
 // Fills `width` x `rows` pixels with value (its low bytesPerPixel bytes).
 void FillRows(uint8_t* dst, ptrdiff_t pitch, int width, int rows, int bytesPerPixel, uint32_t value);
 
-// Reads and writes one pixel of 2, 3 or 4 bytes (little-endian).
-inline uint32_t LoadPixel(const uint8_t* p, int bytesPerPixel) {
-  switch (bytesPerPixel) {
-    case 2:
-      return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8);
-    case 3:
-      return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16);
-    default:
-      return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-             (static_cast<uint32_t>(p[3]) << 24);
-  }
-}
-inline void StorePixel(uint8_t* p, int bytesPerPixel, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  if (bytesPerPixel >= 3) p[2] = static_cast<uint8_t>(v >> 16);
-  if (bytesPerPixel == 4) p[3] = static_cast<uint8_t>(v >> 24);
-}
-
 }  // namespace platform::blit

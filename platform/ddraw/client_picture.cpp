@@ -1,5 +1,7 @@
 #include "platform/ddraw/client_picture.h"
 
+#include <cstddef>
+
 namespace platform {
 
 PixelBuffer& ClientPicture::Fit(int32_t width, int32_t height, const PixelLayout& layout) {

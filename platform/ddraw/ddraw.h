@@ -295,11 +295,4 @@ int LiveSurfaceCount();
 }  // namespace platform
 
 // Device contexts on surfaces, offered by the stand-in's GDI.
-#if __has_include("platform/gdi/surface_dc.h")
 #include "platform/gdi/surface_dc.h"
-#else
-namespace platform {
-HDC CreateSurfaceDC(const PixelBuffer& buffer);
-void DeleteSurfaceDC(HDC dc);
-}  // namespace platform
-#endif

@@ -5,29 +5,27 @@
 #include <cstring>
 
 #include "platform/ddraw/ddraw.h"
-#include "platform/ddraw/surface_registry.h"
+#include "platform/ddraw/ddraw_state.h"
 #include "platform/diagnostics.h"
 #include "platform/host/host.h"
+#include "platform/service_lifecycle.h"
+
+namespace {
+platform::ServiceRecord<platform::detail::DirectDrawState> g_state;
+}  // namespace
+
+namespace platform::detail {
+DirectDrawState& State() { return *g_state; }
+}  // namespace platform::detail
 
 namespace {
 
-struct DeviceConfig {
-  std::vector<platform::DirectDrawDevice> enumerated{platform::DirectDrawDevice{}};
-  platform::DirectDrawDevice defaultDevice{};
-  std::vector<DWORD> refusedDepths;
-  platform::DisplayMode mode;
-  DWORD cooperativeLevel = 0;
-};
-
-DeviceConfig& Config() {
-  static DeviceConfig config;
-  return config;
-}
+using platform::detail::State;
 
 bool IsNullGuid(const GUID& g) { return g == GUID{}; }
 
 const platform::DirectDrawDevice& DeviceAt(int index) {
-  const auto& c = Config();
+  const auto& c = State();
   if (index >= 0 && index < static_cast<int>(c.enumerated.size())) return c.enumerated[static_cast<size_t>(index)];
   return c.defaultDevice;
 }
@@ -54,11 +52,6 @@ void FillCaps(DDCAPS* caps, DWORD dwCaps, DWORD surfaceCaps) {
   caps->ddsCaps.dwCaps = surfaceCaps;
 }
 
-std::vector<IDirectDrawSurface*>& Surfaces() {
-  static std::vector<IDirectDrawSurface*> surfaces;
-  return surfaces;
-}
-
 constexpr int32_t kLargestSurface = 16384;
 
 }  // namespace
@@ -66,26 +59,46 @@ constexpr int32_t kLargestSurface = 16384;
 namespace platform {
 
 void SetDirectDrawDevices(std::vector<DirectDrawDevice> enumerated, DirectDrawDevice defaultDevice) {
-  Config().enumerated = std::move(enumerated);
-  Config().defaultDevice = std::move(defaultDevice);
+  State().enumerated = std::move(enumerated);
+  State().defaultDevice = std::move(defaultDevice);
 }
 
-void ResetDirectDrawDevices() { Config() = DeviceConfig{}; }
+void ResetDirectDrawDevices() {
+  detail::DirectDrawState& s = State();
+  s.enumerated = {DirectDrawDevice{}};
+  s.defaultDevice = DirectDrawDevice{};
+  s.refusedDepths.clear();
+  s.mode = DisplayMode{};
+  s.cooperativeLevel = 0;
+}
 
-void SetRefusedDisplayDepths(std::vector<DWORD> depths) { Config().refusedDepths = std::move(depths); }
+void SetRefusedDisplayDepths(std::vector<DWORD> depths) { State().refusedDepths = std::move(depths); }
 
-DisplayMode CurrentDisplayMode() { return Config().mode; }
+DisplayMode CurrentDisplayMode() { return State().mode; }
 
-DWORD LastCooperativeLevel() { return Config().cooperativeLevel; }
+DWORD LastCooperativeLevel() { return State().cooperativeLevel; }
 
 namespace detail {
-void RegisterSurface(IDirectDrawSurface* surface) { Surfaces().push_back(surface); }
+void RegisterSurface(IDirectDrawSurface* surface) { State().surfaces.push_back(surface); }
 void UnregisterSurface(IDirectDrawSurface* surface) {
-  auto& s = Surfaces();
+  auto& s = State().surfaces;
   s.erase(std::remove(s.begin(), s.end(), surface), s.end());
 }
-const std::vector<IDirectDrawSurface*>& LiveSurfaces() { return Surfaces(); }
+const std::vector<IDirectDrawSurface*>& LiveSurfaces() { return State().surfaces; }
 }  // namespace detail
+
+void StartDirectDraw() { g_state.Make(); }
+
+void StopDirectDraw() {
+  // Surfaces the program left alive are freed (with their DCs and clippers),
+  // so that nothing of this run reaches the next one.
+  while (!State().surfaces.empty()) {
+    IDirectDrawSurface* leftover = State().surfaces.back();
+    while (leftover->Release() != 0) {
+    }
+  }
+  g_state.Free();
+}
 
 }  // namespace platform
 
@@ -93,7 +106,7 @@ HRESULT DirectDrawEnumerateA(LPDDENUMCALLBACKA callback, LPVOID context) {
   if (!callback) return DDERR_INVALIDPARAMS;
   if (platform::ShouldFail("DirectDrawEnumerateA")) return DDERR_GENERIC;
   // The callback may change the device list (it should not); walk a copy.
-  const std::vector<platform::DirectDrawDevice> devices = Config().enumerated;
+  const std::vector<platform::DirectDrawDevice> devices = State().enumerated;
   for (const auto& d : devices) {
     GUID guid = d.guid;
     std::string description = d.description, name = d.driverName;
@@ -108,7 +121,7 @@ HRESULT DirectDrawCreate(GUID* guid, IDirectDraw** object, void*) {
   if (platform::ShouldFail("DirectDrawCreate")) return DDERR_NODIRECTDRAWHW;
   int device = -1;
   if (guid && !IsNullGuid(*guid)) {
-    const auto& list = Config().enumerated;
+    const auto& list = State().enumerated;
     auto it = std::find_if(list.begin(), list.end(), [&](const platform::DirectDrawDevice& d) { return d.guid == *guid; });
     if (it == list.end()) return DDERR_INVALIDPARAMS;
     device = static_cast<int>(it - list.begin());
@@ -124,7 +137,7 @@ ULONG IDirectDraw::AddRef() { return ++refs_; }
 ULONG IDirectDraw::Release() {
   ULONG left = --refs_;
   if (left == 0) {
-    if (modeSet_) Config().mode = platform::DisplayMode{};
+    if (modeSet_) State().mode = platform::DisplayMode{};
     delete this;
   }
   return left;
@@ -136,7 +149,7 @@ HRESULT IDirectDraw::SetCooperativeLevel(HWND, DWORD flags) {
   platform::LogCall(line);
   if (platform::ShouldFail("IDirectDraw::SetCooperativeLevel")) return DDERR_GENERIC;
   cooperativeLevel_ = flags;
-  Config().cooperativeLevel = flags;
+  State().cooperativeLevel = flags;
   return DD_OK;
 }
 
@@ -145,7 +158,7 @@ HRESULT IDirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixe
   std::snprintf(line, sizeof line, "IDirectDraw::SetDisplayMode %u %u %u", width, height, bitsPerPixel);
   platform::LogCall(line);
   if (platform::ShouldFail("IDirectDraw::SetDisplayMode")) return DDERR_GENERIC;
-  const auto& refused = Config().refusedDepths;
+  const auto& refused = State().refusedDepths;
   if (std::find(refused.begin(), refused.end(), bitsPerPixel) != refused.end()) return DDERR_INVALIDMODE;
   if (bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32) return DDERR_INVALIDMODE;
   if (width == 0 || height == 0 || width > kLargestSurface || height > kLargestSurface) return DDERR_INVALIDMODE;
@@ -153,14 +166,14 @@ HRESULT IDirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixe
   modeWidth_ = width;
   modeHeight_ = height;
   modeBits_ = bitsPerPixel;
-  Config().mode = platform::DisplayMode{width, height, bitsPerPixel};
+  State().mode = platform::DisplayMode{width, height, bitsPerPixel};
   return DD_OK;
 }
 
 HRESULT IDirectDraw::RestoreDisplayMode() {
   platform::LogCall("IDirectDraw::RestoreDisplayMode");
   modeSet_ = false;
-  Config().mode = platform::DisplayMode{};
+  State().mode = platform::DisplayMode{};
   return DD_OK;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/ddraw/blitter.h"
+#include "platform/pixel_buffer.h"
 
 
 namespace platform::blit {

@@ -6,7 +6,7 @@
 
 #include "platform/ddraw/blitter.h"
 #include "platform/ddraw/ddraw.h"
-#include "platform/ddraw/surface_registry.h"
+#include "platform/ddraw/ddraw_state.h"
 #include "platform/diagnostics.h"
 #include "platform/dialogs/presented_frame.h"
 #include "platform/host/host.h"
@@ -21,20 +21,11 @@ bool Inside(const RECT& r, int32_t width, int32_t height) {
          r.bottom <= height;
 }
 
-RECT Intersect(const RECT& a, const RECT& b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  if (r.right < r.left) r.right = r.left;
-  if (r.bottom < r.top) r.bottom = r.top;
-  return r;
-}
+using platform::Intersect;
 
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 RECT Offset(const RECT& r, int32_t dx, int32_t dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
-
-// The primary that presented last, for the dialogs.
-const IDirectDrawSurface* g_lastPresenter = nullptr;
-platform::ClientAreaPresenter g_presenter = nullptr;
 
 uint32_t CompareMask(const platform::PixelLayout& layout) {
   if (layout.bitsPerPixel >= 32) return layout.redMask | layout.greenMask | layout.blueMask;
@@ -73,7 +64,8 @@ IDirectDrawSurface::IDirectDrawSurface(int32_t width, int32_t height, const plat
 }
 
 IDirectDrawSurface::~IDirectDrawSurface() {
-  if (g_lastPresenter == this) g_lastPresenter = nullptr;
+  platform::detail::DirectDrawState& state = platform::detail::State();
+  if (state.lastPresenter == this) state.lastPresenter = nullptr;
   platform::detail::UnregisterSurface(this);
 }
 
@@ -228,9 +220,9 @@ void IDirectDrawSurface::WriteBlt(const platform::PixelBuffer& dst, const RECT& 
     uint8_t* drow = PixelAt(dst, 0, dy);
     for (int32_t dx = visible.left; dx < visible.right; ++dx) {
       const int32_t sx = static_cast<int32_t>((int64_t{dx - to.left} * sw) / dw);
-      const uint32_t v = platform::blit::LoadPixel(srow + static_cast<size_t>(sx) * bpp, bpp);
+      const uint32_t v = platform::LoadPixel(srow + static_cast<size_t>(sx) * bpp, bpp);
       if (useKey && (v & mask) == key) continue;
-      platform::blit::StorePixel(drow + static_cast<size_t>(dx) * bpp, bpp, v);
+      platform::StorePixel(drow + static_cast<size_t>(dx) * bpp, bpp, v);
     }
   }
 }
@@ -372,7 +364,7 @@ const platform::PixelBuffer& IDirectDrawSurface::ShownPixels() const {
 }
 
 void IDirectDrawSurface::PresentIfPrimary() {
-  if (!(caps_ & DDSCAPS_PRIMARYSURFACE) || !host::HasCurrent()) return;
+  if (!(caps_ & DDSCAPS_PRIMARYSURFACE)) return;
   const platform::PixelBuffer* shown = &buffer_;
   if (clipper_) {
     // Windowed: the window shows its whole client area, wherever it lies.
@@ -380,9 +372,10 @@ void IDirectDrawSurface::PresentIfPrimary() {
     if (!ClientOnScreen(client)) return;
     shown = &ClientPictureFor(client);
   }
-  g_lastPresenter = this;
-  if (g_presenter) {
-    g_presenter(shown->bits, shown->pitch, shown->width, shown->height, shown->layout);
+  platform::detail::DirectDrawState& state = platform::detail::State();
+  state.lastPresenter = this;
+  if (state.presenter) {
+    state.presenter(shown->bits, shown->pitch, shown->width, shown->height, shown->layout);
     return;
   }
   host::Current().PresentClientArea(shown->bits, shown->pitch, shown->width, shown->height, shown->layout);
@@ -391,8 +384,9 @@ void IDirectDrawSurface::PresentIfPrimary() {
 namespace platform {
 
 bool LastPresentedClientArea(PresentedFrame& out) {
-  if (!g_lastPresenter) return false;
-  const PixelBuffer& b = g_lastPresenter->ShownPixels();
+  const IDirectDrawSurface* last = detail::State().lastPresenter;
+  if (!last) return false;
+  const PixelBuffer& b = last->ShownPixels();
   if (b.width <= 0 || b.height <= 0) return false;
   const int32_t bpp = static_cast<int32_t>(b.layout.bitsPerPixel / 8);
   out.width = b.width;
@@ -406,7 +400,7 @@ bool LastPresentedClientArea(PresentedFrame& out) {
   return true;
 }
 
-void SetClientAreaPresenter(ClientAreaPresenter presenter) { g_presenter = presenter; }
+void SetClientAreaPresenter(ClientAreaPresenter presenter) { detail::State().presenter = presenter; }
 
 }  // namespace platform
 

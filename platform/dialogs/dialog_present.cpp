@@ -12,8 +12,6 @@
 namespace platform::dialogs {
 namespace {
 
-std::vector<uint8_t> g_composed;
-
 // Copies `d`'s window onto a frame at the dialog's place, clipped to the frame.
 void DrawOver(uint8_t* frame, int32_t pitch, int32_t width, int32_t height, const PixelLayout& layout,
               const Dialog& d) {
@@ -30,14 +28,14 @@ void DrawOver(uint8_t* frame, int32_t pitch, int32_t width, int32_t height, cons
 }
 
 void PresentComposed(const uint8_t* pixels, int32_t pitch, int32_t width, int32_t height, const PixelLayout& layout) {
-  if (!host::HasCurrent()) return;
+  std::vector<uint8_t>& composed = State().composed;
   const int32_t rowBytes = width * static_cast<int32_t>(BytesPerPixel(layout));
-  g_composed.resize(static_cast<size_t>(rowBytes) * static_cast<size_t>(height));
+  composed.resize(static_cast<size_t>(rowBytes) * static_cast<size_t>(height));
   for (int32_t y = 0; y < height; ++y)
-    std::memcpy(g_composed.data() + static_cast<size_t>(y) * static_cast<size_t>(rowBytes),
+    std::memcpy(composed.data() + static_cast<size_t>(y) * static_cast<size_t>(rowBytes),
                 pixels + static_cast<ptrdiff_t>(y) * pitch, static_cast<size_t>(rowBytes));
-  for (const Dialog* d : VisibleDialogs()) DrawOver(g_composed.data(), rowBytes, width, height, layout, *d);
-  host::Current().PresentClientArea(g_composed.data(), rowBytes, width, height, layout);
+  for (const Dialog* d : VisibleDialogs()) DrawOver(composed.data(), rowBytes, width, height, layout, *d);
+  host::Current().PresentClientArea(composed.data(), rowBytes, width, height, layout);
 }
 
 // The main window's client size, for a backdrop when no frame was presented yet.
@@ -52,7 +50,6 @@ bool ClientSize(int32_t& width, int32_t& height) {
 }  // namespace
 
 void PresentWithDialogs() {
-  if (!host::HasCurrent()) return;
   PresentedFrame last;
   if (!LastPresentedClientArea(last)) {
     // Nothing shown yet: the dialogs over a black client area.
@@ -78,7 +75,6 @@ void UpdateOverlay() {
   }
   // The last frame again without the dialog that was over it; a black client
   // area when none was presented yet (a box at start-up).
-  if (!host::HasCurrent()) return;
   PresentedFrame last;
   if (!LastPresentedClientArea(last)) {
     if (!ClientSize(last.width, last.height)) return;

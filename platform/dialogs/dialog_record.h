@@ -2,6 +2,7 @@
 // and the pixels of the whole dialog window. Internal to platform/dialogs.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,20 @@ struct Dialog {
     return RECT{right - kCloseBoxWidth, top, right, top + kCloseBoxHeight};
   }
 };
+
+// A message box being answered (message_box.cpp).
+struct BoxRun;
+
+// The dialogs' state for one run of the platform's services.
+struct DialogState {
+  std::map<HWND, std::unique_ptr<Dialog>> dialogs;
+  // Records destroyed while input was handled, freed when that handling ends.
+  std::vector<std::unique_ptr<Dialog>> retired;
+  int inputDepth = 0;
+  std::map<HWND, BoxRun*> boxRuns;  // the boxes shown, the latest last
+  std::vector<uint8_t> composed;    // a frame with the dialogs over it
+};
+DialogState& State();
 
 // A dialog as the stand-in builds it, in pixels: from a template, or made
 // in code (the message boxes).

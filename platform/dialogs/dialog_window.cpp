@@ -12,23 +12,14 @@
 #include "platform/host/host.h"
 #include "platform/key_state.h"
 #include "platform/resources.h"
+#include "platform/service_lifecycle.h"
 
 namespace platform::dialogs {
 namespace {
 
-// Every dialog, and the records of those destroyed while input was handled.
-struct DialogTable {
-  std::map<HWND, std::unique_ptr<Dialog>> dialogs;
-  std::vector<std::unique_ptr<Dialog>> retired;
-  int inputDepth = 0;
-};
+ServiceRecord<DialogState> g_state;
 
-DialogTable& Table() {
-  static DialogTable table;
-  return table;
-}
-
-std::map<HWND, std::unique_ptr<Dialog>>& Dialogs() { return Table().dialogs; }
+std::map<HWND, std::unique_ptr<Dialog>>& Dialogs() { return State().dialogs; }
 
 ControlKind KindOf(const ControlTemplate& c) {
   if (c.className == "edit") return ControlKind::Edit;
@@ -48,7 +39,7 @@ ControlKind KindOf(const ControlTemplate& c) {
 PixelLayout FrameLayout() {
   PresentedFrame last;
   if (LastPresentedClientArea(last)) return last.layout;
-  return host::HasCurrent() ? host::Current().DisplayLayout() : LayoutRgb565();
+  return host::Current().DisplayLayout();
 }
 
 void Forget(HWND hwnd) {
@@ -59,7 +50,7 @@ void Forget(HWND hwnd) {
   DeleteObject(it->second->captionFont);
   it->second->font = it->second->captionFont = nullptr;
   const bool wasVisible = it->second->visible;
-  if (Table().inputDepth > 0) Table().retired.push_back(std::move(it->second));
+  if (State().inputDepth > 0) State().retired.push_back(std::move(it->second));
   Dialogs().erase(it);
   if (wasVisible) {
     keys::ForgetPresses();
@@ -108,10 +99,12 @@ void Repaint(Dialog& d, Control& c) {
 
 }  // namespace
 
-InputScope::InputScope() { ++Table().inputDepth; }
+DialogState& State() { return *g_state; }
+
+InputScope::InputScope() { ++State().inputDepth; }
 
 InputScope::~InputScope() {
-  if (--Table().inputDepth == 0) Table().retired.clear();
+  if (--State().inputDepth == 0) State().retired.clear();
 }
 
 HFONT MakeFont(const std::string& face, int height, bool bold) {
@@ -214,6 +207,11 @@ HWND CreateDialogFromSpec(DialogSpec spec, HWND owner, DLGPROC proc, LPARAM para
 }
 
 }  // namespace platform::dialogs
+
+namespace platform {
+void StartDialogs() { dialogs::g_state.Make(); }
+void StopDialogs() { dialogs::g_state.Free(); }
+}  // namespace platform
 
 using platform::dialogs::Dialog;
 using platform::dialogs::FindDialog;

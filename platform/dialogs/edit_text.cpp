@@ -1,9 +1,9 @@
 // Editing CP932 text a character at a time.
 #include "platform/dialogs/edit_text.h"
 
-namespace platform {
+#include "platform/text_encoding.h"
 
-bool IsCp932LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+namespace platform {
 
 size_t EditText::CharLength(size_t pos) const {
   if (pos >= text_.size()) return 0;

@@ -8,8 +8,6 @@
 
 namespace platform {
 
-bool IsCp932LeadByte(unsigned char c);
-
 class EditText {
  public:
   explicit EditText(size_t limit) : limit_(limit) {}

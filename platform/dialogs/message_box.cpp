@@ -13,8 +13,17 @@
 #include "platform/gdi/gdi.h"
 
 namespace platform {
+namespace dialogs {
+struct BoxRun {
+  UINT type = 0;
+  int answer = 0;
+  bool done = false;
+};
+}  // namespace dialogs
+
 namespace {
 
+using dialogs::BoxRun;
 using dialogs::Control;
 using dialogs::ControlKind;
 using dialogs::DialogSpec;
@@ -59,17 +68,7 @@ int CancelAnswer(UINT type) {
   return 0;
 }
 
-// One box being answered.
-struct BoxRun {
-  UINT type = 0;
-  int answer = 0;
-  bool done = false;
-};
-
-std::map<HWND, BoxRun*>& Runs() {
-  static std::map<HWND, BoxRun*> runs;
-  return runs;
-}
+std::map<HWND, dialogs::BoxRun*>& Runs() { return dialogs::State().boxRuns; }
 
 void Answer(HWND box, int answer) {
   auto it = Runs().find(box);

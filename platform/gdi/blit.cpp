@@ -69,13 +69,13 @@ BOOL Stretch(DcObject& destDc, int xDest, int yDest, int wDest, int hDest, DcObj
     const uint8_t* srcRow = src.bits + static_cast<ptrdiff_t>(rows[r]) * src.pitch;
     for (size_t c = 0; c < cols.size(); ++c) {
       if (cols[c] < 0) continue;
-      uint32_t raw = LoadRaw(srcRow + static_cast<size_t>(cols[c]) * inBytes, inBytes);
+      uint32_t raw = LoadPixel(srcRow + static_cast<size_t>(cols[c]) * inBytes, inBytes);
       if (!sameFormat) {
         uint32_t red, green, blue;
         in.Unpack(raw, red, green, blue);
         raw = out.Pack(red, green, blue);
       }
-      StoreRaw(PixelAddress(dst, static_cast<int32_t>(x0 + xStep * static_cast<int64_t>(c)), y), outBytes, raw);
+      StorePixel(PixelAddress(dst, static_cast<int32_t>(x0 + xStep * static_cast<int64_t>(c)), y), outBytes, raw);
     }
   }
   return TRUE;

@@ -50,7 +50,7 @@ class BrushPaint {
       if (!opaque_) return;
       raw = gap_;
     }
-    StoreRaw(PixelAddress(pixels_, x, y), codec_.BytesPerPixel(), raw);
+    StorePixel(PixelAddress(pixels_, x, y), codec_.BytesPerPixel(), raw);
   }
 
  private:

@@ -1,9 +1,8 @@
 // Device contexts: memory DCs, surface DCs, window and screen DCs, selection
 // of objects, device capabilities and the text colour state.
-#include <unordered_map>
-
 #include "platform/diagnostics.h"
 #include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/gdi_state.h"
 #include "platform/gdi/pixel_codec.h"
 #include "platform/gdi/surface_dc.h"
 #include "platform/host/host.h"
@@ -11,10 +10,7 @@
 namespace platform {
 namespace {
 
-std::unordered_map<HWND, PixelBuffer>& WindowPixels() {
-  static auto* pixels = new std::unordered_map<HWND, PixelBuffer>;
-  return *pixels;
-}
+std::unordered_map<HWND, PixelBuffer>& WindowPixels() { return gdi::State().windowPixels; }
 
 void Select(HGDIOBJ handle) {
   if (gdi::GdiObject* o = gdi::FindObject(handle)) ++o->selections;
@@ -52,7 +48,7 @@ void FreeDc(HDC handle, gdi::DcObject* dc) {
   gdi::RemoveObject(handle);
 }
 
-int DisplayBits() { return host::HasCurrent() ? static_cast<int>(host::Current().DisplayLayout().bitsPerPixel) : 16; }
+int DisplayBits() { return static_cast<int>(host::Current().DisplayLayout().bitsPerPixel); }
 
 }  // namespace
 
@@ -147,8 +143,7 @@ int GetDeviceCaps(HDC handle, int index) {
   if (!dc) return 0;
   const bool surface = dc->dcKind == DcKind::Surface;
   auto screenSize = [](bool width) {
-    int32_t v = 0;
-    if (host::HasCurrent()) v = width ? host::Current().ScreenWidth() : host::Current().ScreenHeight();
+    const int32_t v = width ? host::Current().ScreenWidth() : host::Current().ScreenHeight();
     return v > 0 ? v : (width ? 640 : 480);
   };
   switch (index) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/gdi/font_matcher.h"
+#include "platform/gdi/gdi_state.h"
 #include "platform/text_encoding.h"
 
 namespace platform::gdi {
@@ -80,12 +81,7 @@ std::string KeyOf(const LOGFONTA& lf) {
 constexpr double kMaxEm = 1024;
 constexpr double kDefaultCell = 16;
 
-// The instances handed out, by what was asked for (null for a face that
-// could not be found or opened).
-std::map<std::string, std::shared_ptr<FontInstance>>& Instances() {
-  static auto* instances = new std::map<std::string, std::shared_ptr<FontInstance>>;
-  return *instances;
-}
+std::map<std::string, std::shared_ptr<FontInstance>>& Instances() { return State().fontInstances; }
 
 }  // namespace
 

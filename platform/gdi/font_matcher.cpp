@@ -4,11 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <set>
-#include <tuple>
 #include <vector>
 
+#include "platform/gdi/gdi_state.h"
 #include "platform/host/host.h"
 #include "platform/regular_file.h"
 
@@ -21,25 +19,24 @@ namespace {
 // The face an empty face name asks for, and the one that fills in glyphs.
 constexpr const char* kDefaultFamily = "MS PGothic";
 
-// The matcher's one record: the configuration, the answers given so far and
-// the faces already reported missing.
-struct Matcher {
+// The configuration, read once for the process: fontconfig's start-up is the
+// expensive part of matching. Its aliases come from the program directory of
+// the host that first asked. The answers given and the faces reported
+// missing belong to the GDI's state.
+struct Configuration {
   FcConfig* config = nullptr;
-  bool configTried = false;
-  std::map<std::tuple<std::string, bool, bool>, FaceLocation> answers;
-  std::set<std::string> reportedMissing;
+  bool tried = false;
 };
 
-Matcher& State() {
-  static auto* matcher = new Matcher;
-  return *matcher;
+Configuration& Fontconfig() {
+  static auto* configuration = new Configuration;
+  return *configuration;
 }
 
 // The program's aliases: fonts.conf beside the executable when it is a
 // regular file there, else the copy built in.
 void LoadAliases(FcConfig* config) {
-  std::string path;
-  if (host::HasCurrent()) path = host::Current().ModuleFileName();
+  std::string path = host::Current().ModuleFileName();
   if (path.empty()) path = host::ExecutablePath();
   const size_t slash = path.find_last_of('/');
   std::vector<uint8_t> text;
@@ -52,23 +49,23 @@ void LoadAliases(FcConfig* config) {
 }
 
 FcConfig* Config() {
-  Matcher& m = State();
-  if (m.configTried) return m.config;
-  m.configTried = true;
-  m.config = FcInitLoadConfigAndFonts();
-  if (m.config) LoadAliases(m.config);
+  Configuration& c = Fontconfig();
+  if (c.tried) return c.config;
+  c.tried = true;
+  c.config = FcInitLoadConfigAndFonts();
+  if (c.config) LoadAliases(c.config);
   // Give fontconfig's memory back at exit; it keeps blocks a leak checker
   // cannot see through otherwise.
   static const bool atExit = [] {
     std::atexit([] {
-      if (State().config) FcConfigDestroy(State().config);
-      State().config = nullptr;
+      if (Fontconfig().config) FcConfigDestroy(Fontconfig().config);
+      Fontconfig().config = nullptr;
       FcFini();
     });
     return true;
   }();
   (void)atExit;
-  return m.config;
+  return c.config;
 }
 
 FaceLocation Match(const std::string& family, bool bold, bool italic) {
@@ -113,7 +110,7 @@ FaceLocation Match(const std::string& family, bool bold, bool italic) {
 }  // namespace
 
 FaceLocation MatchFace(const std::string& familyUtf8, bool bold, bool italic) {
-  auto& answers = State().answers;
+  auto& answers = State().faceAnswers;
   const std::string family = familyUtf8.empty() ? kDefaultFamily : familyUtf8;
   auto key = std::make_tuple(family, bold, italic);
   auto it = answers.find(key);
@@ -133,9 +130,11 @@ void ReportMissingFace(const std::string& familyUtf8) {
 }
 
 void ResetFontMatching() {
-  Matcher& m = State();
-  if (m.config) FcConfigDestroy(m.config);
-  m = Matcher{};
+  Configuration& c = Fontconfig();
+  if (c.config) FcConfigDestroy(c.config);
+  c = Configuration{};
+  State().faceAnswers.clear();
+  State().reportedMissing.clear();
 }
 
 }  // namespace platform::gdi

@@ -1,43 +1,35 @@
 #include "platform/gdi/gdi_objects.h"
 
-#include <unordered_map>
-
 #include "platform/gdi/bmp_decoder.h"
+#include "platform/gdi/font_instance.h"
+#include "platform/gdi/gdi_state.h"
+#include "platform/service_lifecycle.h"
 
 namespace platform::gdi {
 namespace {
-
-struct Table {
-  std::unordered_map<uintptr_t, std::unique_ptr<GdiObject>> objects;
-  uintptr_t next = 0x10000;
-};
-
-// Never destroyed: objects outlive static destruction order at exit.
-Table& Objects() {
-  static Table* table = new Table;
-  return *table;
-}
-
+ServiceRecord<GdiState> g_state;
 }  // namespace
 
+GdiState& State() { return *g_state; }
+
 void* AddObject(std::unique_ptr<GdiObject> object) {
-  Table& t = Objects();
-  uintptr_t key = t.next;
-  t.next += 0x10;
-  t.objects.emplace(key, std::move(object));
+  GdiState& s = State();
+  uintptr_t key = s.nextHandle;
+  s.nextHandle += 0x10;
+  s.objects.emplace(key, std::move(object));
   return reinterpret_cast<void*>(key);
 }
 
 GdiObject* FindObject(const void* handle) {
   if (!handle) return nullptr;
-  Table& t = Objects();
-  auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
-  return it == t.objects.end() ? nullptr : it->second.get();
+  GdiState& s = State();
+  auto it = s.objects.find(reinterpret_cast<uintptr_t>(handle));
+  return it == s.objects.end() ? nullptr : it->second.get();
 }
 
-void RemoveObject(const void* handle) { Objects().objects.erase(reinterpret_cast<uintptr_t>(handle)); }
+void RemoveObject(const void* handle) { State().objects.erase(reinterpret_cast<uintptr_t>(handle)); }
 
-size_t ObjectCount() { return Objects().objects.size(); }
+size_t ObjectCount() { return State().objects.size(); }
 
 namespace {
 bool BitmapSizeAllowed(int32_t width, int32_t height) {
@@ -66,12 +58,18 @@ std::unique_ptr<BitmapObject> MakeBitmap(int32_t width, int32_t height) {
 }
 
 HGDIOBJ StockBitmap() {
-  static HGDIOBJ handle = [] {
+  HGDIOBJ& handle = State().stockBitmap;
+  if (!handle) {
     auto bitmap = MakeBitmap(1, 1);
     bitmap->stock = true;
-    return AddObject(std::move(bitmap));
-  }();
+    handle = AddObject(std::move(bitmap));
+  }
   return handle;
 }
 
 }  // namespace platform::gdi
+
+namespace platform {
+void StartGdi() { gdi::g_state.Make(); }
+void StopGdi() { gdi::g_state.Free(); }
+}  // namespace platform

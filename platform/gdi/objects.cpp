@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/gdi_state.h"
 
 namespace platform::gdi {
 namespace {
@@ -41,8 +42,8 @@ using namespace platform::gdi;
 // The system font is the proportional Gothic face at a 16-pixel cell, the GUI
 // font the same face at a 12-pixel em.
 HGDIOBJ GetStockObject(int index) {
-  static HGDIOBJ stock[18] = {};
-  if (index < 0 || index >= 18) return nullptr;
+  if (index < 0 || index >= GdiState::kStockObjects) return nullptr;
+  HGDIOBJ* stock = State().stock;
   if (!stock[index]) {
     switch (index) {
       case WHITE_BRUSH:

@@ -1,9 +1,8 @@
 // Conversion between GDI colours (COLORREF 0x00BBGGRR) and raw pixel values
-// of a packed RGB layout, and raw pixel access in a PixelBuffer.
+// of a packed RGB layout, and the address of a pixel in a PixelBuffer.
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "platform/pixel_buffer.h"
 #include "platform/win_types.h"
@@ -59,37 +58,5 @@ inline bool UsableBuffer(const PixelBuffer& p) {
 inline uint8_t* PixelAddress(const PixelBuffer& p, int32_t x, int32_t y) {
   return p.bits + static_cast<ptrdiff_t>(y) * p.pitch + static_cast<ptrdiff_t>(x) * (p.layout.bitsPerPixel / 8);
 }
-
-inline uint32_t LoadRaw(const uint8_t* at, uint32_t bytes) {
-  if (bytes == 2) return static_cast<uint32_t>(at[0] | (at[1] << 8));
-  if (bytes == 3) return static_cast<uint32_t>(at[0] | (at[1] << 8) | (at[2] << 16));
-  uint32_t v;
-  std::memcpy(&v, at, 4);
-  return v;
-}
-
-inline void StoreRaw(uint8_t* at, uint32_t bytes, uint32_t raw) {
-  if (bytes == 2) {
-    at[0] = static_cast<uint8_t>(raw);
-    at[1] = static_cast<uint8_t>(raw >> 8);
-  } else if (bytes == 3) {
-    at[0] = static_cast<uint8_t>(raw);
-    at[1] = static_cast<uint8_t>(raw >> 8);
-    at[2] = static_cast<uint8_t>(raw >> 16);
-  } else {
-    std::memcpy(at, &raw, 4);
-  }
-}
-
-// A rectangle of pixels, right and bottom exclusive.
-struct PixelRect {
-  int32_t left = 0, top = 0, right = 0, bottom = 0;
-  bool Empty() const { return left >= right || top >= bottom; }
-};
-inline PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
-  return {a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top, a.right < b.right ? a.right : b.right,
-          a.bottom < b.bottom ? a.bottom : b.bottom};
-}
-inline PixelRect Bounds(const PixelBuffer& p) { return {0, 0, p.width, p.height}; }
 
 }  // namespace platform::gdi

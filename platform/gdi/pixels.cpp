@@ -4,6 +4,9 @@
 #include "platform/gdi/pixel_codec.h"
 
 using namespace platform::gdi;
+using platform::LoadPixel;
+using platform::PixelRect;
+using platform::StorePixel;
 
 namespace {
 
@@ -25,7 +28,7 @@ COLORREF GetPixel(HDC dc, int x, int y) {
   platform::PixelBuffer pixels;
   if (!PixelAt(dc, x, y, pixels)) return CLR_INVALID;
   const PixelCodec& codec = CodecFor(pixels.layout);
-  return codec.ToColor(LoadRaw(PixelAddress(pixels, x, y), codec.BytesPerPixel()));
+  return codec.ToColor(LoadPixel(PixelAddress(pixels, x, y), codec.BytesPerPixel()));
 }
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
@@ -33,7 +36,7 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
   if (!PixelAt(dc, x, y, pixels)) return CLR_INVALID;
   const PixelCodec& codec = CodecFor(pixels.layout);
   uint32_t raw = codec.FromColor(color);
-  StoreRaw(PixelAddress(pixels, x, y), codec.BytesPerPixel(), raw);
+  StorePixel(PixelAddress(pixels, x, y), codec.BytesPerPixel(), raw);
   return codec.ToColor(raw);
 }
 
@@ -47,7 +50,7 @@ BOOL InvertRect(HDC dc, const RECT* rect) {
   for (int32_t y = r.top; y < r.bottom; ++y)
     for (int32_t x = r.left; x < r.right; ++x) {
       uint8_t* at = PixelAddress(pixels, x, y);
-      StoreRaw(at, bytes, LoadRaw(at, bytes) ^ mask);
+      StorePixel(at, bytes, LoadPixel(at, bytes) ^ mask);
     }
   return TRUE;
 }

@@ -13,6 +13,8 @@
 #include "platform/gdi/thin_line.h"
 
 using namespace platform::gdi;
+using platform::PixelRect;
+using platform::StorePixel;
 
 namespace {
 
@@ -39,7 +41,7 @@ const PenObject* PenOf(const DcObject& dc) {
 }
 
 void Plot(const Target& t, int32_t x, int32_t y, uint32_t raw, uint32_t bytes) {
-  StoreRaw(PixelAddress(t.pixels, x, y), bytes, raw);
+  StorePixel(PixelAddress(t.pixels, x, y), bytes, raw);
 }
 
 // The part of the target that a shape within `margin` of the points can touch.

@@ -36,6 +36,7 @@ TextStyle StyleOf(const DcObject& dc) {
 }  // namespace platform::gdi
 
 using namespace platform::gdi;
+using platform::PixelRect;
 
 HFONT CreateFontIndirectA(const LOGFONTA* logFont) {
   if (!logFont) return nullptr;

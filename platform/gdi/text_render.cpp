@@ -37,7 +37,7 @@ void FillQuad(const PixelBuffer& pixels, const PixelRect& clip, const Point (&q)
         const Point& b = q[(i + 1) % 4];
         inside = sign * ((b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x)) >= 0;
       }
-      if (inside) StoreRaw(PixelAddress(pixels, x, y), bytes, raw);
+      if (inside) StorePixel(PixelAddress(pixels, x, y), bytes, raw);
     }
 }
 
@@ -53,16 +53,16 @@ void BlendGlyph(const PixelBuffer& pixels, const Glyph& g, int32_t left, int32_t
       const uint32_t a = *cov;
       if (a == 0) continue;
       if (a == 255) {
-        StoreRaw(at, kBytes, solid);
+        StorePixel(at, kBytes, solid);
         continue;
       }
       uint32_t r, gr, b;
-      codec.Unpack(LoadRaw(at, kBytes), r, gr, b);
+      codec.Unpack(LoadPixel(at, kBytes), r, gr, b);
       const uint32_t rest = 255 - a;
       r = (r * rest + tr * a + 127) / 255;
       gr = (gr * rest + tg * a + 127) / 255;
       b = (b * rest + tb * a + 127) / 255;
-      StoreRaw(at, kBytes, codec.Pack(r, gr, b));
+      StorePixel(at, kBytes, codec.Pack(r, gr, b));
     }
   }
 }
@@ -103,7 +103,7 @@ void DrawLine(const PixelBuffer& pixels, const PixelRect& clipIn, FontInstance& 
       };
       PixelRect r = Intersect({at(x, u0), at(y, v0), at(x, u1), at(y, v1)}, clip);
       for (int32_t py = r.top; py < r.bottom; ++py)
-        for (int32_t px = r.left; px < r.right; ++px) StoreRaw(PixelAddress(pixels, px, py), bytes, raw);
+        for (int32_t px = r.left; px < r.right; ++px) StorePixel(PixelAddress(pixels, px, py), bytes, raw);
       return;
     }
     Point q[4] = {toScreen(u0, v0), toScreen(u1, v0), toScreen(u1, v1), toScreen(u0, v1)};

@@ -13,7 +13,7 @@ Host* g_current = nullptr;
 
 Host& Current() {
   if (!g_current) {
-    std::fprintf(stderr, "no host installed\n");
+    std::fprintf(stderr, "platform services used without platform::Start\n");
     std::abort();
   }
   return *g_current;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pixel_layout.h"
+
 namespace host {
 
 enum class EventType {
@@ -37,11 +39,7 @@ struct Rect {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// A packed RGB pixel layout. bitsPerPixel is 16, 24 or 32.
-struct PixelLayout {
-  uint32_t bitsPerPixel = 16;
-  uint32_t redMask = 0xF800, greenMask = 0x07E0, blueMask = 0x001F;
-};
+using PixelLayout = platform::PixelLayout;
 
 struct WindowSpec {
   std::string titleUtf8;
@@ -158,9 +156,11 @@ class Host {
   virtual std::string ModuleFileName() = 0;
 };
 
-// The host the stand-in uses; set once by the program's entry or by a test.
+// The host the stand-in's services use, from platform::Start to
+// platform::Stop; outside them Current() stops the program with one line.
 Host& Current();
 bool HasCurrent();
+// Called by platform::Start and platform::Stop only.
 void SetCurrent(Host* host);
 
 // The running executable's full path, as the system links it; empty when it

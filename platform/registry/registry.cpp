@@ -1,6 +1,8 @@
 // The registry calls: a table of open key handles over the file store.
 #include "platform/registry/registry.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -8,6 +10,7 @@
 #include "platform/diagnostics.h"
 #include "platform/registry/registry_store.h"
 #include "platform/registry/registry_tree.h"
+#include "platform/service_lifecycle.h"
 
 using platform::registry::Key;
 using platform::registry::KeyPath;
@@ -22,15 +25,16 @@ struct OpenKey {
   REGSAM access = 0;
 };
 
-struct HandleTable {
+// The open key handles, and the session of the open registry transaction.
+struct RegistryState {
   std::map<uintptr_t, OpenKey> keys;
   uintptr_t next = 0x1000;
+  Session* transaction = nullptr;
 };
 
-HandleTable& Handles() {
-  static HandleTable table;
-  return table;
-}
+platform::ServiceRecord<RegistryState> g_state;
+
+RegistryState& Handles() { return *g_state; }
 
 bool Resolve(HKEY hKey, OpenKey& key) {
   if (hKey == HKEY_CURRENT_USER) {
@@ -45,7 +49,7 @@ bool Resolve(HKEY hKey, OpenKey& key) {
 }
 
 HKEY NewHandle(KeyPath path, REGSAM access) {
-  HandleTable& table = Handles();
+  RegistryState& table = Handles();
   uintptr_t id = table.next;
   table.next += 4;
   table.keys[id] = OpenKey{std::move(path), access};
@@ -100,17 +104,25 @@ void Log(const char* call, const std::string& detail) {
   if (platform::CallLogEnabled()) platform::LogCall(std::string(call) + " " + detail);
 }
 
+// How opening and creating a key start: the injected failure of `call`, the
+// result cleared, the parent handle resolved and the subkey's full path.
+LONG ResolveSubKey(const char* call, HKEY hKey, LPCSTR subKey, HKEY* result, OpenKey& parent, KeyPath& full) {
+  if (platform::ShouldFail(call)) return ERROR_ACCESS_DENIED;
+  if (!result) return ERROR_INVALID_PARAMETER;
+  *result = nullptr;
+  if (!Resolve(hKey, parent)) return ERROR_INVALID_HANDLE;
+  if (!JoinPath(parent.path, subKey, full)) return ERROR_INVALID_PARAMETER;
+  return ERROR_SUCCESS;
+}
+
 }  // namespace
 
 LONG RegCreateKeyExA(HKEY hKey, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options, REGSAM samDesired,
                      void* security, HKEY* result, DWORD* disposition) {
-  if (platform::ShouldFail("RegCreateKeyExA")) return ERROR_ACCESS_DENIED;
-  if (!result) return ERROR_INVALID_PARAMETER;
-  *result = nullptr;
   OpenKey parent;
-  if (!Resolve(hKey, parent)) return ERROR_INVALID_HANDLE;
   KeyPath full;
-  if (!JoinPath(parent.path, subKey, full)) return ERROR_INVALID_PARAMETER;
+  if (LONG resolved = ResolveSubKey("RegCreateKeyExA", hKey, subKey, result, parent, full); resolved != ERROR_SUCCESS)
+    return resolved;
   Log("RegCreateKeyExA", JoinForLog(full) + " class=" + (keyClass ? keyClass : "") + " options=" +
                              std::to_string(options) + " sam=" + std::to_string(samDesired));
 
@@ -138,13 +150,10 @@ LONG RegCreateKeyExA(HKEY hKey, LPCSTR subKey, DWORD reserved, LPSTR keyClass, D
 }
 
 LONG RegOpenKeyExA(HKEY hKey, LPCSTR subKey, DWORD options, REGSAM samDesired, HKEY* result) {
-  if (platform::ShouldFail("RegOpenKeyExA")) return ERROR_ACCESS_DENIED;
-  if (!result) return ERROR_INVALID_PARAMETER;
-  *result = nullptr;
   OpenKey parent;
-  if (!Resolve(hKey, parent)) return ERROR_INVALID_HANDLE;
   KeyPath full;
-  if (!JoinPath(parent.path, subKey, full)) return ERROR_INVALID_PARAMETER;
+  if (LONG resolved = ResolveSubKey("RegOpenKeyExA", hKey, subKey, result, parent, full); resolved != ERROR_SUCCESS)
+    return resolved;
   Log("RegOpenKeyExA", JoinForLog(full) + " sam=" + std::to_string(samDesired));
   LONG status = ReadTree([&](const Tree& tree) { return tree.HasKey(full) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND; });
   if (status != ERROR_SUCCESS) return status;
@@ -211,3 +220,25 @@ LONG RegCloseKey(HKEY hKey) {
   if (hKey == HKEY_CURRENT_USER) return ERROR_SUCCESS;
   return Handles().keys.erase(reinterpret_cast<uintptr_t>(hKey)) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
+
+namespace platform {
+
+namespace registry {
+Session* CurrentSession() { return g_state->transaction; }
+void SetCurrentSession(Session* session) { g_state->transaction = session; }
+}  // namespace registry
+
+void StartRegistry() { g_state.Make(); }
+
+void StopRegistry() {
+#ifndef NDEBUG
+  // A transaction still open here is one its owner never ended.
+  if (g_state->transaction) {
+    std::fputs("platform::Stop with a registry transaction still open\n", stderr);
+    std::abort();
+  }
+#endif
+  g_state.Free();
+}
+
+}  // namespace platform

@@ -59,15 +59,6 @@ class FileLock {
 
 namespace {
 
-struct StoreState {
-  Session* current = nullptr;
-};
-
-StoreState& State() {
-  static StoreState state;
-  return state;
-}
-
 std::string Errno() { return std::strerror(errno); }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -281,8 +272,5 @@ LONG UpdateRegistry(const std::function<LONG(Tree& tree, bool& changed)>& change
   if (changed) session.MarkChanged();
   return session.Commit();
 }
-
-Session* CurrentSession() { return State().current; }
-void SetCurrentSession(Session* session) { State().current = session; }
 
 }  // namespace platform::registry

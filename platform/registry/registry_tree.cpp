@@ -1,8 +1,8 @@
 #include "platform/registry/registry_tree.h"
 
-namespace platform::registry {
+#include "platform/text_encoding.h"
 
-bool IsCp932LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+namespace platform::registry {
 
 std::string FoldName(std::string_view name) {
   std::string folded(name);

@@ -34,8 +34,6 @@ struct Key {
   std::map<std::string, std::unique_ptr<Key>> subkeys;  // by folded name
 };
 
-// True for the first byte of a CP932 double-byte character.
-bool IsCp932LeadByte(unsigned char c);
 // The name with ASCII letters lower-cased; double-byte characters unchanged.
 std::string FoldName(std::string_view name);
 // Splits "a\b\c" at the backslashes that are characters of their own; empty

@@ -22,6 +22,6 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR, LPCSTR, INT
   platform::LogCall("ShellExecuteA " + verb + " " + url);
   if (platform::ShouldFail("ShellExecuteA")) return Result(SE_ERR_ACCESSDENIED);
   if (verb != "open" || !IsWebUrl(url)) return Result(SE_ERR_NOASSOC);
-  if (!host::HasCurrent() || !host::Current().OpenUrl(url)) return Result(SE_ERR_ACCESSDENIED);
+  if (!host::Current().OpenUrl(url)) return Result(SE_ERR_ACCESSDENIED);
   return Result(42);
 }

@@ -152,7 +152,6 @@ TEST(KeyState, RulesOfHeldTappedAndDialogKeys) {
     if (dialog) DestroyWindow(dialog);
     DestroyWindow(main);
   }
-  platform::keys::Reset();
 }
 
 TEST(Cursor, ConfinementAndRelease) {

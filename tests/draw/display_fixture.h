@@ -33,13 +33,13 @@ inline std::string Utf8(const char* cp932) { return platform::Cp932ToUtf8(cp932)
 inline uint32_t PixelOf(IDirectDrawSurface* s, int x, int y) {
   const platform::PixelBuffer& b = s->Pixels();
   int bpp = static_cast<int>(b.layout.bitsPerPixel / 8);
-  return platform::blit::LoadPixel(b.bits + y * b.pitch + x * bpp, bpp);
+  return platform::LoadPixel(b.bits + y * b.pitch + x * bpp, bpp);
 }
 
 inline void SetPixelOf(IDirectDrawSurface* s, int x, int y, uint32_t v) {
   const platform::PixelBuffer& b = s->Pixels();
   int bpp = static_cast<int>(b.layout.bitsPerPixel / 8);
-  platform::blit::StorePixel(b.bits + y * b.pitch + x * bpp, bpp, v);
+  platform::StorePixel(b.bits + y * b.pitch + x * bpp, bpp, v);
 }
 
 inline void FillSurface(IDirectDrawSurface* s, const std::function<uint32_t(int, int)>& f) {

@@ -42,7 +42,7 @@ void Render(std::vector<float>& out) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  g_synth = Synthesizer::Shared();
+  g_synth = Synthesizer::Make();
   if (!g_synth) {
     std::fprintf(stderr, "no SoundFont: the synthesizer cannot be fuzzed\n");
     std::exit(1);

@@ -7,17 +7,21 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/services.h"
+
 namespace host {
 namespace {
 constexpr int kMaxEmptyWaits = 100000;
 constexpr uint64_t kEarlyWakeUs = 250;
 }
 
-HeadlessHost::HeadlessHost() { SetCurrent(this); }
+// Transition, until the tests start and stop the platform through their
+// fixtures: a headless host starts the platform's services on itself and
+// stops them when it goes. TODO(fixtures): remove both calls, and make the
+// destructor abort when this host is still the current one (Stop forgotten).
+HeadlessHost::HeadlessHost() { platform::Start(*this); }
 
-HeadlessHost::~HeadlessHost() {
-  if (HasCurrent() && &Current() == this) SetCurrent(nullptr);
-}
+HeadlessHost::~HeadlessHost() { platform::Stop(); }
 
 void HeadlessHost::SetTime(uint32_t milliseconds) {
   nowUs_ = uint64_t{milliseconds} * 1000;

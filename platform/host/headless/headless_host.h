@@ -1,6 +1,7 @@
 // The headless host for tests: a virtual clock that tests set and advance,
 // scripted events and message-box answers, captured frames and audio. A test
-// constructs one; it installs itself as the current host until destroyed.
+// constructs one; for now it starts the platform's services on itself until
+// destroyed (see the constructor).
 #pragma once
 
 #include <cstdint>

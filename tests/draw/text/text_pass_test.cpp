@@ -9,6 +9,7 @@
 #include "platform/diagnostics.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/surface_dc.h"
+#include "platform/host/headless/headless_host.h"
 #include "tests/platform/gdi/test_canvas.h"
 
 using gdi_test::TestCanvas;
@@ -37,6 +38,7 @@ HRESULT ReleaseBackBuffer(HDC dc) {
 
 class TextPass : public ::testing::Test {
  protected:
+  host::HeadlessHost host_;
   TestCanvas backBuffer{300, 400, platform::LayoutRgb565()};
 
   void SetUp() override {

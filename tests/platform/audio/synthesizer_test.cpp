@@ -23,7 +23,7 @@ std::shared_ptr<const MidiScore> Score(const std::vector<uint8_t>& bytes) {
 // A render that has stopped in the middle (as a slow one would) holds up
 // none of the game's calls: they only post what they want.
 TEST(Synthesizer, GameThreadCallsNeverWaitForARender) {
-  std::shared_ptr<Synthesizer> synth = Synthesizer::Shared();
+  std::shared_ptr<Synthesizer> synth = Synthesizer::Make();
   ASSERT_NE(synth, nullptr);
   auto chord = Score(testmidi::Piece(2000, {{0, 1500}, {0, 1500, 64}, {0, 1500, 72}}));
   uint32_t piece = synth->Load(chord, true, nullptr);

@@ -29,12 +29,12 @@ IDirectDrawSurface* MakeSurface(IDirectDraw* dd, int w, int h) {
 uint32_t At(IDirectDrawSurface* s, int x, int y) {
   const auto& b = s->Pixels();
   int bpp = static_cast<int>(b.layout.bitsPerPixel / 8);
-  return platform::blit::LoadPixel(b.bits + y * b.pitch + x * bpp, bpp);
+  return platform::LoadPixel(b.bits + y * b.pitch + x * bpp, bpp);
 }
 void Put(IDirectDrawSurface* s, int x, int y, uint32_t v) {
   const auto& b = s->Pixels();
   int bpp = static_cast<int>(b.layout.bitsPerPixel / 8);
-  platform::blit::StorePixel(b.bits + y * b.pitch + x * bpp, bpp, v);
+  platform::StorePixel(b.bits + y * b.pitch + x * bpp, bpp, v);
 }
 
 class DirectDrawTest : public ::testing::Test {
@@ -117,7 +117,7 @@ TEST(KeyedCopy, VectorPathMatchesScalarReference) {
       // Runs of key pixels (0) among opaque ones.
       for (int y = 0; y < rows; ++y)
         for (int x = 0; x < width; ++x)
-          if (rng() % 3 == 0) platform::blit::StorePixel(&src[y * pitch + x * bpp], bpp, 0);
+          if (rng() % 3 == 0) platform::StorePixel(&src[y * pitch + x * bpp], bpp, 0);
       platform::blit::CopyRowsKeyed(a.data(), pitch, src.data(), pitch, width, rows, bpp, 0, mask);
       platform::blit::CopyRowsKeyedScalar(b.data(), pitch, src.data(), pitch, width, rows, bpp, 0, mask);
       ASSERT_EQ(a, b) << "bpp " << bpp << " width " << width;

@@ -15,8 +15,8 @@
 
 namespace {
 
-using platform::blit::LoadPixel;
-using platform::blit::StorePixel;
+using platform::LoadPixel;
+using platform::StorePixel;
 
 uint32_t CompareMaskOf(const platform::PixelLayout& layout) {
   return layout.bitsPerPixel == 32 ? 0xFFFFFF : (uint32_t{1} << layout.bitsPerPixel) - 1;

@@ -5,6 +5,7 @@
 #include "platform/gdi/surface_dc.h"
 #include "platform/host/headless/headless_host.h"
 #include "tests/platform/gdi/test_canvas.h"
+#include "tests/platform/services_fixture.h"
 
 using gdi_test::TestCanvas;
 using platform::PixelLayout;
@@ -44,9 +45,13 @@ struct CoordinateBitmap {
   }
 };
 
+using GdiPixels = platformtest::ServicesTest;
+using GdiBlits = platformtest::ServicesTest;
+using GdiObjects = platformtest::ServicesTest;
+
 }  // namespace
 
-TEST(GdiPixels, ColoursMapToEachLayoutAndBack) {
+TEST_F(GdiPixels, ColoursMapToEachLayoutAndBack) {
   for (const LayoutCase& c : kLayouts) {
     SCOPED_TRACE(c.name);
     TestCanvas canvas(4, 1, c.layout);
@@ -69,7 +74,7 @@ TEST(GdiPixels, ColoursMapToEachLayoutAndBack) {
   }
 }
 
-TEST(GdiPixels, A24BitPixelLeavesTheNextByteAlone) {
+TEST_F(GdiPixels, A24BitPixelLeavesTheNextByteAlone) {
   TestCanvas canvas(2, 1, platform::LayoutRgb888());
   canvas.SetRaw(1, 0, 0xABABAB);
   HDC dc = platform::CreateSurfaceDC(canvas.Pixels());
@@ -80,7 +85,7 @@ TEST(GdiPixels, A24BitPixelLeavesTheNextByteAlone) {
   platform::DeleteSurfaceDC(dc);
 }
 
-TEST(GdiPixels, InvertRectFlipsEveryComponentBitInside) {
+TEST_F(GdiPixels, InvertRectFlipsEveryComponentBitInside) {
   TestCanvas canvas(4, 4, platform::LayoutRgb565());
   canvas.Fill(0xF800);
   HDC dc = platform::CreateSurfaceDC(canvas.Pixels());
@@ -94,7 +99,7 @@ TEST(GdiPixels, InvertRectFlipsEveryComponentBitInside) {
   platform::DeleteSurfaceDC(dc);
 }
 
-TEST(GdiBlits, CopyConvertsToEveryLayout) {
+TEST_F(GdiBlits, CopyConvertsToEveryLayout) {
   CoordinateBitmap source(6, 5);
   for (const LayoutCase& c : kLayouts) {
     SCOPED_TRACE(c.name);
@@ -122,7 +127,7 @@ struct StretchCase {
   int (*sy)(int y);
 };
 
-TEST(GdiBlits, StretchPicksNearestSourcePixels) {
+TEST_F(GdiBlits, StretchPicksNearestSourcePixels) {
   const StretchCase cases[] = {
       {"halve 100x50 onto 50x50", 0, 0, 50, 50, 0, 0, 100, 50, [](int x) { return 2 * x + 1; }, [](int y) { return y; }},
       {"double", 0, 0, 40, 40, 0, 0, 20, 20, [](int x) { return x < 40 ? x / 2 : -1; },
@@ -151,7 +156,7 @@ TEST(GdiBlits, StretchPicksNearestSourcePixels) {
   }
 }
 
-TEST(GdiBlits, DestinationOutsideTheBufferIsClipped) {
+TEST_F(GdiBlits, DestinationOutsideTheBufferIsClipped) {
   CoordinateBitmap source(20, 20);
   TestCanvas canvas(10, 10, platform::LayoutRgb565());
   HDC dc = platform::CreateSurfaceDC(canvas.Pixels());
@@ -164,7 +169,7 @@ TEST(GdiBlits, DestinationOutsideTheBufferIsClipped) {
   platform::DeleteSurfaceDC(dc);
 }
 
-TEST(GdiBlits, OverlappingCopyWithinOneBufferReadsTheOriginal) {
+TEST_F(GdiBlits, OverlappingCopyWithinOneBufferReadsTheOriginal) {
   TestCanvas canvas(8, 1, platform::LayoutXrgb8888());
   for (int x = 0; x < 8; ++x) canvas.SetRaw(x, 0, static_cast<uint32_t>(x));
   HDC dc = platform::CreateSurfaceDC(canvas.Pixels());
@@ -173,7 +178,7 @@ TEST(GdiBlits, OverlappingCopyWithinOneBufferReadsTheOriginal) {
   platform::DeleteSurfaceDC(dc);
 }
 
-TEST(GdiObjects, BitmapsSelectIntoOneMemoryDcAtATime) {
+TEST_F(GdiObjects, BitmapsSelectIntoOneMemoryDcAtATime) {
   HDC first = CreateCompatibleDC(nullptr);
   HDC second = CreateCompatibleDC(nullptr);
   HBITMAP bitmap = CreateCompatibleBitmap(first, 3, 2);
@@ -206,28 +211,29 @@ class DeepDisplayHost : public host::HeadlessHost {
 };
 
 TEST(GdiWindowDc, DrawsOnlyWhenPixelsAreAttached) {
-  HWND window = reinterpret_cast<HWND>(0x1234);
-  HDC dc = GetDC(window);
-  ASSERT_NE(dc, nullptr);
-  EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 16);  // no host: 16
-  EXPECT_EQ(SetPixel(dc, 0, 0, 0xFFFFFF), CLR_INVALID);
-  EXPECT_TRUE(TextOutA(dc, 0, 0, "text", 4));
+  {
+    host::HeadlessHost host;  // a 16-bit display
+    HWND window = reinterpret_cast<HWND>(0x1234);
+    HDC dc = GetDC(window);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 16);
+    EXPECT_EQ(SetPixel(dc, 0, 0, 0xFFFFFF), CLR_INVALID);
+    EXPECT_TRUE(TextOutA(dc, 0, 0, "text", 4));
 
-  TestCanvas canvas(4, 4, platform::LayoutRgb565());
-  platform::AttachWindowPixels(window, canvas.Pixels());
-  EXPECT_EQ(SetPixel(dc, 1, 1, 0xFFFFFF), 0xFFFFFFu);
-  EXPECT_EQ(canvas.Raw(1, 1), 0xFFFFu);
-  platform::DetachWindowPixels(window);
-  EXPECT_EQ(GetPixel(dc, 1, 1), CLR_INVALID);
-  EXPECT_EQ(ReleaseDC(window, dc), 1);
-  EXPECT_EQ(ReleaseDC(window, dc), 0);
+    TestCanvas canvas(4, 4, platform::LayoutRgb565());
+    platform::AttachWindowPixels(window, canvas.Pixels());
+    EXPECT_EQ(SetPixel(dc, 1, 1, 0xFFFFFF), 0xFFFFFFu);
+    EXPECT_EQ(canvas.Raw(1, 1), 0xFFFFu);
+    platform::DetachWindowPixels(window);
+    EXPECT_EQ(GetPixel(dc, 1, 1), CLR_INVALID);
+    EXPECT_EQ(ReleaseDC(window, dc), 1);
+    EXPECT_EQ(ReleaseDC(window, dc), 0);
+  }
 
   DeepDisplayHost deep;
-  host::SetCurrent(&deep);
   HDC screen = GetDC(nullptr);
   EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 32);
   ReleaseDC(nullptr, screen);
-  host::SetCurrent(nullptr);
 }
 
 struct CharCase {

@@ -7,6 +7,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface_dc.h"
 #include "tests/platform/gdi/test_canvas.h"
+#include "tests/platform/services_fixture.h"
 
 using gdi_test::TestCanvas;
 
@@ -46,9 +47,11 @@ struct Drawing {
 
 constexpr uint32_t kWhite565 = 0xFFFF;
 
+using GdiPrimitives = platformtest::ServicesTest;
+
 }  // namespace
 
-TEST(GdiPrimitives, OnePixelLinesLeaveOutTheirLastPixelAndClipExactly) {
+TEST_F(GdiPrimitives, OnePixelLinesLeaveOutTheirLastPixelAndClipExactly) {
   struct Case {
     const char* name;
     int x0, y0, x1, y1;
@@ -85,7 +88,7 @@ TEST(GdiPrimitives, OnePixelLinesLeaveOutTheirLastPixelAndClipExactly) {
   }
 }
 
-TEST(GdiPrimitives, WidePensHaveRoundEndsCentredOnThePixels) {
+TEST_F(GdiPrimitives, WidePensHaveRoundEndsCentredOnThePixels) {
   Drawing d(40, 24);
   d.Use(CreatePen(PS_SOLID, 5, RGB(255, 255, 255)));
   MoveToEx(d.dc, 5, 10, nullptr);
@@ -101,7 +104,7 @@ TEST(GdiPrimitives, WidePensHaveRoundEndsCentredOnThePixels) {
   EXPECT_EQ(d.canvas.Raw(15, 8), kWhite565);
 }
 
-TEST(GdiPrimitives, RectanglesFillWithTheBrushInsideTheExclusiveEdges) {
+TEST_F(GdiPrimitives, RectanglesFillWithTheBrushInsideTheExclusiveEdges) {
   struct Case {
     const char* name;
     LOGBRUSH brush;
@@ -136,7 +139,7 @@ TEST(GdiPrimitives, RectanglesFillWithTheBrushInsideTheExclusiveEdges) {
   }
 }
 
-TEST(GdiPrimitives, PolygonsFillByTheAlternateRuleAndOutlineThroughTheirCorners) {
+TEST_F(GdiPrimitives, PolygonsFillByTheAlternateRuleAndOutlineThroughTheirCorners) {
   // A five-pointed star drawn in one stroke: its centre is covered twice and
   // so stays empty.
   const POINT star[] = {{20, 2}, {31, 29}, {6, 12}, {34, 12}, {9, 29}};
@@ -149,7 +152,7 @@ TEST(GdiPrimitives, PolygonsFillByTheAlternateRuleAndOutlineThroughTheirCorners)
   EXPECT_FALSE(Polygon(d.dc, star, 1));
 }
 
-TEST(GdiPrimitives, BezierCurvesStartAtTheFirstPointAndLeaveOutTheLast) {
+TEST_F(GdiPrimitives, BezierCurvesStartAtTheFirstPointAndLeaveOutTheLast) {
   Drawing d;
   d.Use(CreatePen(PS_SOLID, 1, RGB(255, 255, 255)));
   const POINT arch[] = {{2, 12}, {2, 2}, {18, 2}, {18, 12}};
@@ -174,7 +177,7 @@ TEST(GdiPrimitives, BezierCurvesStartAtTheFirstPointAndLeaveOutTheLast) {
   EXPECT_FALSE(PolyBezier(d.dc, far, 4));
 }
 
-TEST(GdiPrimitives, ShapesTakeEachLayoutsColoursAndStayInsideThePixels) {
+TEST_F(GdiPrimitives, ShapesTakeEachLayoutsColoursAndStayInsideThePixels) {
   const platform::PixelLayout layouts[] = {platform::LayoutRgb565(), platform::LayoutRgb555(),
                                            platform::LayoutRgb888(), platform::LayoutXrgb8888()};
   const uint32_t reds[] = {0xF800, 0x7C00, 0xFF0000, 0xFF0000};
@@ -194,7 +197,7 @@ TEST(GdiPrimitives, ShapesTakeEachLayoutsColoursAndStayInsideThePixels) {
   }
 }
 
-TEST(GdiPrimitives, PensAndBrushesAreObjectsOfTheirOwn) {
+TEST_F(GdiPrimitives, PensAndBrushesAreObjectsOfTheirOwn) {
   EXPECT_EQ(CreatePen(1 /* dashed */, 1, 0), nullptr);
   LOGBRUSH unknownHatch{BS_HATCHED, 0, 6};
   EXPECT_EQ(CreateBrushIndirect(&unknownHatch), nullptr);

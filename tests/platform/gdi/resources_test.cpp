@@ -12,6 +12,7 @@
 #include "platform/gdi/icon.h"
 #include "platform/window.h"
 #include "tests/platform/gdi/test_canvas.h"
+#include "tests/platform/services_fixture.h"
 #include "tests/support/tiny_rle_bmp.h"
 
 using gdi_test::FixtureBitmap;
@@ -28,7 +29,7 @@ std::vector<uint8_t> BytesOf(LPCSTR type, LPCSTR name) {
   return std::vector<uint8_t>(data, data + SizeofResource(kProgram, found));
 }
 
-class Resources : public ::testing::Test {
+class Resources : public platformtest::ServicesTest {
  protected:
   void TearDown() override { platform::ClearRegisteredResources(); }
 };

@@ -13,6 +13,7 @@
 #include "platform/gdi/text_layout.h"
 #include "platform/text_encoding.h"
 #include "tests/platform/gdi/test_canvas.h"
+#include "tests/platform/services_fixture.h"
 
 using gdi_test::TestCanvas;
 using namespace platform::gdi;
@@ -57,6 +58,10 @@ constexpr uint32_t kGreen565 = 0x07E0;
 constexpr uint32_t kNavy565 = 0x0010;
 constexpr uint32_t kWhite565 = 0xFFFF;
 
+using GdiFonts = platformtest::ServicesTest;
+using GdiText = platformtest::ServicesTest;
+using GdiDrawText = platformtest::ServicesTest;
+
 }  // namespace
 
 namespace platform::gdi {
@@ -65,7 +70,7 @@ extern const unsigned char kEmbeddedFontsConf[];
 
 // Every alias of the program's font file finds the font it prefers, so the
 // install script must keep installing each of them.
-TEST(GdiFonts, EveryAliasFindsTheFontItNames) {
+TEST_F(GdiFonts, EveryAliasFindsTheFontItNames) {
   const std::string conf = reinterpret_cast<const char*>(kEmbeddedFontsConf);
   const std::regex alias("<family>([^<]+)</family><prefer><family>([^<]+)</family>");
   int aliases = 0;
@@ -84,7 +89,7 @@ TEST(GdiFonts, EveryAliasFindsTheFontItNames) {
 
 // With a font configuration that finds no font at all, each face asked for
 // is named once on stderr, however many fonts and texts use it.
-TEST(GdiFonts, AFaceWithoutAFontFileIsReportedOnce) {
+TEST_F(GdiFonts, AFaceWithoutAFontFileIsReportedOnce) {
   const std::string config = std::string(QUILLON_TEST_DATA_DIR) + "/empty-fonts.conf";
   std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
   const char* before = std::getenv("FONTCONFIG_FILE");
@@ -115,7 +120,7 @@ TEST(GdiFonts, AFaceWithoutAFontFileIsReportedOnce) {
   EXPECT_TRUE(MatchFace("Times New Roman", false, false).found);  // the system's fonts again
 }
 
-TEST(GdiFonts, HeightsGiveTheCellOrTheEm) {
+TEST_F(GdiFonts, HeightsGiveTheCellOrTheEm) {
   TextCanvas cell(10, 10, Font("Times New Roman", 20), 0);
   EXPECT_EQ(cell.Extent("Hello").cy, 20);
   TextCanvas em(10, 10, Font("Times New Roman", -20), 0);
@@ -124,7 +129,7 @@ TEST(GdiFonts, HeightsGiveTheCellOrTheEm) {
   EXPECT_EQ(cell.Extent("").cx, 0);
 }
 
-TEST(GdiFonts, BoldIsWiderWithABoldFaceAndInkierWhenEmboldened) {
+TEST_F(GdiFonts, BoldIsWiderWithABoldFaceAndInkierWhenEmboldened) {
   const char* text = "TIME 0123";
   TextCanvas regular(10, 10, Font("Times New Roman", 20, FW_NORMAL), 0);
   TextCanvas bold(10, 10, Font("Times New Roman", 20, FW_BOLD), 0);
@@ -149,7 +154,7 @@ TEST(GdiFonts, BoldIsWiderWithABoldFaceAndInkierWhenEmboldened) {
 
 // The title's key line, as the title scene draws it: in the 300-pixel-wide
 // window, bold, its last letter whole.
-TEST(GdiText, TheTitleKeyLineFitsTheWindowInBold) {
+TEST_F(GdiText, TheTitleKeyLineFitsTheWindowInBold) {
   const char* line = "[Space]:Start   [Esc]:Exit   [Return]:Ranking";
   TextCanvas t(400, 20, Font("ＭＳ Ｐ明朝", 14, FW_BOLD), 0);
   SetTextColor(t.dc, 0xFFFFFF);
@@ -163,7 +168,7 @@ TEST(GdiText, TheTitleKeyLineFitsTheWindowInBold) {
   for (bool bold : {false, true}) EXPECT_EQ(MatchFace(platform::Cp932ToUtf8("ＭＳ Ｐ明朝"), bold, false).family, "IPAPMincho");
 }
 
-TEST(GdiText, OpaqueFillsTheCellsTransparentOnlyDrawsGlyphs) {
+TEST_F(GdiText, OpaqueFillsTheCellsTransparentOnlyDrawsGlyphs) {
   for (int mode : {OPAQUE, TRANSPARENT}) {
     SCOPED_TRACE(mode == OPAQUE ? "opaque" : "transparent");
     TextCanvas t(200, 60, Font("Times New Roman", 20), kGreen565);
@@ -193,7 +198,7 @@ TEST(GdiText, OpaqueFillsTheCellsTransparentOnlyDrawsGlyphs) {
   }
 }
 
-TEST(GdiText, JapaneseFacesDrawJapaneseText) {
+TEST_F(GdiText, JapaneseFacesDrawJapaneseText) {
   for (const char* face : {"ＭＳ Ｐ明朝", "ＭＳ Ｐゴシック", "Times New Roman"}) {
     SCOPED_TRACE(platform::Cp932ToUtf8(face));
     TextCanvas t(200, 40, Font(face, 24), 0);
@@ -207,7 +212,7 @@ TEST(GdiText, JapaneseFacesDrawJapaneseText) {
   }
 }
 
-TEST(GdiText, ABaselineTurnedBy90DegreesRunsUpwards) {
+TEST_F(GdiText, ABaselineTurnedBy90DegreesRunsUpwards) {
   TextCanvas t(100, 200, Font("Times New Roman", 20, FW_NORMAL, 900), 0);
   SetTextColor(t.dc, 0xFFFFFF);
   SetBkMode(t.dc, TRANSPARENT);
@@ -223,7 +228,7 @@ TEST(GdiText, ABaselineTurnedBy90DegreesRunsUpwards) {
   EXPECT_LT(r - l, extent.cx / 2);
 }
 
-TEST(GdiText, DrawingNeverLeavesThePixels) {
+TEST_F(GdiText, DrawingNeverLeavesThePixels) {
   TextCanvas t(30, 12, Font("Times New Roman", 40), 0);
   SetTextColor(t.dc, 0xFFFFFF);
   SetBkColor(t.dc, 0x800000);
@@ -238,7 +243,7 @@ TEST(GdiText, DrawingNeverLeavesThePixels) {
   EXPECT_GT(t.canvas.CountNot(0), 0);
 }
 
-TEST(GdiDrawText, CalcRectMeasuresAndDrawsNothing) {
+TEST_F(GdiDrawText, CalcRectMeasuresAndDrawsNothing) {
   TextCanvas t(300, 300, Font("Times New Roman", 20), kGreen565);
   const char* text = "The quick brown fox jumps over the lazy dog";
   RECT wide{0, 0, 1000, 0};
@@ -253,7 +258,7 @@ TEST(GdiDrawText, CalcRectMeasuresAndDrawsNothing) {
   EXPECT_EQ(t.canvas.CountNot(kGreen565), 0);
 }
 
-TEST(GdiDrawText, AlignmentPlacesEachLine) {
+TEST_F(GdiDrawText, AlignmentPlacesEachLine) {
   for (UINT align : {DT_LEFT, DT_CENTER, DT_RIGHT}) {
     SCOPED_TRACE(align);
     TextCanvas t(300, 100, Font("Times New Roman", 20), 0);
@@ -280,7 +285,7 @@ std::vector<std::u32string> Lines(std::u32string_view text, int32_t width, bool 
 using L = std::vector<std::u32string>;
 }  // namespace
 
-TEST(GdiDrawText, LinesBreakAtSpacesBetweenJapaneseAndInsideLongWords) {
+TEST_F(GdiDrawText, LinesBreakAtSpacesBetweenJapaneseAndInsideLongWords) {
   EXPECT_EQ(Lines(U"aaa bbb", 70), L({U"aaa bbb"}));
   EXPECT_EQ(Lines(U"aaa bbb", 35), L({U"aaa", U"bbb"}));
   EXPECT_EQ(Lines(U"aaa   bbb", 35), L({U"aaa", U"bbb"}));

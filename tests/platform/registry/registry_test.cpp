@@ -18,12 +18,13 @@
 #include "platform/registry/registry_format.h"
 #include "platform/registry/registry_store.h"
 #include "platform/registry/registry_transaction.h"
+#include "tests/platform/services_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class RegistryTest : public ::testing::Test {
+class RegistryTest : public platformtest::ServicesTest {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/quillon-registry-XXXXXX";

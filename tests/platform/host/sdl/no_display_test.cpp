@@ -10,6 +10,7 @@
 
 #include "app/shell.h"
 #include "platform/host/sdl/sdl_host.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -45,9 +46,9 @@ TEST(NoDisplay, TheProgramSaysSoOnOneLineAndFails) {
   {
     host::SdlHost sdl({"x11", "wayland"});
     hasDisplay = sdl.HasDisplay();
-    host::SetCurrent(&sdl);
+    platform::Start(sdl);
     code = WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1);
-    host::SetCurrent(nullptr);
+    platform::Stop();
   }
   const std::string said = ::testing::internal::GetCapturedStderr();
   rmdir(runtime);

@@ -73,11 +73,6 @@ HWND CreateChildWindow(HWND owner, WNDPROC proc, void* data) {
   return AddWindowRecord(r);
 }
 
-void* WindowData(HWND hwnd) {
-  WindowRecord* r = FindWindowRecord(hwnd);
-  return r ? r->data : nullptr;
-}
-
 bool ClientAreaOnScreen(HWND hwnd, RECT* screenRect) {
   WindowRecord* r = FindWindowRecord(hwnd);
   if (!r || !r->isHostWindow || !screenRect) return false;

@@ -14,6 +14,7 @@
 #include "draw/pixel_format.h"
 #include "draw/present.h"
 #include "draw/text.h"
+#include "platform/com_release.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window.h"
@@ -212,28 +213,18 @@ void CloseScreen() {
       if (Objects.DrawObjectTable[id].surface) Objects.DrawObjectTable[id].surface->Release();
       ClearSlot(id);
     }
-    if (Display.Clipper) {
-      Display.Clipper->Release();
-      Display.Clipper = nullptr;
+    platform::ReleaseAndClear(Display.Clipper);
+    platform::ReleaseAndClear(Display.PrimarySurface);
+    if (Display.BackBuffer && Display.BufferDC) {
+      Display.BackBuffer->ReleaseDC(Display.BufferDC);
+      Display.BufferDC = nullptr;
     }
-    if (Display.PrimarySurface) {
-      Display.PrimarySurface->Release();
-      Display.PrimarySurface = nullptr;
-    }
-    if (Display.BackBuffer) {
-      if (Display.BufferDC) {
-        Display.BackBuffer->ReleaseDC(Display.BufferDC);
-        Display.BufferDC = nullptr;
-      }
-      Display.BackBuffer->Release();
-      Display.BackBuffer = nullptr;
-    }
+    platform::ReleaseAndClear(Display.BackBuffer);
     if (Shell.FullScreen == 1) {
       Display.DirectDraw->RestoreDisplayMode();
       Display.DirectDraw->SetCooperativeLevel(Shell.MainWindow, DDSCL_NORMAL);
     }
-    Display.DirectDraw->Release();
-    Display.DirectDraw = nullptr;
+    platform::ReleaseAndClear(Display.DirectDraw);
   }
   if (Shell.FullScreen == 1 || Shell.MinimiseOnClose) CloseWindow(Shell.MainWindow);
 }

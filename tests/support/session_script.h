@@ -40,8 +40,7 @@ class SessionScript {
     }
     switch (step_) {
       case SessionStep::Title:
-        if (n == 5) host_.PushKeyDown(VK_SPACE);
-        if (n == 6) host_.PushKeyUp(VK_SPACE);
+        Tap(n, 5, VK_SPACE);
         if (Shell.CurrentScene == kPlayScene) Go(SessionStep::Play);
         break;
       case SessionStep::Play:
@@ -52,8 +51,7 @@ class SessionScript {
         if (!Shell.DialogOpen && Shell.CurrentScene == kGameOverScene) Go(SessionStep::GameOver);
         break;
       case SessionStep::GameOver:
-        if (n == 15) host_.PushKeyDown(VK_SPACE);
-        if (n == 16) host_.PushKeyUp(VK_SPACE);
+        Tap(n, 15, VK_SPACE);
         if (Shell.CurrentScene == kTitleScene) Go(SessionStep::BackOnTitle);
         break;
       case SessionStep::BackOnTitle:
@@ -76,6 +74,12 @@ class SessionScript {
   }
 
  private:
+  // The key goes down in frame `at` of the step and up in the next.
+  void Tap(uint64_t n, uint64_t at, uint32_t key) {
+    if (n == at) host_.PushKeyDown(key);
+    if (n == at + 1) host_.PushKeyUp(key);
+  }
+
   host::HeadlessHost& host_;
   std::function<void()> endRun_;
   SessionStep step_ = SessionStep::Title;

@@ -65,10 +65,9 @@ void StopWindows() {
   g_table.Free();
 }
 
-HWND CreateChildWindow(HWND owner, WNDPROC proc, void* data) {
+HWND CreateChildWindow(HWND owner, WNDPROC proc) {
   WindowRecord r;
   r.proc = proc;
-  r.data = data;
   r.owner = owner;
   return AddWindowRecord(r);
 }

@@ -205,7 +205,7 @@ namespace platform {
 HWND MainHostWindow();
 int CursorDisplayCount();
 // Registers a window procedure for a non-host window kind (dialogs).
-HWND CreateChildWindow(HWND owner, WNDPROC proc, void* data);
+HWND CreateChildWindow(HWND owner, WNDPROC proc);
 }  // namespace platform
 
 namespace platform {

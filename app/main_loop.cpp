@@ -53,7 +53,7 @@ void FrameStep() {
     }
   }
 
-  // Has a single-play DirectMusic piece ended?
+  // A single-play DirectMusic piece that has ended is stopped.
   CheckEndOfMusic();
 
   // Note a scene change for the next frame; a clip transition does not survive it.

@@ -17,7 +17,10 @@ int CheckWait(WaitSlot slot);
 // of a paced frame, which gives the processor back between clock readings
 // and ends at the first millisecond after the deadline, as the spin does.
 void Wait(WaitSlot slot);
+// The frame clock: FrameSeconds is 0 and the next frame measures from now.
 void ResetFrameClock();
+// FrameSeconds becomes the seconds since the last reading of the frame clock,
+// and a fresh reading is kept for the next frame.
 void MeasureFrame();
 void Delay(uint32_t milliseconds);
 int Reset();

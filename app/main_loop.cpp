@@ -25,18 +25,15 @@ void CheckEndOfMusic() {
 namespace {
 
 void FrameStep() {
-  // 1. Frame time.
-  uint32_t now = timeGetTime();
-  Shell.FrameSeconds = static_cast<float>(static_cast<uint32_t>(now - Shell.LastFrameTime) * 0.001);
-  Shell.LastFrameTime = timeGetTime();
+  ktSystem::MeasureFrame();
 
-  // 2. Scene start.
+  // A scene that has just been entered: its first frame sees SceneChanged.
   if (Shell.PreviousScene == kNoScene && Shell.CurrentScene != kNoScene) {
     Shell.SceneChanged = 1;
     Shell.PreviousScene = Shell.CurrentScene;
   }
 
-  // 3. Scene handler, or a running cover transition.
+  // A running cover transition instead of the scene, else the scene's handler.
   if (ktDraw::Presentation.TransitionDirection == ktDraw::kCover) {
     ktDraw::Present();
     if (ktDraw::Presentation.TransitionDirection == ktDraw::kNoTransition) Shell.CurrentScene = Shell.PendingScene;
@@ -56,10 +53,10 @@ void FrameStep() {
     }
   }
 
-  // 4. End of a single-play DirectMusic piece.
+  // A single-play DirectMusic piece that has ended is stopped.
   CheckEndOfMusic();
 
-  // 5. Scene bookkeeping.
+  // Note a scene change for the next frame; a clip transition does not survive it.
   if (Shell.CurrentScene == Shell.PreviousScene) {
     Shell.SceneChanged = 0;
   } else {
@@ -71,7 +68,7 @@ void FrameStep() {
   }
   Shell.PreviousScene = Shell.CurrentScene;
 
-  // 6. Cursor hidden over the playfield.
+  // The cursor is hidden while it is over the playfield.
   POINT p{};
   GetCursorPos(&p);
   bool inside = Shell.ClientOrigin.x <= p.x && p.x < Shell.ClientOrigin.x + kPlayfieldWidth &&
@@ -116,7 +113,7 @@ int RunLoop() {
 }  // namespace
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
-  // 1. Title and window class.
+  // The title and the window class.
   const char* title = "クイロン！！";
   WNDCLASSA wc{};
   wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
@@ -131,13 +128,13 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   wc.lpszClassName = "DEFAULT";
   RegisterClassA(&wc);
 
-  // 2. Settings.
+  // The compiled-in settings: windowed, no minimise on close, no cursor confinement.
   Shell.DefaultDisplaySize = SIZE{kPlayfieldWidth, kPlayfieldHeight};
   Shell.FullScreen = 0;
   Shell.MinimiseOnClose = 0;
   Shell.CursorConfinement = 0;
 
-  // 3. Outer size from the client area, centred on the screen.
+  // The outer size from the client area, centred on the screen.
   int width =
       kPlayfieldWidth + GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXDLGFRAME) + GetSystemMetrics(SM_CXBORDER);
   int height = kPlayfieldHeight + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYEDGE) +
@@ -145,24 +142,25 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
   int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
 
-  // 4. The window.
+  // The main window.
   Shell.MainWindow = CreateWindowExA(0, "DEFAULT", title, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, x, y, width, height,
                                      nullptr, nullptr, instance, nullptr);
   // No window (no display, most often): a failure, which the exit code says.
   if (!Shell.MainWindow) return 1;
 
-  // 5, 6. Shown and topmost.
+  // Shown, and above other windows.
   ShowWindow(Shell.MainWindow, showCommand);
   UpdateWindow(Shell.MainWindow);
   SetWindowPos(Shell.MainWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 
-  // 7 to 10.
+  // The instance handle, a freshly seeded generator, the input method off,
+  // then the program's own start-up.
   Shell.ModuleInstance = instance;
   quillon::Srand(static_cast<uint32_t>(CalendarSeconds()));
   ktSystem::EnableIme(0);
   GameInit();
 
-  // 11, 12.
+  // The first frame measures from here.
   ktSystem::ResetFrameClock();
   return RunLoop();
 }

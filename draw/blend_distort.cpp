@@ -16,7 +16,7 @@ using blend::Box;
 using blend::Frame;
 using blend::Needs;
 
-constexpr int64_t kOne = 65536;               // 1.0 in 16.16 fixed point
+constexpr int64_t kOne = 65536;               // the value 1.0 in 16.16 fixed point
 constexpr double kSmallestZoom = 1.0 / 256;  // keeps the fixed-point steps in range
 
 // SineTable's sine and cosine (× 360) of whole degrees.

@@ -16,7 +16,7 @@ struct TunnelTable {
 };
 
 struct State {
-  int32_t glowPosition = 0;  // 0..9999
+  int32_t glowPosition = 0;  // from 0 to 9999
   TunnelTable tunnel;
 };
 

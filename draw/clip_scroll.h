@@ -25,7 +25,7 @@ struct ClipScrollState {
   float ScrollPosition = 0.0f;  // rows from the image's top
   int32_t ScrollLimit = 0;      // the image's height; 0 when no scroll view was loaded
 
-  int32_t clipType = 0;  // 1..9
+  int32_t clipType = 0;  // from 1 to 9
   float clipSpeed = 0.0f;  // pixels per second
   int32_t clipSize = 0;  // segment length of types 8 and 9
   int32_t clipClosing = 0;

@@ -14,6 +14,7 @@
 #include "draw/pixel_format.h"
 #include "draw/present.h"
 #include "draw/text.h"
+#include "platform/com_release.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window.h"
@@ -106,7 +107,7 @@ int GetColorDepth() {
 }
 
 int Screen(int32_t width, int32_t height, int32_t placement) {
-  // 1. Display size and clip.
+  // The display size (the shell's default for -1) and the clip.
   if (width == -1) {
     width = Shell.DefaultDisplaySize.cx;
     height = Shell.DefaultDisplaySize.cy;
@@ -115,20 +116,20 @@ int Screen(int32_t width, int32_t height, int32_t placement) {
   Display.DisplayHeight = height;
   SetClip(0, 0, width, height);
 
-  // 2. The first device with 3D hardware, else the default device.
+  // The first device with 3D hardware, else the default device.
   DirectDrawEnumerateA(EnumerateDevice, &Display.DirectDraw);
   if (!Display.DirectDraw && DirectDrawCreate(nullptr, &Display.DirectDraw, nullptr) != DD_OK) {
     Display.DirectDraw = nullptr;
     return ReportError(kCaption, "DirectDrawが使用できません", 0);
   }
 
-  // 3, 4. Memory placement and cooperative level.
+  // Where the surfaces live, and the cooperative level.
   const DWORD memory = (placement == 1 || placement == 3) ? 0 : DDSCAPS_SYSTEMMEMORY;
   const DWORD level = Shell.FullScreen == 1 ? (DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT | DDSCL_EXCLUSIVE) : DDSCL_NORMAL;
   if (Display.DirectDraw->SetCooperativeLevel(Shell.MainWindow, level) != DD_OK)
     return ReportError(kCaption, "フルスクリーン化できません", 0);
 
-  // 5. Full-screen display mode, 24 bits when 32 are refused.
+  // Full-screen display mode, 24 bits when 32 are refused.
   if (Shell.FullScreen == 1) {
     if (Display.DirectDraw->SetDisplayMode(static_cast<DWORD>(width), static_cast<DWORD>(height),
                                            static_cast<DWORD>(ktSystem::Utilities.FullScreenDepth)) != DD_OK) {
@@ -139,14 +140,14 @@ int Screen(int32_t width, int32_t height, int32_t placement) {
     }
   }
 
-  // 6, 7. Primary surface and back buffer.
+  // The primary surface and the back buffer.
   if (MakeSurface(DDSD_CAPS, DDSCAPS_PRIMARYSURFACE | memory, 0, 0, &Display.PrimarySurface) != DD_OK)
     return ReportError(kCaption, "表画面が生成できません", 0);
   if (MakeSurface(DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH, DDSCAPS_OFFSCREENPLAIN | memory, width, height,
                   &Display.BackBuffer) != DD_OK)
     return ReportError(kCaption, "裏画面が生成できません", 0);
 
-  // 8. Windowed: the clipper on the main window and the primary.
+  // Windowed: the clipper on the main window and the primary.
   if (Shell.FullScreen != 1) {
     if (Display.DirectDraw->CreateClipper(0, &Display.Clipper, nullptr) != DD_OK) {
       Display.Clipper = nullptr;
@@ -158,13 +159,13 @@ int Screen(int32_t width, int32_t height, int32_t placement) {
       return ReportError(kCaption, "表画面をクリップできません", 0);
   }
 
-  // 9-11. The Buffer and Screen sprites, draw objects 0 and 1.
+  // The Buffer and Screen sprites, draw objects 0 and 1.
   const DWORD spriteCaps = placement == 3 ? (DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY)
                                           : (DDSCAPS_OFFSCREENPLAIN | memory);
   if (!MakeSprite(0, spriteCaps, width, height)) return ReportError(kCaption, "Bufferスプライトが生成できません", 0);
   if (!MakeSprite(1, spriteCaps, width, height)) return ReportError(kCaption, "Screenスプライトが生成できません", 0);
 
-  // 12. Capabilities: the driver's record for an enumerated device, the
+  // Capabilities: the driver's record for an enumerated device, the
   // emulation layer's otherwise.
   DDCAPS driver{}, emulation{};
   driver.dwSize = sizeof(DDCAPS);
@@ -173,28 +174,28 @@ int Screen(int32_t width, int32_t height, int32_t placement) {
   Display.StretchCapable =
       (((Display.EnumeratedDevice == 1 ? driver : emulation).dwCaps & DDCAPS_BLTSTRETCH) != 0) ? 1 : 0;
 
-  // 13. Pixel format.
+  // The back buffer's pixel layout, for the software routines.
   DDPIXELFORMAT format{};
   format.dwSize = sizeof(DDPIXELFORMAT);
   if (Display.BackBuffer->GetPixelFormat(&format) != DD_OK)
     return ReportError(kCaption, "ピクセル情報が取得できません", 0);
   Display.PixelFormat = DescribePixelFormat(format);
 
-  // 14, 15. Tables.
+  // The sine table, and the 16-bit tables on a 16-bit display.
   BuildSineTable();
   if (GetColorDepth() == 16) BuildSixteenBitTables(Display.PixelFormat);
 
-  // 16. Empty the loadable slots.
+  // The loadable slots start empty.
   for (DrawObjectId id = 2; id < kDrawObjects; ++id) ClearSlot(id);
 
-  // 17. Destination and source of the copy to the window; no scroll view.
+  // The destination and source of the copy to the window; no scroll view.
   Shell.ClientScreenRect =
       RECT{Shell.ClientOrigin.x, Shell.ClientOrigin.y, Shell.ClientOrigin.x + width, Shell.ClientOrigin.y + height};
   Presentation.PresentSource = RECT{0, 0, width, height};
   ClipScroll.ScrollImageObject = 0;
   ClipScroll.ScrollTileObject = 0;
 
-  // 18. The other layers.
+  // The other layers start once the display stands.
   ktSound::Init();
   ktSound::ResetSlots();
   ktMusic::Init();
@@ -212,28 +213,18 @@ void CloseScreen() {
       if (Objects.DrawObjectTable[id].surface) Objects.DrawObjectTable[id].surface->Release();
       ClearSlot(id);
     }
-    if (Display.Clipper) {
-      Display.Clipper->Release();
-      Display.Clipper = nullptr;
+    platform::ReleaseAndClear(Display.Clipper);
+    platform::ReleaseAndClear(Display.PrimarySurface);
+    if (Display.BackBuffer && Display.BufferDC) {
+      Display.BackBuffer->ReleaseDC(Display.BufferDC);
+      Display.BufferDC = nullptr;
     }
-    if (Display.PrimarySurface) {
-      Display.PrimarySurface->Release();
-      Display.PrimarySurface = nullptr;
-    }
-    if (Display.BackBuffer) {
-      if (Display.BufferDC) {
-        Display.BackBuffer->ReleaseDC(Display.BufferDC);
-        Display.BufferDC = nullptr;
-      }
-      Display.BackBuffer->Release();
-      Display.BackBuffer = nullptr;
-    }
+    platform::ReleaseAndClear(Display.BackBuffer);
     if (Shell.FullScreen == 1) {
       Display.DirectDraw->RestoreDisplayMode();
       Display.DirectDraw->SetCooperativeLevel(Shell.MainWindow, DDSCL_NORMAL);
     }
-    Display.DirectDraw->Release();
-    Display.DirectDraw = nullptr;
+    platform::ReleaseAndClear(Display.DirectDraw);
   }
   if (Shell.FullScreen == 1 || Shell.MinimiseOnClose) CloseWindow(Shell.MainWindow);
 }

@@ -10,6 +10,7 @@
 #include "draw/display.h"
 #include "platform/gdi/gdi.h"
 #include "draw/present.h"
+#include "platform/com_release.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/window.h"
 
@@ -152,10 +153,7 @@ int SwapObject(const char* name, DrawObjectId id, int32_t placement) {
   if (NameTooLong(name)) return ReportError(caption, kTooLong, 0);
   if (!ValidObjectId(id)) return 0;
   DrawObject& slot = Objects.DrawObjectTable[id];
-  if (slot.surface) {
-    slot.surface->Release();
-    slot.surface = nullptr;
-  }
+  platform::ReleaseAndClear(slot.surface);
   if (name != slot.name) std::memmove(slot.name, name, std::strlen(name) + 1);
   return LoadIntoSlot(id, placement, caption);
 }

@@ -82,7 +82,7 @@ void DrawTransitionStep(int32_t type, int32_t s, int32_t n) {
 }  // namespace
 
 void Present() {
-  // 1. The running transition's step, then the next step.
+  // The running transition's step, then the next step.
   if (Presentation.TransitionStep != 0) {
     DrawTransitionStep(Presentation.TransitionType, Presentation.TransitionStep, Presentation.TransitionLength);
     Presentation.TransitionStep += Presentation.TransitionDirection;
@@ -92,15 +92,15 @@ void Present() {
       Presentation.TransitionDirection = kNoTransition;
     }
   }
-  // 2. The scroll view.
+  // The scroll view.
   if (ClipScroll.ScrollView == 1) DrawScrollView();
   IDirectDraw* dd = DirectDrawObject();
   IDirectDrawSurface* primary = PrimarySurface();
   IDirectDrawSurface* back = BackBuffer();
   if (!dd || !primary || !back) return;
-  // 3. The start of the vertical blank; a failed wait skips this frame.
+  // The start of the vertical blank; a failed wait skips this frame.
   if (Presentation.WaitVerticalBlank == 1 && dd->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr) != DD_OK) return;
-  // 4. The back buffer into the window's client area.
+  // The back buffer into the window's client area.
   RECT destination = Shell.ClientScreenRect;
   RECT source = Presentation.PresentSource;
   if (primary->Blt(&destination, back, &source, DDBLT_WAIT, nullptr) == DDERR_SURFACELOST) RestoreObjects();

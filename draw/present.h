@@ -29,10 +29,10 @@ constexpr int32_t kCover = 1;  // the step counts up from 1 to 10
 
 // The presentation's record: the scene transition and how a frame reaches the window.
 struct PresentationState {
-  int32_t TransitionType = 0;
+  int32_t TransitionType = kPatternTiles;
   int32_t TransitionLength = 0;
   int32_t TransitionStep = 0;
-  int32_t TransitionDirection = 0;
+  int32_t TransitionDirection = kNoTransition;
   int32_t PatternObject = 0;
   int32_t WaitVerticalBlank = 1;
   RECT PresentSource{0, 0, 0, 0};  // the source rectangle of the copy to the window

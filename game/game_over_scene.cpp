@@ -1,4 +1,4 @@
-// The end of a run and scene 3, the game over.
+// The end of a run and the game-over scene.
 #include <cstdio>
 
 #include "app/frame_wait.h"
@@ -9,7 +9,7 @@
 #include "game/dialogs.h"
 #include "game/game.h"
 #include "game/game_state.h"
-#include "platform/registry/registry.h"
+#include "game/high_scores.h"
 #include "platform/window.h"
 #include "sound/music.h"
 
@@ -19,11 +19,11 @@ namespace {
 // never written lets every run in.
 bool RunQualifies(uint32_t score) {
   HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, "software\\Quillon", 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return true;
-  DWORD stored = 0, type = 0, size = sizeof stored;
-  LONG read = RegQueryValueExA(key, "score4", nullptr, &type, reinterpret_cast<BYTE*>(&stored), &size);
+  if (!OpenHighScoreKey(key)) return true;
+  uint32_t stored = 0;
+  const bool read = ReadStoredScore(key, kHighScoreEntries - 1, stored);
   RegCloseKey(key);
-  if (read != ERROR_SUCCESS) return true;
+  if (!read) return true;
   return stored < score;
 }
 

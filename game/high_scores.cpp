@@ -19,7 +19,6 @@
 namespace {
 
 constexpr const char* kKeyPath = "software\\Quillon";
-constexpr int kEntries = 5;
 // A stored name: the name, two zero bytes, then padding, 255 bytes in all.
 constexpr DWORD kNameValueSize = 255;
 constexpr size_t kLongestStoredName = kNameValueSize - 2;
@@ -72,7 +71,7 @@ std::string WriteFailure(const platform::RegistryTransaction& table, const char*
 bool StoreRun(std::string& failure) {
   platform::RegistryTransaction table(platform::RegistryTransaction::Mode::kWrite);
 
-  // 1, 2. The key, with five invisible defaults when it is new.
+  // The key, with five invisible defaults when it is new.
   const int32_t defaultCheck = MakeCheck("noname", 0);
   char keyClass[] = "quillon";
   HKEY key = nullptr;
@@ -85,23 +84,23 @@ bool StoreRun(std::string& failure) {
   }
   LONG written = ERROR_SUCCESS;
   if (disposition == REG_CREATED_NEW_KEY)
-    for (int i = 0; i < kEntries; ++i) {
+    for (int i = 0; i < kHighScoreEntries; ++i) {
       result = WriteEntry(key, i, "noname", 0, defaultCheck);
       if (written == ERROR_SUCCESS) written = result;
     }
 
-  // 3. The stored entries are candidates 0 to 4, the run or a filler is 5. A
+  // The stored entries are candidates 0 to 4, the run or a filler is 5. A
   // candidate with a value that cannot be read counts as score 0, no name.
-  Candidate candidates[kEntries + 1];
-  for (int i = 0; i < kEntries; ++i)
+  Candidate candidates[kHighScoreEntries + 1];
+  for (int i = 0; i < kHighScoreEntries; ++i)
     if (!ReadHighScoreEntry(key, i, candidates[i].entry)) candidates[i].entry = HighScoreEntry{};
 
-  // 4 to 6. A name already present is raised in place, never entered twice.
+  // A name already present is raised in place, never entered twice.
   const uint32_t runScore = static_cast<uint32_t>(Game.frameCount / 10);
   int found = -1;
-  for (int i = 0; i < kEntries && found < 0; ++i)
+  for (int i = 0; i < kHighScoreEntries && found < 0; ++i)
     if (std::strcmp(candidates[i].entry.name, Dialog.NameBuffer) == 0) found = i;
-  HighScoreEntry& extra = candidates[kEntries].entry;
+  HighScoreEntry& extra = candidates[kHighScoreEntries].entry;
   if (found >= 0) {
     HighScoreEntry& e = candidates[found].entry;
     if (runScore > e.score) {
@@ -117,17 +116,17 @@ bool StoreRun(std::string& failure) {
     extra.check = MakeCheck(Dialog.NameBuffer, static_cast<int32_t>(runScore));
   }
 
-  // 7, 8. Highest score first; among equal scores the higher candidate.
-  for (int i = 0; i < kEntries; ++i) {
+  // Highest score first; among equal scores the higher candidate.
+  for (int i = 0; i < kHighScoreEntries; ++i) {
     int best = -1;
-    for (int c = 0; c <= kEntries; ++c)
+    for (int c = 0; c <= kHighScoreEntries; ++c)
       if (!candidates[c].placed && (best < 0 || candidates[c].entry.score >= candidates[best].entry.score)) best = c;
     candidates[best].placed = true;
     const HighScoreEntry& e = candidates[best].entry;
     result = WriteEntry(key, i, e.name, e.score, e.check);
     if (written == ERROR_SUCCESS) written = result;
   }
-  // 9. The whole table reaches the file at once, or not at all.
+  // The whole table reaches the file at once, or not at all.
   RegCloseKey(key);
   if (written != ERROR_SUCCESS) {
     failure = WriteFailure(table, "a value cannot be written", written);
@@ -181,6 +180,14 @@ bool OpenHighScoreKey(HKEY& key) {
   return RegOpenKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS;
 }
 
+bool ReadStoredScore(HKEY key, int i, uint32_t& score) {
+  char valueName[16];
+  ValueName(valueName, "score", i);
+  bool ok = true;
+  score = ReadDword(key, valueName, ok);
+  return ok;
+}
+
 bool ReadHighScores(HighScoreEntry* entries, bool* readable, int count, DWORD nameLimit) {
   platform::RegistryTransaction table(platform::RegistryTransaction::Mode::kRead);
   HKEY key = nullptr;
@@ -199,16 +206,16 @@ void RecordScore() {
 }
 
 void DrawRanking() {
-  if (Dialog.DialogMode != 1) return;
+  if (Dialog.DialogMode != kRankingMode) return;
   HDC dc = GetDC(Shell.DialogWindow);
   SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-  HighScoreEntry entries[kEntries];
-  bool readable[kEntries] = {};
-  if (!ReadHighScores(entries, readable, kEntries)) {
+  HighScoreEntry entries[kHighScoreEntries];
+  bool readable[kHighScoreEntries] = {};
+  if (!ReadHighScores(entries, readable, kHighScoreEntries)) {
     ReleaseDC(Shell.DialogWindow, dc);
     return;
   }
-  for (int i = 0; i < kEntries; ++i) {
+  for (int i = 0; i < kHighScoreEntries; ++i) {
     const HighScoreEntry& e = entries[i];
     // An entry with a value that cannot be read leaves its line empty.
     if (!PassesCheck(e.name, e.score, e.check) || !readable[i]) continue;

@@ -15,6 +15,9 @@ int32_t MakeCheck(const char* name, int32_t score);
 // is not 0. Draws one number, as MakeCheck does.
 bool PassesCheck(const char* name, uint32_t score, int32_t check);
 
+// The number of entries in the table.
+constexpr int kHighScoreEntries = 5;
+
 // One stored entry as a reader sees it; the name is zero-terminated.
 constexpr size_t kStoredNameSize = 256;
 struct HighScoreEntry {
@@ -28,6 +31,8 @@ struct HighScoreEntry {
 bool ReadHighScoreEntry(HKEY key, int i, HighScoreEntry& entry, DWORD nameLimit = kStoredNameSize);
 // Opens the table's key; false when it does not exist.
 bool OpenHighScoreKey(HKEY& key);
+// Reads "score"i of an open key alone; false (and 0) when it cannot be read.
+bool ReadStoredScore(HKEY key, int i, uint32_t& score);
 // Reads entries 0 to count - 1 from one reading of the registry file; false
 // when the key does not exist. readable[i] is false when a value of entry i
 // could not be read.
@@ -40,5 +45,6 @@ bool ReadHighScores(HighScoreEntry* entries, bool* readable, int count, DWORD na
 // be written, stderr names the file and the reason and a message box tells the
 // player that the score was not saved.
 void RecordScore();
-// Draws the table into the open ranking dialog; only while DialogMode is 1.
+// Draws the table into the open ranking dialog; only while DialogMode is
+// kRankingMode.
 void DrawRanking();

@@ -1,4 +1,4 @@
-// Scene 2: the run itself.
+// The play scene: the run itself.
 #include <cstdio>
 #include <cstdlib>
 

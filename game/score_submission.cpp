@@ -29,7 +29,7 @@ std::string EncodeName(const char* name) {
 }
 
 void SubmitScore() {
-  // 1 to 4. The top entry, whoever made it, if its check value belongs to it.
+  // The top entry, whoever made it, if its check value belongs to it.
   HighScoreEntry top;
   bool readable = false;
   if (!ReadHighScores(&top, &readable, 1, kStoredNameSize - 1)) return;
@@ -37,7 +37,7 @@ void SubmitScore() {
   // Without a server address there is nowhere to send it.
   if (Submission.ScoreServerBase[0] == '\0') return;
 
-  // 5 to 7.
+  // The URL, only if it fits, handed to the shell.
   char url[kMaxSubmissionUrl];
   const int n = std::snprintf(
       url, sizeof url, "%s/~orwin/cgi-bin/hiscore/hiscore.cgi?name=%s&score=%d&check=%d&data=0&type=c",

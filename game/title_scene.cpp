@@ -1,4 +1,4 @@
-// Scene 1: the title, with its settling logo and key line.
+// The title scene, with its settling logo and key line.
 #include "app/keyboard.h"
 #include "draw/blit.h"
 #include "draw/effects.h"

@@ -9,7 +9,5 @@ namespace platform {
 
 // The directory path without a trailing '/'. Not created here.
 std::string ConfigDirectory();
-// Creates the directory (and its parents) when missing; false on failure.
-bool EnsureConfigDirectory();
 
 }  // namespace platform

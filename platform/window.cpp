@@ -65,17 +65,11 @@ void StopWindows() {
   g_table.Free();
 }
 
-HWND CreateChildWindow(HWND owner, WNDPROC proc, void* data) {
+HWND CreateChildWindow(HWND owner, WNDPROC proc) {
   WindowRecord r;
   r.proc = proc;
-  r.data = data;
   r.owner = owner;
   return AddWindowRecord(r);
-}
-
-void* WindowData(HWND hwnd) {
-  WindowRecord* r = FindWindowRecord(hwnd);
-  return r ? r->data : nullptr;
 }
 
 bool ClientAreaOnScreen(HWND hwnd, RECT* screenRect) {

@@ -15,7 +15,6 @@ struct WindowRecord {
   DWORD style = 0;
   bool isHostWindow = false;  // the one top-level window the host shows
   bool alive = true;
-  void* data = nullptr;
   HWND owner = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/shell.h"
+#include "platform/com_release.h"
 #include "sound/effects_table.h"
 
 namespace ktSound {
@@ -59,18 +60,11 @@ void Release() {
       Duplicate& d = s.dup[j];
       if (!d.buffer) continue;
       d.buffer->Stop();
-      d.buffer->Release();
-      d.buffer = nullptr;
+      platform::ReleaseAndClear(d.buffer);
     }
   }
-  if (t.primary) {
-    t.primary->Release();
-    t.primary = nullptr;
-  }
-  if (t.device) {
-    t.device->Release();
-    t.device = nullptr;
-  }
+  platform::ReleaseAndClear(t.primary);
+  platform::ReleaseAndClear(t.device);
 }
 
 void FreeObject(int32_t id) {
@@ -82,11 +76,8 @@ void FreeObject(int32_t id) {
   for (int j = 0; j < s->mixCount; ++j) {
     Duplicate& d = s->dup[j];
     d.volume = 0, d.frequency = 0, d.pan = 0;
-    if (d.buffer) {
-      d.buffer->Stop();
-      d.buffer->Release();
-      d.buffer = nullptr;
-    }
+    if (d.buffer) d.buffer->Stop();
+    platform::ReleaseAndClear(d.buffer);
   }
   s->mixCount = 1;
 }

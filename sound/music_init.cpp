@@ -5,6 +5,7 @@
 
 #include "app/report.h"
 #include "platform/audio/com.h"
+#include "platform/com_release.h"
 #include "platform/system.h"
 #include "platform/text_encoding.h"
 #include "sound/effects_table.h"
@@ -110,11 +111,8 @@ int Init() {
 int Port(int32_t port, int32_t channels, int32_t rateCode, int32_t bits) {
   State& st = Music();
   if (!st.directMusicMode) return 0;
-  if (st.port) {
-    st.performance->RemovePort(st.port);
-    st.port->Release();
-    st.port = nullptr;
-  }
+  if (st.port) st.performance->RemovePort(st.port);
+  platform::ReleaseAndClear(st.port);
   DMUS_PORTPARAMS params{};
   params.dwSize = sizeof params;
   params.dwValidParams = DMUS_PORTPARAMS_CHANNELGROUPS | DMUS_PORTPARAMS_EFFECTS;
@@ -131,10 +129,7 @@ int Port(int32_t port, int32_t channels, int32_t rateCode, int32_t bits) {
   ktSound::Slot& slot0 = sound.slot[0];
   if (index == st.defaultPort) {
     ktSound::Duplicate& d = slot0.dup[0];
-    if (d.buffer) {
-      d.buffer->Release();
-      d.buffer = nullptr;
-    }
+    platform::ReleaseAndClear(d.buffer);
     WAVEFORMATEX format{};
     DSBUFFERDESC desc{};
     desc.dwSize = DSBUFFERDESC_SIZE;

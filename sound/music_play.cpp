@@ -8,6 +8,7 @@
 #include "app/system_utils.h"
 #include "platform/audio/com.h"
 #include "platform/audio/mci.h"
+#include "platform/com_release.h"
 #include "platform/system.h"
 #include "platform/text_encoding.h"
 #include "platform/window.h"
@@ -32,14 +33,8 @@ bool ToWide(const std::string& text, WCHAR* out, size_t capacity) {
 }
 
 void ReleaseSegment(State& st) {
-  if (st.segmentState) {
-    st.segmentState->Release();
-    st.segmentState = nullptr;
-  }
-  if (st.segment) {
-    st.segment->Release();
-    st.segment = nullptr;
-  }
+  platform::ReleaseAndClear(st.segmentState);
+  platform::ReleaseAndClear(st.segment);
 }
 
 void PlayDirectMusic(State& st, const char* name) {
@@ -132,34 +127,18 @@ void Close() {
     e.caps = nullptr;
     e.name[0] = '\0';
   }
-  if (st.loader) {
-    st.loader->ClearCache(GUID_DirectMusicAllTypes);
-    st.loader->Release();
-    st.loader = nullptr;
-  }
-  if (st.segmentState) {
-    st.segmentState->Release();
-    st.segmentState = nullptr;
-  }
-  if (st.segment) {
-    st.segment->SetParam(GUID_Unload, 0xFFFFFFFF, 0, 0, st.performance);
-    st.segment->Release();
-    st.segment = nullptr;
-  }
+  if (st.loader) st.loader->ClearCache(GUID_DirectMusicAllTypes);
+  platform::ReleaseAndClear(st.loader);
+  platform::ReleaseAndClear(st.segmentState);
+  if (st.segment) st.segment->SetParam(GUID_Unload, 0xFFFFFFFF, 0, 0, st.performance);
+  platform::ReleaseAndClear(st.segment);
   if (st.performance) {
     st.performance->Stop(nullptr, nullptr, 0, 0);
     st.performance->CloseDown();
-    st.performance->Release();
-    st.performance = nullptr;
   }
-  if (st.port) {
-    st.port->Release();
-    st.port = nullptr;
-  }
-  if (st.music) {
-    st.music->Release();
-    st.music = nullptr;
-  }
+  platform::ReleaseAndClear(st.performance);
+  platform::ReleaseAndClear(st.port);
+  platform::ReleaseAndClear(st.music);
   if (st.comStarted) {
     CoUninitialize();
     st.comStarted = 0;

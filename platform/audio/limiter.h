@@ -15,7 +15,7 @@ class Limiter {
  public:
   // Full scale is 1.0. The ceiling stays a little below it.
   static constexpr float kCeiling = 0.95f;
-  static constexpr int kLookAheadFrames = 64;  // 1.5 ms at 44.1 kHz
+  static constexpr int kLookAheadFrames = 64;  // about 1.5 ms at 44.1 kHz
   static constexpr double kReleaseMs = 80.0;
 
   explicit Limiter(int rate = 44100);

@@ -7,7 +7,6 @@ using MCIERROR = DWORD;
 constexpr WPARAM MCI_NOTIFY_SUCCESSFUL = 0x0001;
 constexpr WPARAM MCI_NOTIFY_SUPERSEDED = 0x0002;
 constexpr WPARAM MCI_NOTIFY_ABORTED = 0x0004;
-constexpr WPARAM MCI_NOTIFY_FAILURE = 0x0008;
 
 // Sends a command string; a reply (for "status ... mode") goes into
 // returnString. With "notify", MM_MCINOTIFY is posted to `callback`.
@@ -15,7 +14,6 @@ MCIERROR mciSendStringA(LPCSTR command, LPSTR returnString, UINT returnLength, H
 
 // Error results (0 is success).
 constexpr MCIERROR MCIERR_UNRECOGNIZED_COMMAND = 261;
-constexpr MCIERROR MCIERR_HARDWARE = 262;
 constexpr MCIERROR MCIERR_INVALID_DEVICE_NAME = 263;
 constexpr MCIERROR MCIERR_DEVICE_OPEN = 265;
 constexpr MCIERROR MCIERR_MISSING_PARAMETER = 273;

@@ -79,11 +79,6 @@ void Mixer::ReleaseDevice() {
   voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const auto& v) { return v->retiring; }), voices_.end());
 }
 
-bool Mixer::DeviceOpen() const {
-  std::lock_guard<std::mutex> device(deviceMutex_);
-  return users_ > 0;
-}
-
 int Mixer::DeviceRate() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return rate_;
@@ -113,11 +108,6 @@ void Mixer::RetireVoice(const std::shared_ptr<Voice>& voice) {
 void Mixer::RemoveVoice(const std::shared_ptr<Voice>& voice) {
   std::lock_guard<std::mutex> lock(mutex_);
   voices_.erase(std::remove(voices_.begin(), voices_.end(), voice), voices_.end());
-}
-
-void Mixer::SetAfterRender(std::function<void()> hook) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  afterRender_ = std::move(hook);
 }
 
 void Mixer::MixStatic(Voice& v, float* acc, int frames, float gl, float gr, uint64_t step) {
@@ -180,12 +170,10 @@ void Mixer::MixStream(Voice& v, StreamSource& source, float* acc, int frames, fl
 }
 
 void Mixer::Render(int16_t* out, int frames, int channels) {
-  std::function<void()> after;
   jobs_.clear();
   bool audible = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    after = afterRender_;
     if (limiterRate_ != rate_) {
       limiterRate_ = rate_;
       limiter_.SetRate(rate_);
@@ -221,7 +209,6 @@ void Mixer::Render(int16_t* out, int frames, int channels) {
     if (!limiterReset_) limiter_.Reset();
     limiterReset_ = true;
   }
-  if (after) after();
 }
 
 void Mixer::RenderLocked(int frames) {

@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -71,7 +70,6 @@ class Mixer {
   // audio device (nothing is acquired then).
   bool AcquireDevice();
   void ReleaseDevice();
-  bool DeviceOpen() const;
   int DeviceRate() const;
   int PeriodFrames() const;
 
@@ -85,9 +83,6 @@ class Mixer {
   void RetireVoice(const std::shared_ptr<Voice>& voice);
   std::mutex& Mutex() { return mutex_; }
 
-  // Runs after each period, on the audio thread, with no lock held.
-  void SetAfterRender(std::function<void()> hook);
-
   // Fills `frames` interleaved frames of `channels` channels.
   void Render(int16_t* out, int frames, int channels);
 
@@ -100,10 +95,9 @@ class Mixer {
   void MixStatic(Voice& v, float* acc, int frames, float gl, float gr, uint64_t step);
   void MixStream(Voice& v, StreamSource& source, float* acc, int frames, float gl, float gr, double step);
 
-  mutable std::mutex deviceMutex_;  // guards users_ and the device's opening and closing
+  std::mutex deviceMutex_;  // guards users_ and the device's opening and closing
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<Voice>> voices_;
-  std::function<void()> afterRender_;
   int users_ = 0;
   int rate_ = 44100;
   int period_ = 1024;

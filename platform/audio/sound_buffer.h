@@ -40,7 +40,6 @@ class SoundBuffer final : public IDirectSoundBuffer {
   // Feeds the buffer from `source` instead of its samples (null detaches).
   void SetSource(std::shared_ptr<StreamSource> source);
   bool IsPrimary() const { return voice_ == nullptr; }
-  const std::shared_ptr<Voice>& VoiceState() const { return voice_; }
 
  private:
   ~SoundBuffer() override;

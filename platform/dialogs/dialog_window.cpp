@@ -194,7 +194,7 @@ HWND CreateDialogFromSpec(DialogSpec spec, HWND owner, DLGPROC proc, LPARAM para
   for (size_t i = 0; i < d->controls.size() && d->focus < 0; ++i)
     if (d->controls[i].TakesFocus() && (d->controls[i].style & WS_TABSTOP)) d->focus = static_cast<int>(i);
 
-  HWND hwnd = CreateChildWindow(owner, DialogWndProc, d.get());
+  HWND hwnd = CreateChildWindow(owner, DialogWndProc);
   d->hwnd = hwnd;
   AttachWindowPixels(hwnd, d->client);
   Dialog& dialog = *d;

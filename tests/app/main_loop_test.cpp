@@ -258,7 +258,7 @@ void PresentPattern(int frame) {
 // its whole picture in the moved client area, at the client's origin.
 TEST_F(MainLoopTest, TheNextFrameLandsInTheMovedClientArea) {
   host.PushActivate();
-  Game().onInit = [] { ktDraw::Screen(300, 400, 1); };
+  Game().onInit = [] { ktDraw::Screen(kPlayfieldWidth, kPlayfieldHeight, 1); };
   Game().onFrame = [&](int i) {
     PresentPattern(i);
     if (i == 0) host.MoveWindow(-40, -12);

@@ -9,6 +9,7 @@
 #include "game/high_scores.h"
 #include "tests/game/dialog_helpers.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/session_script.h"
 
 namespace gametest {
 namespace {
@@ -249,78 +250,34 @@ TEST(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
   host::HeadlessHost host;
   PrepareSession(host, "DialogFlow", 2);
 
-  enum class Step { Title, Play, NameDialog, GameOver, BackOnTitle, Ranking, Done };
-  Step step = Step::Title;
-  uint64_t stepFrame = 0;  // the frame the step began
+  using Step = testsupport::SessionStep;
+  testsupport::SessionScript script(host, [] { Game.lives = 0; });
   int32_t walkAtOpen = -1, score = -1;
-  bool quitting = false, dialogOverPlayFrame = false, framesRanWhileOpen = false, resumedInGameOver = false;
-  auto go = [&](Step s) {
-    step = s;
-    stepFrame = host.FrameCount();
-  };
+  bool dialogOverPlayFrame = false, framesRanWhileOpen = false, resumedInGameOver = false;
   host.PushActivate();
   // The cursor rests over the playfield: hidden while frames run, shown
   // again once the open dialog takes a message.
   host.SetCursorPosition(400, 300);
   bool hiddenWhenOpened = false, shownByTheDialog = false;
   host.SetPresentHook([&](uint64_t) {
-    const uint64_t n = host.FrameCount() - stepFrame;
-    if (host.FrameCount() == 20000) {
-      ADD_FAILURE() << "the session did not finish";
-      host.PushKey(VK_ESCAPE);
+    const Step before = script.Step();
+    if (before == Step::NameDialog && Game.walkPhase != walkAtOpen && Shell.DialogOpen) framesRanWhileOpen = true;
+    if (before == Step::GameOver && Game.walkPhase != walkAtOpen) resumedInGameOver = true;
+    script.Frame();
+    if (before == Step::Play && script.Step() == Step::NameDialog) {
+      // Presented by the play frame that ended the run, the dialog over it.
+      const auto& f = host.Frames().back();
+      dialogOverPlayFrame =
+          Shell.CurrentScene == kGameOverScene && f.Pixel(100, 5) == 0x0010u && f.Pixel(150, 390) != 0u;
+      walkAtOpen = Game.walkPhase;
+      hiddenWhenOpened = !host.CursorVisible();
+      score = Game.frameCount / 10;
     }
-    switch (step) {
-      case Step::Title:
-        if (n == 5) host.PushKeyDown(VK_SPACE);
-        if (n == 6) host.PushKeyUp(VK_SPACE);
-        if (Shell.CurrentScene == kPlayScene) go(Step::Play);
-        break;
-      case Step::Play:
-        if (n == 1) Game.lives = 0;  // the first hazard ends the run
-        if (Shell.DialogOpen) {
-          // Presented by the play frame that ended the run, the dialog over it.
-          const auto& f = host.Frames().back();
-          dialogOverPlayFrame =
-              Shell.CurrentScene == kGameOverScene && f.Pixel(100, 5) == 0x0010u && f.Pixel(150, 390) != 0u;
-          walkAtOpen = Game.walkPhase;
-          hiddenWhenOpened = !host.CursorVisible();
-          score = Game.frameCount / 10;
-          go(Step::NameDialog);
-        }
-        break;
-      case Step::NameDialog:
-        if (Game.walkPhase != walkAtOpen && Shell.DialogOpen) framesRanWhileOpen = true;
-        if (!Shell.DialogOpen && Shell.CurrentScene == kGameOverScene) {
-          shownByTheDialog = host.CursorVisible();
-          go(Step::GameOver);
-        }
-        break;
-      case Step::GameOver:
-        if (Game.walkPhase != walkAtOpen) resumedInGameOver = true;
-        if (n == 15) host.PushKeyDown(VK_SPACE);
-        if (n == 16) host.PushKeyUp(VK_SPACE);
-        if (Shell.CurrentScene == kTitleScene) go(Step::BackOnTitle);
-        break;
-      case Step::BackOnTitle:
-        if (n == 25) host.PushKeyDown(VK_RETURN);  // the title sees it down in its next frame
-        if (Shell.DialogOpen) {
-          host.PushKeyUp(VK_RETURN);
-          go(Step::Ranking);
-        }
-        break;
-      case Step::Ranking:
-        break;
-      case Step::Done:
-        if (!Shell.DialogOpen && n > 0 && !quitting) {
-          quitting = true;
-          host.PushKey(VK_ESCAPE);
-        }
-        break;
-    }
+    if (before == Step::NameDialog && script.Step() == Step::GameOver) shownByTheDialog = host.CursorVisible();
   });
   // While a dialog is open the loop waits; the script types into it then.
   host.SetIdleHandler([&] {
-    if (step == Step::NameDialog && Shell.DialogOpen && Shell.AppActive == 0 && host.PendingEvents() == 0) {
+    if (script.Step() == Step::NameDialog && Shell.DialogOpen && Shell.AppActive == 0 && host.PendingEvents() == 0) {
       if (platform::DialogFocusId(Shell.DialogWindow) == kOkButton) {
         host.PushKey(VK_ESCAPE);  // closes nothing, quits nothing
         host.PushKey(VK_TAB);
@@ -328,16 +285,17 @@ TEST(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
       } else {
         host.PushKey(VK_RETURN);
       }
-    } else if (step == Step::Ranking && Shell.DialogOpen) {
+    } else if (script.Step() == Step::Ranking && Shell.DialogOpen) {
       ExpectRankingRows(host, {{0, "Quill", score}});
       host.PushKey(VK_RETURN);
-      go(Step::Done);
+      script.Go(Step::Done);
     }
   });
 
   EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1), 0);
   platform::FixCalendarSeconds(-1);
-  EXPECT_EQ(step, Step::Done);
+  EXPECT_FALSE(script.TimedOut()) << "the session did not finish";
+  EXPECT_EQ(script.Step(), Step::Done);
   EXPECT_TRUE(dialogOverPlayFrame);
   EXPECT_FALSE(framesRanWhileOpen) << "no frames while the dialog is open";
   EXPECT_TRUE(resumedInGameOver);

@@ -245,7 +245,7 @@ TEST_F(PlayRules, Movement) {
 
 TEST_F(PlayRules, ArrowsReadNothingWhileTheTransitionRuns) {
   Hold({VK_LEFT});
-  ktDraw::Presentation.TransitionType = 2;
+  ktDraw::Presentation.TransitionType = ktDraw::kThinningBands;
   ktDraw::Presentation.TransitionLength = 20;
   ktDraw::Presentation.TransitionStep = 2;
   ktDraw::Presentation.TransitionDirection = ktDraw::kReveal;

@@ -19,6 +19,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/window.h"
+#include "tests/support/session_script.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {
@@ -35,62 +36,15 @@ int main(int argc, char** argv) {
   host.SetClockStepPerRead(1);
   host.SetFrameLimit(2);
 
-  enum class Step { Title, Play, NameDialog, GameOver, BackOnTitle, Ranking, Closing, Done };
-  Step step = Step::Title;
-  uint64_t stepFrame = 0;
-  auto go = [&](Step s) {
-    step = s;
-    stepFrame = host.FrameCount();
-  };
-  bool typed = false, sent = false, quitting = false;
+  using Step = testsupport::SessionStep;
+  testsupport::SessionScript script(host, [] { Game.lives = 0; });
+  bool typed = false, sent = false;
   host.PushActivate();
-  host.SetPresentHook([&](uint64_t) {
-    const uint64_t n = host.FrameCount() - stepFrame;
-    if (host.FrameCount() == 20000 && !quitting) {
-      std::fprintf(stderr, "server_game_session: the session did not finish\n");
-      quitting = true;
-      host.PushKey(VK_ESCAPE);
-    }
-    switch (step) {
-      case Step::Title:
-        if (n == 5) host.PushKeyDown(VK_SPACE);
-        if (n == 6) host.PushKeyUp(VK_SPACE);
-        if (Shell.CurrentScene == kPlayScene) go(Step::Play);
-        break;
-      case Step::Play:
-        if (n == 1) Game.lives = 0;  // the first hazard that reaches the figure ends the run
-        if (Shell.DialogOpen) go(Step::NameDialog);
-        break;
-      case Step::NameDialog:
-        if (!Shell.DialogOpen && Shell.CurrentScene == kGameOverScene) go(Step::GameOver);
-        break;
-      case Step::GameOver:
-        if (n == 15) host.PushKeyDown(VK_SPACE);
-        if (n == 16) host.PushKeyUp(VK_SPACE);
-        if (Shell.CurrentScene == kTitleScene) go(Step::BackOnTitle);
-        break;
-      case Step::BackOnTitle:
-        if (n == 25) host.PushKeyDown(VK_RETURN);
-        if (Shell.DialogOpen) {
-          host.PushKeyUp(VK_RETURN);
-          go(Step::Ranking);
-        }
-        break;
-      case Step::Ranking:
-      case Step::Closing:
-        break;
-      case Step::Done:
-        if (!Shell.DialogOpen && n > 0 && !quitting) {
-          quitting = true;
-          host.PushKey(VK_ESCAPE);
-        }
-        break;
-    }
-  });
+  host.SetPresentHook([&](uint64_t) { script.Frame(); });
   // While a dialog is open no frames run; the script acts when the loop waits.
   host.SetIdleHandler([&] {
     if (!Shell.DialogOpen || Shell.AppActive != 0 || host.PendingEvents() != 0) return;
-    if (step == Step::NameDialog) {
+    if (script.Step() == Step::NameDialog) {
       if (!typed && platform::DialogFocusId(Shell.DialogWindow) == kOkButton) {
         host.PushKey(VK_TAB);  // from OK to the name field
         host::Event text;
@@ -101,22 +55,23 @@ int main(int argc, char** argv) {
       } else {
         host.PushKey(VK_RETURN);
       }
-    } else if (step == Step::Ranking) {
+    } else if (script.Step() == Step::Ranking) {
       host.PushKey(VK_TAB);    // to the send button
       host.PushKey(VK_SPACE);  // press it
       sent = true;
-      go(Step::Closing);
-    } else if (step == Step::Closing) {
+      script.Go(Step::Closing);
+    } else if (script.Step() == Step::Closing) {
       host.PushKey(VK_TAB);  // back to OK, which closes the ranking
       host.PushKey(VK_RETURN);
-      go(Step::Done);
+      script.Go(Step::Done);
     }
   });
 
   const int result = WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1);
   for (const std::string& url : host.OpenedUrls()) std::printf("%s\n", url.c_str());
-  if (result != 0 || step != Step::Done || !sent || host.OpenedUrls().size() != 1) {
-    std::fprintf(stderr, "server_game_session: result %d, step %d, %zu URLs\n", result, static_cast<int>(step),
+  if (script.TimedOut()) std::fprintf(stderr, "server_game_session: the session did not finish\n");
+  if (result != 0 || script.Step() != Step::Done || !sent || host.OpenedUrls().size() != 1) {
+    std::fprintf(stderr, "server_game_session: result %d, step %d, %zu URLs\n", result, static_cast<int>(script.Step()),
                  host.OpenedUrls().size());
     return 1;
   }

@@ -126,7 +126,6 @@ bool HeadlessHost::PollEvent(Event& event) {
 }
 
 void HeadlessHost::WaitEvent() {
-  ++waitCount_;
   if (!events_.empty()) {
     emptyWaits_ = 0;
     return;

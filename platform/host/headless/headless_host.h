@@ -35,13 +35,11 @@ class HeadlessHost : public Host {
   // --- Screen. ---
   void SetScreenSize(int32_t width, int32_t height);
   void SetDisplayLayout(const PixelLayout& layout) { layout_ = layout; }
-  void SetRefreshRate(int hz) { refreshHz_ = hz; }
   void FailVerticalBlank(bool fail) { failVerticalBlank_ = fail; }
 
   // --- Window state as the program left it. ---
   bool WindowOpen() const { return windowOpen_; }
   const WindowSpec& Window() const { return window_; }
-  bool WindowVisible() const { return visible_; }
   bool WindowTopmost() const { return topmost_; }
   bool WindowMinimized() const { return minimized_; }
   // Moves the client area to (x, y) and queues the Moved event.
@@ -62,7 +60,6 @@ class HeadlessHost : public Host {
   // the wait ends after advancing the clock by 1 ms, and after 100000 such
   // empty waits in a row the host aborts the test (a program waiting forever).
   void SetIdleHandler(std::function<void()> handler) { idle_ = std::move(handler); }
-  int WaitCount() const { return waitCount_; }
 
   // --- Cursor and text input. ---
   bool CursorVisible() const { return cursorVisible_; }
@@ -131,7 +128,7 @@ class HeadlessHost : public Host {
   PixelLayout DisplayLayout() override { return layout_; }
   int RefreshRateHz() override { return refreshHz_; }
   bool OpenWindow(const WindowSpec& spec) override;
-  void ShowWindow(bool visible) override { visible_ = visible; }
+  void ShowWindow(bool) override {}  // nothing is on view headless
   void SetTopmost(bool topmost) override { topmost_ = topmost; }
   void MinimizeWindow() override { minimized_ = true; }
   void CloseWindow() override { windowOpen_ = false; }
@@ -172,13 +169,12 @@ class HeadlessHost : public Host {
   int vblankWaits_ = 0;
   VerticalBlankBeat beat_;
 
-  bool windowOpen_ = false, visible_ = false, topmost_ = false, minimized_ = false;
+  bool windowOpen_ = false, topmost_ = false, minimized_ = false;
   WindowSpec window_;
   int32_t originX_ = 0, originY_ = 0;
 
   std::deque<Event> events_;
   std::function<void()> idle_;
-  int waitCount_ = 0;
   int emptyWaits_ = 0;
 
   bool cursorVisible_ = true;

@@ -9,22 +9,13 @@
 #include "platform/diagnostics.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/window.h"
+#include "tests/support/offscreen_surface.h"
 #include "tests/support/test_window.h"
 #include "tests/support/windowed_primary.h"
 
 namespace {
 
-IDirectDrawSurface* MakeSurface(IDirectDraw* dd, int w, int h) {
-  DDSURFACEDESC desc{};
-  desc.dwSize = sizeof desc;
-  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
-  desc.dwWidth = static_cast<DWORD>(w);
-  desc.dwHeight = static_cast<DWORD>(h);
-  IDirectDrawSurface* s = nullptr;
-  EXPECT_EQ(dd->CreateSurface(&desc, &s, nullptr), DD_OK);
-  return s;
-}
+using testsupport::MakeOffscreenSurface;
 
 uint32_t At(IDirectDrawSurface* s, int x, int y) {
   const auto& b = s->Pixels();
@@ -45,7 +36,7 @@ class DirectDrawTest : public ::testing::Test {
     host_.SetScreenSize(640, 480);
     window_ = testsupport::CreateTestWindow();
     primary_ = testsupport::MakeWindowedPrimary(dd_, window_);
-    back_ = MakeSurface(dd_, 300, 400);
+    back_ = MakeOffscreenSurface(dd_, 300, 400);
   }
   void SetUp() override { ASSERT_EQ(DirectDrawCreate(nullptr, &dd_, nullptr), DD_OK); }
   void TearDown() override {
@@ -64,8 +55,8 @@ class DirectDrawTest : public ::testing::Test {
 };
 
 TEST_F(DirectDrawTest, BltFastRefusesRectanglesOutsideEitherSurface) {
-  IDirectDrawSurface* src = MakeSurface(dd_, 10, 10);
-  IDirectDrawSurface* dst = MakeSurface(dd_, 20, 20);
+  IDirectDrawSurface* src = MakeOffscreenSurface(dd_, 10, 10);
+  IDirectDrawSurface* dst = MakeOffscreenSurface(dd_, 20, 20);
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 10; ++x) Put(src, x, y, 0x1234);
   struct Case {
@@ -126,8 +117,8 @@ TEST(KeyedCopy, VectorPathMatchesScalarReference) {
 }
 
 TEST_F(DirectDrawTest, LostSurfacesAnswerSurfaceLostUntilRestored) {
-  IDirectDrawSurface* a = MakeSurface(dd_, 8, 8);
-  IDirectDrawSurface* b = MakeSurface(dd_, 8, 8);
+  IDirectDrawSurface* a = MakeOffscreenSurface(dd_, 8, 8);
+  IDirectDrawSurface* b = MakeOffscreenSurface(dd_, 8, 8);
   platform::LoseAllSurfaces();
   DDSURFACEDESC desc{};
   desc.dwSize = sizeof desc;
@@ -150,8 +141,8 @@ TEST_F(DirectDrawTest, LostSurfacesAnswerSurfaceLostUntilRestored) {
 }
 
 TEST_F(DirectDrawTest, StretchBltWithAndWithoutKey) {
-  IDirectDrawSurface* src = MakeSurface(dd_, 2, 1);
-  IDirectDrawSurface* dst = MakeSurface(dd_, 4, 2);
+  IDirectDrawSurface* src = MakeOffscreenSurface(dd_, 2, 1);
+  IDirectDrawSurface* dst = MakeOffscreenSurface(dd_, 4, 2);
   Put(src, 0, 0, 0);
   Put(src, 1, 0, 0x00FF);
   DDCOLORKEY key{0, 0};

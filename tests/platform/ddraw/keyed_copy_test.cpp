@@ -12,6 +12,7 @@
 #include "platform/ddraw/opaque_spans.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/headless/headless_host.h"
+#include "tests/support/offscreen_surface.h"
 
 namespace {
 
@@ -56,17 +57,7 @@ class KeyedCopyMatchesNaive : public ::testing::TestWithParam<LayoutCase> {
   }
   void TearDown() override { dd_->Release(); }
 
-  IDirectDrawSurface* Make(int w, int h) {
-    DDSURFACEDESC d{};
-    d.dwSize = sizeof d;
-    d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-    d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
-    d.dwWidth = static_cast<DWORD>(w);
-    d.dwHeight = static_cast<DWORD>(h);
-    IDirectDrawSurface* s = nullptr;
-    EXPECT_EQ(dd_->CreateSurface(&d, &s, nullptr), DD_OK);
-    return s;
-  }
+  IDirectDrawSurface* Make(int w, int h) { return testsupport::MakeOffscreenSurface(dd_, w, h); }
 
   // A pixel that is the key (with random bits outside the compared ones) or
   // an opaque value.

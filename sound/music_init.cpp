@@ -70,6 +70,8 @@ State& Music() {
   return state;
 }
 
+void ResetState() { Music() = State{}; }
+
 int Init() {
   State& st = Music();
   st.repeat = 1;

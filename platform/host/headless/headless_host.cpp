@@ -15,13 +15,16 @@ constexpr int kMaxEmptyWaits = 100000;
 constexpr uint64_t kEarlyWakeUs = 250;
 }
 
-// Transition, until the tests start and stop the platform through their
-// fixtures: a headless host starts the platform's services on itself and
-// stops them when it goes. TODO(fixtures): remove both calls, and make the
-// destructor abort when this host is still the current one (Stop forgotten).
+// Transition, until every test starts and stops the platform through its
+// fixture: a headless host starts the platform's services on itself, and
+// stops them when it goes unless someone (the fixture) already has.
+// TODO(fixtures): remove both calls, and make the destructor abort when this
+// host is still the current one (Stop forgotten).
 HeadlessHost::HeadlessHost() { platform::Start(*this); }
 
-HeadlessHost::~HeadlessHost() { platform::Stop(); }
+HeadlessHost::~HeadlessHost() {
+  if (host::HasCurrent() && &host::Current() == this) platform::Stop();
+}
 
 void HeadlessHost::SetTime(uint32_t milliseconds) {
   nowUs_ = uint64_t{milliseconds} * 1000;

@@ -247,6 +247,7 @@ TEST_F(Dialogs, RankingShowsOnlyEntriesThatPassTheirCheck) {
 
 TEST(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
   host::HeadlessHost host;
+  testsupport::ScopedPlatform started(host);
   PrepareSession(host, "DialogFlow", 2);
 
   enum class Step { Title, Play, NameDialog, GameOver, BackOnTitle, Ranking, Done };
@@ -401,6 +402,7 @@ TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFra
   };
 
   host::HeadlessHost host;
+  testsupport::ScopedPlatform started(host);
   PrepareSession(host, "DialogSequences", 1);
   host.PushActivate();
 

@@ -81,6 +81,8 @@ int Reset() {
   return 1;
 }
 
+void ResetWaits() { g_table = WaitTable{}; }
+
 uint32_t WaitDeadline(WaitSlot slot) { return (slot >= 1 && slot <= 11) ? g_table.slots[slot].Deadline() : 0; }
 
 }  // namespace ktSystem

@@ -27,5 +27,7 @@ int Reset();
 
 // The deadline of a slot 1..11 (for tests and the library's own use).
 uint32_t WaitDeadline(WaitSlot slot);
+// The wait table to its start value: every slot armed at 0 with length 0.
+void ResetWaits();
 
 }  // namespace ktSystem

@@ -55,4 +55,9 @@ void CheckEndOfMusic();
 namespace ktSystem {
 int Shutdown();
 void SetActive(int32_t flag);
+// The system layer's records to their start values: the frame waits, the
+// keyboard, joystick and utility records, the random generator (state 1), and
+// last the shell record, whose LastFrameTime is the clock now and
+// MusicPollTime a second later. Releases nothing: the caller has.
+void ResetRecords();
 }  // namespace ktSystem

@@ -208,6 +208,11 @@ int Screen(int32_t width, int32_t height, int32_t placement) {
 }
 
 void CloseScreen() {
+  ReleaseDisplay();
+  if (Shell.FullScreen == 1 || Shell.MinimiseOnClose) CloseWindow(Shell.MainWindow);
+}
+
+void ReleaseDisplay() {
   if (Display.DirectDraw) {
     for (DrawObjectId id = 0; id < kDrawObjects; ++id) {
       if (Objects.DrawObjectTable[id].surface) Objects.DrawObjectTable[id].surface->Release();
@@ -226,7 +231,6 @@ void CloseScreen() {
     }
     platform::ReleaseAndClear(Display.DirectDraw);
   }
-  if (Shell.FullScreen == 1 || Shell.MinimiseOnClose) CloseWindow(Shell.MainWindow);
 }
 
 HRESULT GetBufferDC() {

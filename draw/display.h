@@ -14,6 +14,10 @@ namespace ktDraw {
 
 int Screen(int32_t width, int32_t height, int32_t placement);
 void CloseScreen();
+// CloseScreen without its last step: releases the objects, the surfaces, the
+// clipper and the DirectDraw object (restoring the display mode when full
+// screen), but never minimises the window.
+void ReleaseDisplay();
 void SetClip(int32_t left, int32_t top, int32_t right, int32_t bottom);
 int GetColorDepth();
 // The back buffer's GDI drawing context, held in Display.BufferDC.

@@ -16,14 +16,17 @@ namespace ktDraw {
 namespace {
 
 // Phases of the animated members, each its own, starting at 0.
-float g_waveAngle = 0.0f;
-int32_t g_waveRowSign = 1;
-float g_waveScrollAngle = 0.0f;
-float g_waveScrollOffset = 0.0f;
-float g_tileX = 0.0f, g_tileY = 0.0f;
-float g_tileWaveAngle = 0.0f;
-float g_tileWaveScroll = 0.0f;
-float g_foldPhase = 0.0f;
+struct EffectPhases {
+  float waveAngle = 0.0f;
+  int32_t waveRowSign = 1;
+  float waveScrollAngle = 0.0f;
+  float waveScrollOffset = 0.0f;
+  float tileX = 0.0f, tileY = 0.0f;
+  float tileWaveAngle = 0.0f;
+  float tileWaveScroll = 0.0f;
+  float foldPhase = 0.0f;
+};
+EffectPhases g_phases;
 
 // trunc(amplitude * cos(degrees)), the cosine taken in extended precision.
 int32_t WaveOffset(int32_t amplitude, int64_t degrees) {
@@ -56,6 +59,8 @@ void WrapTile(float& offset, int32_t span) {
 }
 
 }  // namespace
+
+void ResetEffects() { g_phases = EffectPhases{}; }
 
 void PutJitter(int32_t x, int32_t y, int32_t a, DrawObjectId id, int32_t l, int32_t t, int32_t r, int32_t b) {
   if (a <= 0) {
@@ -92,27 +97,27 @@ void PutSkipRows(int32_t x, int32_t y, int32_t step, DrawObjectId id, int32_t l,
 void PutWave(int32_t x, int32_t y, int32_t amplitude, int32_t divisor, float speed, DrawObjectId id, int32_t l,
              int32_t t, int32_t r, int32_t b, int32_t alternate) {
   for (int32_t row = t; row < b; ++row) {
-    int32_t o = WaveOffset(amplitude, WaveDegrees(row, divisor, g_waveAngle));
+    int32_t o = WaveOffset(amplitude, WaveDegrees(row, divisor, g_phases.waveAngle));
     if (alternate != 0) {
-      o *= g_waveRowSign;
-      g_waveRowSign = -g_waveRowSign;
+      o *= g_phases.waveRowSign;
+      g_phases.waveRowSign = -g_phases.waveRowSign;
     }
     Put(x + o, y + row - t, id, l, row, r, row + 1);
   }
-  AdvanceAngle(g_waveAngle, speed);
+  AdvanceAngle(g_phases.waveAngle, speed);
 }
 
 void PutWaveScroll(int32_t x, int32_t y, int32_t amplitude, int32_t divisor, float angleSpeed, float scrollSpeed,
                    DrawObjectId id, int32_t l, int32_t t, int32_t r, int32_t b) {
   for (int32_t row = t; row < b; ++row) {
-    int32_t s = row + static_cast<int32_t>(std::trunc(g_waveScrollOffset));
+    int32_t s = row + static_cast<int32_t>(std::trunc(g_phases.waveScrollOffset));
     if (s >= b) s = s + t - b + 1;
-    int32_t o = WaveOffset(amplitude, WaveDegrees(row, divisor, g_waveScrollAngle));
+    int32_t o = WaveOffset(amplitude, WaveDegrees(row, divisor, g_phases.waveScrollAngle));
     Put(x + o, y + row, id, l, s, r, s + 1);
   }
-  AdvanceAngle(g_waveScrollAngle, angleSpeed);
-  g_waveScrollOffset -= Shell.FrameSeconds * scrollSpeed;
-  WrapScroll(g_waveScrollOffset, b - t);
+  AdvanceAngle(g_phases.waveScrollAngle, angleSpeed);
+  g_phases.waveScrollOffset -= Shell.FrameSeconds * scrollSpeed;
+  WrapScroll(g_phases.waveScrollOffset, b - t);
 }
 
 void TileScroll(float xSpeed, float ySpeed, DrawObjectId id, int32_t l, int32_t t, int32_t r, int32_t b) {
@@ -120,12 +125,12 @@ void TileScroll(float xSpeed, float ySpeed, DrawObjectId id, int32_t l, int32_t 
   if (w <= 0 || h <= 0) return;
   for (int32_t j = 0; j <= Display.DisplayHeight / h + 1; ++j)
     for (int32_t i = 0; i <= Display.DisplayWidth / w + 1; ++i)
-      Put(w * i + static_cast<int32_t>(std::trunc(g_tileX)), h * j + static_cast<int32_t>(std::trunc(g_tileY)), id, l,
-          t, r, b);
-  g_tileX += Shell.FrameSeconds * xSpeed;
-  g_tileY += Shell.FrameSeconds * ySpeed;
-  WrapTile(g_tileX, w);
-  WrapTile(g_tileY, h);
+      Put(w * i + static_cast<int32_t>(std::trunc(g_phases.tileX)),
+          h * j + static_cast<int32_t>(std::trunc(g_phases.tileY)), id, l, t, r, b);
+  g_phases.tileX += Shell.FrameSeconds * xSpeed;
+  g_phases.tileY += Shell.FrameSeconds * ySpeed;
+  WrapTile(g_phases.tileX, w);
+  WrapTile(g_phases.tileY, h);
 }
 
 void TileWave(int32_t firstRow, int32_t endRow, int32_t amplitude, int32_t divisor, float angleSpeed,
@@ -133,15 +138,15 @@ void TileWave(int32_t firstRow, int32_t endRow, int32_t amplitude, int32_t divis
   const int32_t w = r - l, h = b - t;
   if (w <= 0 || h <= 0) return;
   for (int32_t n = 0; n < endRow - firstRow; ++n) {
-    int32_t q = (n % h) + static_cast<int32_t>(std::trunc(g_tileWaveScroll));
+    int32_t q = (n % h) + static_cast<int32_t>(std::trunc(g_phases.tileWaveScroll));
     if (q > h - 1) q -= h;
-    int32_t o = WaveOffset(amplitude, WaveDegrees(n, divisor, g_tileWaveAngle));
+    int32_t o = WaveOffset(amplitude, WaveDegrees(n, divisor, g_phases.tileWaveAngle));
     for (int32_t i = 0; i <= Display.DisplayWidth / w + 1; ++i)
       Put(w * i + o - amplitude, firstRow + n, id, l, t + q, r, t + q + 1);
   }
-  AdvanceAngle(g_tileWaveAngle, angleSpeed);
-  g_tileWaveScroll -= Shell.FrameSeconds * scrollSpeed;
-  WrapScroll(g_tileWaveScroll, h);
+  AdvanceAngle(g_phases.tileWaveAngle, angleSpeed);
+  g_phases.tileWaveScroll -= Shell.FrameSeconds * scrollSpeed;
+  WrapScroll(g_phases.tileWaveScroll, h);
 }
 
 void PutFold(int32_t x, int32_t y, int32_t direction, float speed, DrawObjectId id, int32_t l, int32_t t, int32_t r,
@@ -154,18 +159,18 @@ void PutFold(int32_t x, int32_t y, int32_t direction, float speed, DrawObjectId 
     const double twoPi = 6.283185307179586;
     int32_t start = 0;
     for (int32_t k = 0; k < n; ++k) {
-      double c = std::cos(twoPi * (k + static_cast<double>(g_foldPhase)) / (n - 1));
+      double c = std::cos(twoPi * (k + static_cast<double>(g_phases.foldPhase)) / (n - 1));
       int32_t end = static_cast<int32_t>(std::trunc((c + 1) * (n / 2)));
       for (int32_t d = start; d <= end; ++d) PutSolid(x, y + d, id, l, t + k, r, t + k + 1);
       start = end + 1;
     }
   }
   if (direction != 0) {
-    g_foldPhase += Shell.FrameSeconds * speed;
-    if (g_foldPhase >= static_cast<float>(n)) g_foldPhase -= static_cast<float>(n);
+    g_phases.foldPhase += Shell.FrameSeconds * speed;
+    if (g_phases.foldPhase >= static_cast<float>(n)) g_phases.foldPhase -= static_cast<float>(n);
   } else {
-    g_foldPhase -= Shell.FrameSeconds * speed;
-    if (g_foldPhase < 0.0f) g_foldPhase += static_cast<float>(n);
+    g_phases.foldPhase -= Shell.FrameSeconds * speed;
+    if (g_phases.foldPhase < 0.0f) g_phases.foldPhase += static_cast<float>(n);
   }
 }
 

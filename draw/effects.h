@@ -42,4 +42,7 @@ void PutSolidStretch(int32_t x, int32_t y, DrawObjectId id, int32_t left, int32_
 void PutMirror(int32_t x, int32_t y, int32_t mode, DrawObjectId id, int32_t left, int32_t top, int32_t right,
                int32_t bottom);
 
+// Every animated member's phase back to its start value.
+void ResetEffects();
+
 }  // namespace ktDraw

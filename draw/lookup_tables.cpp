@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "draw/display.h"
 #include "draw/random.h"
@@ -9,6 +10,8 @@
 namespace ktDraw {
 
 LookupTables Tables;
+
+void ResetLookupTables() { std::memset(&Tables, 0, sizeof Tables); }
 
 void BuildSineTable() {
   // pi and 1/180 are double constants; the products, the sine and the scaling

@@ -23,6 +23,8 @@ struct LookupTables {
   uint32_t TableMasks[3];
 };
 extern LookupTables Tables;
+// Every table zero-filled, as before the first Screen.
+void ResetLookupTables();
 
 // sin(i degrees) x 360, truncated, carried in extended precision.
 void BuildSineTable();

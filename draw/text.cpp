@@ -5,11 +5,6 @@
 namespace ktDraw {
 namespace {
 
-LOGFONTA* g_record = nullptr;
-
-BackBufferDcAcquire g_acquire = nullptr;
-BackBufferDcRelease g_release = nullptr;
-
 // The open pass. A pass can be open without a drawing context (the back
 // buffer's could not be obtained): it then draws nothing.
 struct Pass {
@@ -18,10 +13,18 @@ struct Pass {
   HFONT font = nullptr;
   HGDIOBJ previousFont = nullptr;
 };
-Pass g_pass;
 
-RECT g_boxRect{};
-RECT g_measureRect{};
+// The text module's record: the font record, where a pass gets its drawing
+// context, the open pass and the rectangles the drawing calls hand on.
+struct TextState {
+  LOGFONTA* record = nullptr;
+  BackBufferDcAcquire acquire = nullptr;
+  BackBufferDcRelease release = nullptr;
+  Pass pass;
+  RECT boxRect{};
+  RECT measureRect{};
+};
+TextState g_text;
 
 constexpr size_t kFaceBytes = 31;
 
@@ -46,83 +49,88 @@ BYTE CharSetOf(const char* face) {
 
 void CopyFace(const char* face) {
   size_t n = face ? strnlen(face, kFaceBytes) : 0;
-  std::memcpy(g_record->lfFaceName, face, n);
-  std::memset(g_record->lfFaceName + n, 0, LF_FACESIZE - n);
+  std::memcpy(g_text.record->lfFaceName, face, n);
+  std::memset(g_text.record->lfFaceName + n, 0, LF_FACESIZE - n);
 }
 
 void FillRecord(int32_t height, int32_t angle, int32_t weight, int32_t italic, int32_t underline) {
-  g_record->lfWeight = WeightOf(weight);
-  g_record->lfEscapement = angle * 10;
-  g_record->lfWidth = 0;
-  g_record->lfHeight = height;
-  g_record->lfItalic = static_cast<BYTE>(italic);
-  g_record->lfUnderline = static_cast<BYTE>(underline);
+  g_text.record->lfWeight = WeightOf(weight);
+  g_text.record->lfEscapement = angle * 10;
+  g_text.record->lfWidth = 0;
+  g_text.record->lfHeight = height;
+  g_text.record->lfItalic = static_cast<BYTE>(italic);
+  g_text.record->lfUnderline = static_cast<BYTE>(underline);
 }
 
 // Creates the font from the record, takes the back buffer's context and
 // selects the font into it.
 HGDIOBJ BeginPass() {
-  g_pass = Pass{};
-  g_pass.open = true;
-  g_pass.font = CreateFontIndirectA(g_record);
-  g_pass.dc = g_acquire ? g_acquire() : nullptr;
-  if (g_pass.dc && g_pass.font) g_pass.previousFont = SelectObject(g_pass.dc, g_pass.font);
-  return g_pass.previousFont;
+  g_text.pass = Pass{};
+  g_text.pass.open = true;
+  g_text.pass.font = CreateFontIndirectA(g_text.record);
+  g_text.pass.dc = g_text.acquire ? g_text.acquire() : nullptr;
+  if (g_text.pass.dc && g_text.pass.font) g_text.pass.previousFont = SelectObject(g_text.pass.dc, g_text.pass.font);
+  return g_text.pass.previousFont;
 }
 
 }  // namespace
 
 void AllocateFontRecord() {
-  if (!g_record) g_record = new LOGFONTA{};
+  if (!g_text.record) g_text.record = new LOGFONTA{};
 }
 
 void FreeFontRecord() {
-  delete g_record;
-  g_record = nullptr;
+  delete g_text.record;
+  g_text.record = nullptr;
 }
 
-const LOGFONTA* FontRecord() { return g_record; }
+const LOGFONTA* FontRecord() { return g_text.record; }
+
+void ResetText() {
+  FreeFontRecord();
+  g_text = TextState{};
+}
 
 void SetBackBufferDcSource(BackBufferDcAcquire acquire, BackBufferDcRelease release) {
-  g_acquire = acquire;
-  g_release = release;
+  g_text.acquire = acquire;
+  g_text.release = release;
 }
 
 HGDIOBJ SetFont(const char* faceName, int32_t height, int32_t angle, int32_t weight, int32_t italic, int32_t underline) {
-  if (g_pass.open) EndFont();
-  if (!g_record) return nullptr;
+  if (g_text.pass.open) EndFont();
+  if (!g_text.record) return nullptr;
   CopyFace(faceName ? faceName : "");
   FillRecord(height, angle, weight, italic, underline);
-  g_record->lfCharSet = CharSetOf(g_record->lfFaceName);
+  g_text.record->lfCharSet = CharSetOf(g_text.record->lfFaceName);
   return BeginPass();
 }
 
 HGDIOBJ SetFontNumber(int32_t faceNumber, int32_t height, int32_t angle, int32_t weight, int32_t italic,
                       int32_t underline) {
-  if (g_pass.open) EndFont();
-  if (!g_record) return nullptr;
+  if (g_text.pass.open) EndFont();
+  if (!g_text.record) return nullptr;
   if (faceNumber == 0) CopyFace("標準明朝");
   if (faceNumber == 1) CopyFace("標準ゴシック");
   FillRecord(height, angle, weight, italic, underline);
-  g_record->lfCharSet = SHIFTJIS_CHARSET;
+  g_text.record->lfCharSet = SHIFTJIS_CHARSET;
   return BeginPass();
 }
 
 void SetTextColors(COLORREF textColor, COLORREF backColor, int32_t transparent) {
-  if (!g_pass.dc) return;
-  SetTextColor(g_pass.dc, textColor);
-  SetBkColor(g_pass.dc, backColor);
-  if (transparent) SetBkMode(g_pass.dc, TRANSPARENT);
+  if (!g_text.pass.dc) return;
+  SetTextColor(g_text.pass.dc, textColor);
+  SetBkColor(g_text.pass.dc, backColor);
+  if (transparent) SetBkMode(g_text.pass.dc, TRANSPARENT);
 }
 
 BOOL PutText(int32_t x, int32_t y, const char* text) {
-  if (!g_pass.dc || !text) return FALSE;
-  return TextOutA(g_pass.dc, x, y, text, static_cast<int>(std::strlen(text)));
+  if (!g_text.pass.dc || !text) return FALSE;
+  return TextOutA(g_text.pass.dc, x, y, text, static_cast<int>(std::strlen(text)));
 }
 
 int PutTextBox(int32_t left, int32_t top, int32_t right, int32_t bottom, const char* text, int32_t align) {
-  g_boxRect = RECT{left, top, right, bottom};
-  if (!g_pass.dc || !text) return 0;
+  g_text.boxRect = RECT{left, top, right, bottom};
+  if (!g_text.pass.dc || !text) return 0;
   UINT format = DT_NOPREFIX | DT_WORDBREAK;
   switch (align) {
     case 0:
@@ -136,22 +144,22 @@ int PutTextBox(int32_t left, int32_t top, int32_t right, int32_t bottom, const c
     default:
       return 0;
   }
-  return DrawTextA(g_pass.dc, text, -1, &g_boxRect, format);
+  return DrawTextA(g_text.pass.dc, text, -1, &g_text.boxRect, format);
 }
 
 int MeasureTextBox(int32_t left, int32_t top, int32_t right, int32_t bottom, const char* text) {
-  g_measureRect = RECT{left, top, right, bottom};
-  if (!g_pass.dc || !text) return 0;
-  return DrawTextA(g_pass.dc, text, -1, &g_measureRect, DT_NOPREFIX | DT_CALCRECT | DT_WORDBREAK);
+  g_text.measureRect = RECT{left, top, right, bottom};
+  if (!g_text.pass.dc || !text) return 0;
+  return DrawTextA(g_text.pass.dc, text, -1, &g_text.measureRect, DT_NOPREFIX | DT_CALCRECT | DT_WORDBREAK);
 }
 
 HRESULT EndFont() {
-  if (!g_pass.open) return E_FAIL;
+  if (!g_text.pass.open) return E_FAIL;
   HRESULT result = E_FAIL;
-  if (g_pass.dc && g_pass.previousFont) SelectObject(g_pass.dc, g_pass.previousFont);
-  if (g_pass.font) DeleteObject(g_pass.font);
-  if (g_pass.dc && g_release) result = g_release(g_pass.dc);
-  g_pass = Pass{};
+  if (g_text.pass.dc && g_text.pass.previousFont) SelectObject(g_text.pass.dc, g_text.pass.previousFont);
+  if (g_text.pass.font) DeleteObject(g_text.pass.font);
+  if (g_text.pass.dc && g_text.release) result = g_text.release(g_text.pass.dc);
+  g_text.pass = Pass{};
   return result;
 }
 

@@ -15,6 +15,9 @@ namespace ktDraw {
 void AllocateFontRecord();
 void FreeFontRecord();
 const LOGFONTA* FontRecord();
+// The text module's record to its start value (no font record, no pass, no
+// drawing-context source); a font record still held is freed.
+void ResetText();
 
 // Where a pass gets the back buffer's drawing context: `acquire` gives it
 // (null when it cannot), `release` gives it back with the result of

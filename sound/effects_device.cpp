@@ -13,6 +13,8 @@ Table& State() {
   return table;
 }
 
+void ResetState() { State() = Table{}; }
+
 Slot* SlotFor(int32_t id) { return id >= 0 && id < kSlotCount ? &State().slot[id] : nullptr; }
 
 int StartDevice() {

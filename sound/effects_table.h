@@ -41,6 +41,9 @@ struct Table {
 };
 
 Table& State();
+// The table back to its start value (nothing available, no device, every slot
+// empty); holds nothing afterwards, so release first.
+void ResetState();
 
 // The slot for an id, or null outside 0..69.
 Slot* SlotFor(int32_t id);

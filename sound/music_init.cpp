@@ -71,6 +71,8 @@ State& Music() {
   return state;
 }
 
+void ResetState() { Music() = State{}; }
+
 int Init() {
   State& st = Music();
   st.repeat = 1;

@@ -33,5 +33,7 @@ struct State {
 };
 
 State& Music();
+// The record back to its start value; holds nothing afterwards, so close first.
+void ResetState();
 
 }  // namespace ktMusic

@@ -248,6 +248,7 @@ TEST_F(Dialogs, RankingShowsOnlyEntriesThatPassTheirCheck) {
 
 TEST(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
   host::HeadlessHost host;
+  testsupport::ScopedPlatform started(host);
   PrepareSession(host, "DialogFlow", 2);
 
   using Step = testsupport::SessionStep;
@@ -359,6 +360,7 @@ TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFra
   };
 
   host::HeadlessHost host;
+  testsupport::ScopedPlatform started(host);
   PrepareSession(host, "DialogSequences", 1);
   host.PushActivate();
 

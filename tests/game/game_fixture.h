@@ -24,6 +24,7 @@
 #include "platform/registry/registry.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "tests/support/platform_fixture.h"
 #include "tests/support/test_window.h"
 
 namespace gametest {
@@ -135,6 +136,7 @@ class GameTest : public ::testing::Test {
   }
 
   host::HeadlessHost host_;
+  testsupport::ScopedPlatform started_{host_};
 };
 
 }  // namespace gametest

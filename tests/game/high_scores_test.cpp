@@ -28,6 +28,7 @@ using Table = std::vector<std::pair<std::string, uint32_t>>;
 class HighScores : public ::testing::Test {
  protected:
   host::HeadlessHost host_;
+  testsupport::ScopedPlatform started_{host_};
   void SetUp() override {
     UseConfigDirectory(::testing::UnitTest::GetInstance()->current_test_info()->name());
     quillon::SetRandomState(12345);

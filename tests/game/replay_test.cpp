@@ -82,6 +82,7 @@ struct RunModel {
 
 TEST(Replay, TitleRunGameOverAndBackToTheTitle) {
   host::HeadlessHost host;
+  testsupport::ScopedPlatform started(host);
   PrepareSession(host, "Replay", 1);
   {
     // A stored table no run can beat, so no name entry interrupts the replay.

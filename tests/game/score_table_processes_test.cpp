@@ -28,6 +28,7 @@ using Finished = std::pair<std::string, uint32_t>;  // a run: name and score
 class ScoreTableProcesses : public ::testing::Test {
  protected:
   host::HeadlessHost host_;
+  testsupport::ScopedPlatform started_{host_};
   void SetUp() override { quillon::SetRandomState(777); }
 
   static void Record(const Finished& run) {

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/services.h"
 
 namespace host {
 namespace {
@@ -15,13 +14,16 @@ constexpr int kMaxEmptyWaits = 100000;
 constexpr uint64_t kEarlyWakeUs = 250;
 }
 
-// Transition, until the tests start and stop the platform through their
-// fixtures: a headless host starts the platform's services on itself and
-// stops them when it goes. TODO(fixtures): remove both calls, and make the
-// destructor abort when this host is still the current one (Stop forgotten).
-HeadlessHost::HeadlessHost() { platform::Start(*this); }
+HeadlessHost::HeadlessHost() = default;
 
-HeadlessHost::~HeadlessHost() { platform::Stop(); }
+// A host still serving the platform's services would leave them pointing at
+// a dead object: platform::Stop was forgotten.
+HeadlessHost::~HeadlessHost() {
+  if (host::HasCurrent() && &host::Current() == this) {
+    std::fputs("a headless host destroyed while the platform still runs on it (platform::Stop forgotten)\n", stderr);
+    std::abort();
+  }
+}
 
 void HeadlessHost::SetTime(uint32_t milliseconds) {
   nowUs_ = uint64_t{milliseconds} * 1000;

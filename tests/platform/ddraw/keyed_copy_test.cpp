@@ -13,6 +13,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/host/headless/headless_host.h"
 #include "tests/support/offscreen_surface.h"
+#include "tests/support/platform_fixture.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ struct LayoutCase {
   platform::PixelLayout layout;
 };
 
-class KeyedCopyMatchesNaive : public ::testing::TestWithParam<LayoutCase> {
+class KeyedCopyMatchesNaive : public testsupport::PlatformTest, public ::testing::WithParamInterface<LayoutCase> {
  protected:
   void SetUp() override {
     host_.SetDisplayLayout(GetParam().layout);
@@ -211,7 +212,6 @@ class KeyedCopyMatchesNaive : public ::testing::TestWithParam<LayoutCase> {
     }
   }
 
-  host::HeadlessHost host_;
   IDirectDraw* dd_ = nullptr;
   IDirectDrawSurface* dst_ = nullptr;
   std::mt19937 rng_;

@@ -8,7 +8,6 @@
 #include "draw/clip_scroll.h"
 #include "draw/present.h"
 #include "draw/random.h"
-#include "game/game.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window.h"
 #include "sound/music.h"
@@ -41,19 +40,8 @@ void FrameStep() {
     ktDraw::Present();
     if (ktDraw::Presentation.TransitionDirection == ktDraw::kNoTransition) Shell.CurrentScene = Shell.PendingScene;
   } else {
-    switch (Shell.CurrentScene) {
-      case kTitleScene:
-        TitleFrame();
-        break;
-      case kPlayScene:
-        PlayFrame();
-        break;
-      case kGameOverScene:
-        GameOverFrame();
-        break;
-      default:
-        break;
-    }
+    const SceneId scene = Shell.CurrentScene;
+    if (scene >= kTitleScene && scene <= kGameOverScene && Shell.Handlers.Scenes[scene]) Shell.Handlers.Scenes[scene]();
   }
 
   // 4. End of a single-play DirectMusic piece.
@@ -115,6 +103,8 @@ int RunLoop() {
 
 }  // namespace
 
+void ktSystem::SetProgram(const Program& program) { Shell.Handlers = program; }
+
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   // 1. Title and window class.
   const char* title = "クイロン！！";
@@ -160,7 +150,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   Shell.ModuleInstance = instance;
   quillon::Srand(static_cast<uint32_t>(CalendarSeconds()));
   ktSystem::EnableIme(0);
-  GameInit();
+  if (Shell.Handlers.Init) Shell.Handlers.Init();
 
   // 11, 12.
   ktSystem::ResetFrameClock();

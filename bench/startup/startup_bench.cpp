@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/shell.h"
+#include "game/game.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/window.h"
 
@@ -47,6 +48,7 @@ int main() {
     std::fflush(stdout);
     std::_Exit(0);
   });
+  RegisterGame();
   WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, SW_SHOWNORMAL);
   std::fprintf(stderr, "no frame was presented\n");
   return 1;

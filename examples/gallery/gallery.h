@@ -70,5 +70,10 @@ void LoadPictures();
 void Frame();
 // Turns to page `index` (wrapping), leaving the library as a page finds it.
 void TurnTo(int32_t index);
+// The start-up: the display, the pictures, the first scene.
+void Init();
+// Registers Init and Frame with the shell (ktSystem::SetProgram); the
+// gallery's entry calls it before WinMain.
+void Register();
 
 }  // namespace gallery

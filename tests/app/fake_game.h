@@ -19,3 +19,5 @@ struct FakeGame {
 };
 
 FakeGame& Game();
+// Registers the recording start-up and scene handlers with the shell.
+void RegisterFakeGame();

@@ -20,7 +20,10 @@ class MainLoopTest : public ::testing::Test {
  protected:
   void TearDown() override { Game() = FakeGame{}; }
   host::HeadlessHost host;
-  int Run() { return WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, SW_SHOWNORMAL); }
+  int Run() {
+    RegisterFakeGame();
+    return WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, SW_SHOWNORMAL);
+  }
   // Each frame takes `ms` of virtual time; after `frames` frames Esc is pressed.
   void PaceAndQuitAfter(int frames, uint32_t ms = 30) {
     Game().onFrame = [this, frames, ms](int i) {
@@ -163,6 +166,42 @@ TEST_F(MainLoopTest, UnknownSceneRunsNoHandler) {
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(Game().frames.size(), 1u);
 }
+
+// Counts the frames by the cursor check that ends each of them, and presses
+// Esc on the fifth.
+class FrameCountingHost : public host::HeadlessHost {
+ public:
+  int frames = 0;
+  void CursorPosition(int32_t& x, int32_t& y) override {
+    if (++frames == 5) PushKey(VK_ESCAPE);
+    HeadlessHost::CursorPosition(x, y);
+  }
+};
+
+// Scenes the program registered no handler for, in and out of the table's
+// range: the frames go on and run nothing.
+class UnregisteredSceneTest : public ::testing::TestWithParam<SceneId> {
+ protected:
+  void TearDown() override { Game() = FakeGame{}; }
+};
+
+TEST_P(UnregisteredSceneTest, RunsNoHandler) {
+  FrameCountingHost host;
+  host.PushActivate();
+  Game().onInit = [] { Shell.Handlers.Scenes[kPlayScene] = nullptr; };
+  const SceneId scene = GetParam();
+  Game().onFrame = [scene](int) {
+    Shell.CurrentScene = scene;
+    Shell.PreviousScene = kNoScene;
+  };
+  RegisterFakeGame();
+  EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, SW_SHOWNORMAL), 0);
+  EXPECT_EQ(host.frames, 5);
+  EXPECT_EQ(Game().frames.size(), 1u);  // the title frame that left the table
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, UnregisteredSceneTest,
+                         ::testing::Values(SceneId{-1}, kNoScene, kPlayScene, SceneId{kGameOverScene + 1}));
 
 // Esc and the close box both release the layers once and end with 0, and no
 // frame runs after the release.

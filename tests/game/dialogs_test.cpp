@@ -335,6 +335,7 @@ TEST(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
     }
   });
 
+  RegisterGame();
   EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1), 0);
   platform::FixCalendarSeconds(-1);
   EXPECT_EQ(step, Step::Done);
@@ -530,6 +531,7 @@ TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFra
   });
   host.SetIdleHandler([&] { settled(true); });
 
+  RegisterGame();
   EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1), 0);
   platform::FixCalendarSeconds(-1);
   EXPECT_EQ(phase, Phase::Quit);

@@ -14,6 +14,7 @@
 
 #include "app/shell.h"
 #include "game/dialogs.h"
+#include "game/game.h"
 #include "game/game_state.h"
 #include "game/score_submission.h"
 #include "platform/dialogs/dialogs.h"
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
     }
   });
 
+  RegisterGame();
   const int result = WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1);
   for (const std::string& url : host.OpenedUrls()) std::printf("%s\n", url.c_str());
   if (result != 0 || step != Step::Done || !sent || host.OpenedUrls().size() != 1) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "game/game.h"
 #include "game/game_state.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/pixel_buffer.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
     }
   });
   host.SetIdleHandler([&] { host.PushClose(); });
+  RegisterGame();
   WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1);
   if (ended) std::fprintf(stderr, "the run ended before play frame %d; try fewer frames or another seed\n", playFrames);
   return captured ? 0 : 1;

@@ -3,11 +3,11 @@
 
 #include "app/frame_wait.h"
 #include "app/keyboard.h"
+#include "app/random.h"
 #include "app/shell.h"
 #include "draw/blit.h"
 #include "draw/clip_scroll.h"
 #include "draw/present.h"
-#include "draw/random.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window.h"
 #include "sound/music.h"

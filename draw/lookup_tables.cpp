@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/random.h"
 #include "draw/display.h"
-#include "draw/random.h"
 
 namespace ktDraw {
 

@@ -10,7 +10,7 @@
 
 #include "platform/diagnostics.h"
 #include "sound/wave.h"
-#include "tests/sound/support/wave_fixture.h"
+#include "tests/support/wave_fixture.h"
 
 namespace {
 

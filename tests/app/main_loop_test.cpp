@@ -11,6 +11,7 @@
 #include "platform/ddraw/ddraw.h"
 #include "platform/diagnostics.h"
 #include "platform/host/headless/headless_host.h"
+#include "platform/services.h"
 #include "platform/window.h"
 #include "tests/app/fake_game.h"
 
@@ -178,26 +179,42 @@ class FrameCountingHost : public host::HeadlessHost {
   }
 };
 
-// Scenes the program registered no handler for, in and out of the table's
-// range: the frames go on and run nothing.
-class UnregisteredSceneTest : public ::testing::TestWithParam<SceneId> {
- protected:
-  void TearDown() override { Game() = FakeGame{}; }
+// A program of its own: the title handler counts its frames and moves to the
+// scene under test; the play scene has no handler, and the handlers in the
+// slot of no scene and of the game-over scene must not run for the others.
+struct SceneProgram {
+  SceneId next = kNoScene;
+  int titleFrames = 0;
 };
+SceneProgram sceneProgram;
 
+class UnregisteredSceneTest : public ::testing::TestWithParam<SceneId> {};
+
+// Scenes without a registered handler, in and out of the table's range: the
+// frames go on and run nothing.
 TEST_P(UnregisteredSceneTest, RunsNoHandler) {
   FrameCountingHost host;
-  host.PushActivate();
-  Game().onInit = [] { Shell.Handlers.Scenes[kPlayScene] = nullptr; };
-  const SceneId scene = GetParam();
-  Game().onFrame = [scene](int) {
-    Shell.CurrentScene = scene;
+  const bool ownStart = !platform::Started();
+  if (ownStart) platform::Start(host);
+  Shell = ShellState{};  // each case is a whole session of its own
+  sceneProgram = SceneProgram{GetParam()};
+  ktSystem::Program program;
+  program.Init = [] {
+    Shell.CurrentScene = kTitleScene;
     Shell.PreviousScene = kNoScene;
   };
-  RegisterFakeGame();
+  program.Scenes[kTitleScene] = [] {
+    ++sceneProgram.titleFrames;
+    Shell.CurrentScene = sceneProgram.next;
+  };
+  program.Scenes[kNoScene] = [] { ADD_FAILURE() << "the slot of no scene ran"; };
+  program.Scenes[kGameOverScene] = [] { ADD_FAILURE() << "the game-over handler ran"; };
+  ktSystem::SetProgram(program);
+  host.PushActivate();
   EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, SW_SHOWNORMAL), 0);
   EXPECT_EQ(host.frames, 5);
-  EXPECT_EQ(Game().frames.size(), 1u);  // the title frame that left the table
+  EXPECT_EQ(sceneProgram.titleFrames, 1);
+  if (ownStart) platform::Stop();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, UnregisteredSceneTest,

@@ -3,12 +3,11 @@
 
 #include "app/frame_wait.h"
 #include "app/keyboard.h"
+#include "app/random.h"
 #include "app/shell.h"
 #include "draw/blit.h"
 #include "draw/clip_scroll.h"
 #include "draw/present.h"
-#include "draw/random.h"
-#include "game/game.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window.h"
 #include "sound/music.h"
@@ -38,19 +37,8 @@ void FrameStep() {
     ktDraw::Present();
     if (ktDraw::Presentation.TransitionDirection == ktDraw::kNoTransition) Shell.CurrentScene = Shell.PendingScene;
   } else {
-    switch (Shell.CurrentScene) {
-      case kTitleScene:
-        TitleFrame();
-        break;
-      case kPlayScene:
-        PlayFrame();
-        break;
-      case kGameOverScene:
-        GameOverFrame();
-        break;
-      default:
-        break;
-    }
+    const SceneId scene = Shell.CurrentScene;
+    if (scene >= kTitleScene && scene <= kGameOverScene && Shell.Handlers.Scenes[scene]) Shell.Handlers.Scenes[scene]();
   }
 
   // A single-play DirectMusic piece that has ended is stopped.
@@ -112,6 +100,8 @@ int RunLoop() {
 
 }  // namespace
 
+void ktSystem::SetProgram(const Program& program) { Shell.Handlers = program; }
+
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   // The title and the window class.
   const char* title = "クイロン！！";
@@ -158,7 +148,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   Shell.ModuleInstance = instance;
   quillon::Srand(static_cast<uint32_t>(CalendarSeconds()));
   ktSystem::EnableIme(0);
-  GameInit();
+  if (Shell.Handlers.Init) Shell.Handlers.Init();
 
   // The first frame measures from here.
   ktSystem::ResetFrameClock();

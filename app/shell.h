@@ -13,6 +13,20 @@ constexpr SceneId kTitleScene = 1;
 constexpr SceneId kPlayScene = 2;
 constexpr SceneId kGameOverScene = 3;
 
+using SceneHandler = void (*)();
+
+namespace ktSystem {
+// What a program gives the shell: its start-up, which WinMain runs once the
+// window exists, and a handler per scene, indexed by SceneId; the shell runs
+// the current scene's handler each frame, and a scene without one runs nothing.
+struct Program {
+  void (*Init)() = nullptr;
+  SceneHandler Scenes[kGameOverScene + 1] = {};
+};
+// Registers the program the shell runs; called by the program's entry before WinMain.
+void SetProgram(const Program& program);
+}  // namespace ktSystem
+
 // The playfield: the window's client area and the display.
 constexpr int32_t kPlayfieldWidth = 300;
 constexpr int32_t kPlayfieldHeight = 400;
@@ -41,11 +55,14 @@ struct ShellState {
   int32_t CursorConfinement = 0;
   // Set by the first Shutdown: the layers are released at most once.
   bool LayersReleased = false;
+  // The program's start-up and scene handlers (ktSystem::SetProgram).
+  ktSystem::Program Handlers;
 };
 extern ShellState Shell;
 
-// The program: registers the class, creates the window, starts the game and
-// runs the main loop until WM_QUIT. Gives the exit code (always 0).
+// The program: registers the class, creates the window, runs the registered
+// program's start-up and the main loop until WM_QUIT. Gives the exit code: 0,
+// or 1 when no window could be created.
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // The frame step's check for the end of a single DirectMusic piece: once

@@ -2,9 +2,9 @@
 #include "app/frame_wait.h"
 #include "app/joystick.h"
 #include "app/keyboard.h"
+#include "app/random.h"
 #include "app/shell.h"
 #include "app/system_utils.h"
-#include "draw/random.h"
 #include "platform/window.h"
 
 ShellState Shell;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/random.h"
 #include "app/shell.h"
 #include "draw/blit.h"
 #include "draw/clip_scroll.h"
-#include "draw/random.h"
 
 namespace ktDraw {
 namespace {

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/random.h"
 #include "app/shell.h"
 #include "draw/blit.h"
 #include "draw/display.h"
 #include "draw/locked_surface.h"
 #include "platform/gdi/gdi.h"
 #include "draw/objects.h"
-#include "draw/random.h"
 #include "platform/ddraw/ddraw.h"
 
 namespace ktDraw {

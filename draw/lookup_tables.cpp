@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/random.h"
 #include "draw/display.h"
-#include "draw/random.h"
 
 namespace ktDraw {
 

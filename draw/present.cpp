@@ -1,11 +1,11 @@
 #include "draw/present.h"
 
+#include "app/random.h"
 #include "app/shell.h"
 #include "draw/blit.h"
 #include "draw/clip_scroll.h"
 #include "draw/display.h"
 #include "draw/objects.h"
-#include "draw/random.h"
 #include "platform/ddraw/ddraw.h"
 
 namespace ktDraw {

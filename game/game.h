@@ -5,6 +5,9 @@
 
 #include "app/shell.h"
 
+// Registers the game's start-up and scene handlers with the shell
+// (ktSystem::SetProgram); a program entry calls it before WinMain.
+void RegisterGame();
 void GameInit();
 void ResetGame();
 void TitleFrame();

@@ -1,9 +1,9 @@
 #include "platform/system.h"
 
 #include "app/frame_wait.h"
+#include "app/random.h"
 #include "draw/display.h"
 #include "draw/objects.h"
-#include "draw/random.h"
 #include "game/game.h"
 #include "game/game_state.h"
 #include "sound/effects.h"

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "app/random.h"
 #include "app/shell.h"
-#include "draw/random.h"
 #include "game/dialogs.h"
 #include "game/game_state.h"
 #include "game/score_digest.h"

@@ -4,9 +4,9 @@
 
 #include "app/frame_wait.h"
 #include "app/keyboard.h"
+#include "app/random.h"
 #include "draw/blit.h"
 #include "draw/present.h"
-#include "draw/random.h"
 #include "draw/text.h"
 #include "game/game.h"
 #include "game/game_state.h"

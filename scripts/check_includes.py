@@ -99,11 +99,19 @@ LAYER_CALLS = [
     ("app/window_proc.cpp", ["sound/effects.h", "sound/music.h"],
      "Shutdown releases the sound and the music; MM_MCINOTIFY ends a piece"),
     ("draw/display.cpp", ["sound/effects.h", "sound/music.h"], "Screen starts the sound and music layers"),
+    ("draw/library.cpp", ["sound/effects.h", "sound/effects_table.h", "sound/music.h", "sound/music_state.h"],
+     "the library reset, beside Screen, releases the sound and the music and puts their records back"),
+]
+
+# Test drivers that run a program on the real host rather than the headless one.
+HOST_DRIVERS = [
+    ("tests/game/no_display_test.cpp", ["platform/host/sdl/sdl_host.h"],
+     "the game's start on the SDL host where no display can be opened"),
 ]
 
 # Library headers (by prefix of the name in <>) and the folders that may include them.
 LIBRARIES = [
-    (["SDL"], ["platform/host/sdl/", "tests/platform/host/sdl/", "bench/"]),
+    (["SDL"], ["platform/host/sdl/", "bench/"]),
     (["ft2build.h", "freetype/", "fontconfig/", "cairo.h"], ["platform/gdi/"]),
     (["fluidsynth.h"], ["platform/audio/"]),
     (["httplib.h"], ["server/", "tests/server/", "bench/server/"]),
@@ -155,7 +163,7 @@ def check_quoted(source, path):
         return "but its folder has no rule"
     if RULES[folder].permits(path):
         return None
-    if any(source == f and path in headers for f, headers, _ in LAYER_CALLS):
+    if any(source == f and path in headers for f, headers, _ in LAYER_CALLS + HOST_DRIVERS):
         return None
     return f"which {folder} may not include"
 

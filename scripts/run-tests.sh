@@ -18,7 +18,7 @@ export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}" SDL_AUDIODRIVER="${SDL_AUDIOD
 unset DISPLAY || true
 
 echo "== include rules"
-python3 scripts/check_includes.py
+python3 scripts/check_includes.py --enforce
 
 echo "== build and tests"
 run_suite build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -1,6 +1,6 @@
 // ktSound: plays (one-shot and looping), stop, pause and the two echoes.
+#include "app/random.h"
 #include "app/shell.h"
-#include "draw/random.h"
 #include "sound/effects_table.h"
 
 namespace ktSound {

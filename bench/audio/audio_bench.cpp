@@ -21,9 +21,9 @@
 #include "platform/services.h"
 #include "sound/effects.h"
 #include "sound/music.h"
-#include "tests/sound/support/midi_fixture.h"
-#include "tests/sound/support/mix_fixture.h"
-#include "tests/sound/support/wave_fixture.h"
+#include "tests/support/midi_fixture.h"
+#include "tests/support/mix_fixture.h"
+#include "tests/support/wave_fixture.h"
 
 namespace {
 

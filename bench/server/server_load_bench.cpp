@@ -25,7 +25,7 @@
 #include "game/score_digest.h"
 #include "server/http_service.h"
 #include "server/score_store.h"
-#include "tests/server/server_process.h"
+#include "tests/support/server_process.h"
 
 namespace {
 

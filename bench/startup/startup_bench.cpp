@@ -14,6 +14,7 @@
 
 #include "app/shell.h"
 #include "draw/library.h"
+#include "game/game.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/services.h"
 #include "platform/window.h"
@@ -51,6 +52,7 @@ int main() {
     std::fflush(stdout);
     std::_Exit(0);
   });
+  RegisterGame();
   WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, SW_SHOWNORMAL);
   std::fprintf(stderr, "no frame was presented\n");
   platform::Stop();

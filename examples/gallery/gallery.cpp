@@ -1,4 +1,4 @@
-// The gallery's frame loop and the scene handlers it gives the shell.
+// The gallery's frame loop and the start-up and scene handler it gives the shell.
 #include "examples/gallery/gallery.h"
 
 #include <cmath>
@@ -90,15 +90,19 @@ void Frame() {
   ++Gallery.frame;
 }
 
-}  // namespace gallery
-
-// The shell runs the handler of the current scene; the gallery has one.
-void GameInit() {
+void Init() {
   ktDraw::Screen(kPlayfieldWidth, kPlayfieldHeight, 1);
-  gallery::LoadPictures();
+  LoadPictures();
   Shell.CurrentScene = kTitleScene;
   Shell.PreviousScene = kNoScene;
 }
-void TitleFrame() { gallery::Frame(); }
-void PlayFrame() {}
-void GameOverFrame() {}
+
+// The gallery is one scene, the title scene's slot.
+void Register() {
+  ktSystem::Program program;
+  program.Init = Init;
+  program.Scenes[kTitleScene] = Frame;
+  ktSystem::SetProgram(program);
+}
+
+}  // namespace gallery

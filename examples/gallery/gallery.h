@@ -70,6 +70,11 @@ void LoadPictures();
 void Frame();
 // Turns to page `index` (wrapping), leaving the library as a page finds it.
 void TurnTo(int32_t index);
+// The start-up: the display, the pictures, the first scene.
+void Init();
+// Registers Init and Frame with the shell (ktSystem::SetProgram); the
+// gallery's entry calls it before WinMain.
+void Register();
 
 // Every record of the gallery to its start value: the pictures, the frame
 // loop's state and the pages' own cycles (for tests that run it again).

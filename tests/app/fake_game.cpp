@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "app/shell.h"
-#include "game/game.h"
 
 namespace {
 FakeGame* g_current = nullptr;
@@ -26,13 +25,22 @@ void Record(int scene) {
   g.frames.push_back(FrameRecord{scene, Shell.SceneChanged, Shell.FrameSeconds, Shell.ClosingState});
   if (g.onFrame) g.onFrame(static_cast<int>(g.frames.size()) - 1);
 }
-}  // namespace
 
-void GameInit() {
+void Init() {
   Shell.CurrentScene = kTitleScene;
   Shell.PreviousScene = kNoScene;
   if (Game().onInit) Game().onInit();
 }
-void TitleFrame() { Record(1); }
-void PlayFrame() { Record(2); }
-void GameOverFrame() { Record(3); }
+void TitleFrame() { Record(kTitleScene); }
+void PlayFrame() { Record(kPlayScene); }
+void GameOverFrame() { Record(kGameOverScene); }
+}  // namespace
+
+void RegisterFakeGame() {
+  ktSystem::Program program;
+  program.Init = Init;
+  program.Scenes[kTitleScene] = TitleFrame;
+  program.Scenes[kPlayScene] = PlayFrame;
+  program.Scenes[kGameOverScene] = GameOverFrame;
+  ktSystem::SetProgram(program);
+}

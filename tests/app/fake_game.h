@@ -22,3 +22,5 @@ struct FakeGame {
 // the test's length (null between tests; a handler called then aborts).
 FakeGame& Game();
 void SetCurrentGame(FakeGame* game);
+// Registers the recording start-up and scene handlers with the shell.
+void RegisterFakeGame();

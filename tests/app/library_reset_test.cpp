@@ -5,6 +5,7 @@
 
 #include "app/frame_wait.h"
 #include "app/keyboard.h"
+#include "app/random.h"
 #include "app/shell.h"
 #include "app/system_utils.h"
 #include "draw/blit.h"
@@ -13,7 +14,6 @@
 #include "draw/lookup_tables.h"
 #include "draw/objects.h"
 #include "draw/present.h"
-#include "draw/random.h"
 #include "draw/text.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/diagnostics.h"

@@ -10,6 +10,8 @@
 #include "draw/present.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/diagnostics.h"
+#include "platform/host/headless/headless_host.h"
+#include "platform/services.h"
 #include "platform/window.h"
 #include "tests/app/fake_game.h"
 #include "tests/support/library_fixture.h"
@@ -22,7 +24,10 @@ class MainLoopTest : public testsupport::LibraryTest {
   MainLoopTest() { SetCurrentGame(&game_); }
   ~MainLoopTest() override { SetCurrentGame(nullptr); }
   FakeGame game_;
-  int Run() { return WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, SW_SHOWNORMAL); }
+  int Run() {
+    RegisterFakeGame();
+    return WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, SW_SHOWNORMAL);
+  }
   // Each frame takes `ms` of virtual time; after `frames` frames Esc is pressed.
   void PaceAndQuitAfter(int frames, uint32_t ms = 30) {
     Game().onFrame = [this, frames, ms](int i) {
@@ -164,6 +169,58 @@ TEST_F(MainLoopTest, UnknownSceneRunsNoHandler) {
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(Game().frames.size(), 1u);
 }
+
+// Counts the frames by the cursor check that ends each of them, and presses
+// Esc on the fifth.
+class FrameCountingHost : public host::HeadlessHost {
+ public:
+  int frames = 0;
+  void CursorPosition(int32_t& x, int32_t& y) override {
+    if (++frames == 5) PushKey(VK_ESCAPE);
+    HeadlessHost::CursorPosition(x, y);
+  }
+};
+
+// A program of its own: the title handler counts its frames and moves to the
+// scene under test; the play scene has no handler, and the handlers in the
+// slot of no scene and of the game-over scene must not run for the others.
+struct SceneProgram {
+  SceneId next = kNoScene;
+  int titleFrames = 0;
+};
+SceneProgram sceneProgram;
+
+class UnregisteredSceneTest : public ::testing::TestWithParam<SceneId> {};
+
+// Scenes without a registered handler, in and out of the table's range: the
+// frames go on and run nothing.
+TEST_P(UnregisteredSceneTest, RunsNoHandler) {
+  FrameCountingHost host;
+  const bool ownStart = !platform::Started();
+  if (ownStart) platform::Start(host);
+  Shell = ShellState{};  // each case is a whole session of its own
+  sceneProgram = SceneProgram{GetParam()};
+  ktSystem::Program program;
+  program.Init = [] {
+    Shell.CurrentScene = kTitleScene;
+    Shell.PreviousScene = kNoScene;
+  };
+  program.Scenes[kTitleScene] = [] {
+    ++sceneProgram.titleFrames;
+    Shell.CurrentScene = sceneProgram.next;
+  };
+  program.Scenes[kNoScene] = [] { ADD_FAILURE() << "the slot of no scene ran"; };
+  program.Scenes[kGameOverScene] = [] { ADD_FAILURE() << "the game-over handler ran"; };
+  ktSystem::SetProgram(program);
+  host.PushActivate();
+  EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, SW_SHOWNORMAL), 0);
+  EXPECT_EQ(host.frames, 5);
+  EXPECT_EQ(sceneProgram.titleFrames, 1);
+  if (ownStart) platform::Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, UnregisteredSceneTest,
+                         ::testing::Values(SceneId{-1}, kNoScene, kPlayScene, SceneId{kGameOverScene + 1}));
 
 // Esc and the close box both release the layers once and end with 0, and no
 // frame runs after the release.

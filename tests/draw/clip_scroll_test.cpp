@@ -1,8 +1,8 @@
 // Clip transitions and the scroll view.
+#include "app/random.h"
 #include "app/shell.h"
 #include "draw/clip_scroll.h"
 #include "draw/present.h"
-#include "draw/random.h"
 #include "tests/draw/display_fixture.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #include <cmath>
 #include <sstream>
 
+#include "app/random.h"
 #include "app/shell.h"
 #include "draw/effects.h"
-#include "draw/random.h"
 #include "tests/draw/display_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <optional>
 
+#include "app/random.h"
 #include "draw/present.h"
-#include "draw/random.h"
 #include "tests/draw/display_fixture.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include <array>
 #include <cmath>
 
+#include "app/random.h"
 #include "app/system_utils.h"
 #include "draw/display.h"
 #include "draw/lookup_tables.h"
-#include "draw/random.h"
 #include "tests/draw/display_fixture.h"
 
 namespace {

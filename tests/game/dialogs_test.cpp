@@ -293,6 +293,7 @@ TEST(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
     }
   });
 
+  RegisterGame();
   EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1), 0);
   platform::FixCalendarSeconds(-1);
   EXPECT_FALSE(script.TimedOut()) << "the session did not finish";
@@ -490,6 +491,7 @@ TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFra
   });
   host.SetIdleHandler([&] { settled(true); });
 
+  RegisterGame();
   EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1), 0);
   platform::FixCalendarSeconds(-1);
   EXPECT_EQ(phase, Phase::Quit);

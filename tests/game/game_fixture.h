@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/random.h"
 #include "app/shell.h"
 #include "draw/display.h"
 #include "draw/present.h"
-#include "draw/random.h"
 #include "game/dialogs.h"
 #include "game/game.h"
 #include "game/game_state.h"

@@ -2,7 +2,7 @@
 // resets the run before the frame is drawn and goes back to the title.
 #include <algorithm>
 
-#include "draw/random.h"
+#include "app/random.h"
 #include "tests/game/game_fixture.h"
 
 namespace gametest {

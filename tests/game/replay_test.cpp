@@ -129,6 +129,7 @@ TEST(Replay, TitleRunGameOverAndBackToTheTitle) {
       host.PushKey(VK_ESCAPE);
     }
   });
+  RegisterGame();
   EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1), 0);
   platform::FixCalendarSeconds(-1);
   ASSERT_NE(endFrame, 0u);

@@ -1,5 +1,5 @@
 // The title scene: Space and Return, and the logo's three phases.
-#include "draw/random.h"
+#include "app/random.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/random_model.h"
 

@@ -14,6 +14,7 @@
 
 #include "app/shell.h"
 #include "game/dialogs.h"
+#include "game/game.h"
 #include "game/game_state.h"
 #include "game/score_submission.h"
 #include "platform/dialogs/dialogs.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     }
   });
 
+  RegisterGame();
   const int result = WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1);
   for (const std::string& url : host.OpenedUrls()) std::printf("%s\n", url.c_str());
   if (script.TimedOut()) std::fprintf(stderr, "server_game_session: the session did not finish\n");

@@ -11,8 +11,8 @@
 #include "game/score_submission.h"
 #include "server/http_service.h"
 #include "server/score_store.h"
-#include "tests/server/server_process.h"
 #include "tests/server/server_test_support.h"
+#include "tests/support/server_process.h"
 
 namespace scores {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "draw/random.h"
+#include "app/random.h"
 #include "game/high_scores.h"
 #include "game/score_submission.h"
 #include "server/submission_query.h"

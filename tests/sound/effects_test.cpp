@@ -11,7 +11,7 @@
 #include "sound/effects_table.h"
 #include "sound/music.h"
 #include "tests/sound/support/sound_env.h"
-#include "tests/sound/support/wave_fixture.h"
+#include "tests/support/wave_fixture.h"
 
 namespace {
 

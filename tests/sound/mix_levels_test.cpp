@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/audio/limiter.h"
-#include "tests/sound/support/mix_fixture.h"
 #include "tests/sound/support/sound_env.h"
+#include "tests/support/mix_fixture.h"
 
 namespace {
 

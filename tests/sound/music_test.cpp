@@ -11,9 +11,9 @@
 #include "sound/effects_table.h"
 #include "sound/music.h"
 #include "sound/music_state.h"
-#include "tests/sound/support/midi_fixture.h"
 #include "tests/sound/support/sound_env.h"
-#include "tests/sound/support/wave_fixture.h"
+#include "tests/support/midi_fixture.h"
+#include "tests/support/wave_fixture.h"
 
 namespace {
 

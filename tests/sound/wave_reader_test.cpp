@@ -12,6 +12,7 @@
 #include "sound/wave.h"
 #include "tests/sound/support/wave_fixture.h"
 #include "tests/support/library_fixture.h"
+#include "tests/support/wave_fixture.h"
 
 namespace {
 

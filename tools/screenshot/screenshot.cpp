@@ -12,6 +12,7 @@
 
 #include "app/shell.h"
 #include "draw/library.h"
+#include "game/game.h"
 #include "game/game_state.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/pixel_buffer.h"
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
     }
   });
   host.SetIdleHandler([&] { host.PushClose(); });
+  RegisterGame();
   WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1);
   if (ended) std::fprintf(stderr, "the run ended before play frame %d; try fewer frames or another seed\n", playFrames);
   ktDraw::ResetLibrary();

@@ -54,6 +54,7 @@ TEST_F(GallerySmoke, EveryPagePresentsItsFrames) {
       }
     }
   });
+  gallery::Register();
   ASSERT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, SW_SHOWNORMAL), 0);
   EXPECT_EQ(turns, pages);
   EXPECT_EQ(gallery::Gallery.page, 0);  // all the way round

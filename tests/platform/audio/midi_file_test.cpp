@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/sound/support/midi_fixture.h"
+#include "tests/support/midi_fixture.h"
 
 namespace {
 

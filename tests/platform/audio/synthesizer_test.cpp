@@ -7,7 +7,7 @@
 #include <future>
 #include <thread>
 
-#include "tests/sound/support/midi_fixture.h"
+#include "tests/support/midi_fixture.h"
 
 namespace {
 

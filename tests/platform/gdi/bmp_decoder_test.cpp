@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "tests/platform/gdi/test_canvas.h"
+#include "tests/support/test_canvas.h"
 
 using namespace platform::gdi;
 using gdi_test::FixtureBitmap;

@@ -1,4 +1,4 @@
-#include "draw/random.h"
+#include "app/random.h"
 
 namespace quillon {
 namespace {

@@ -1,5 +1,5 @@
-// The real program's start where no display can be opened: the SDL host on
-// the X11 and Wayland drivers, each pointed at a display that is not there.
+// The game's start where no display can be opened: the SDL host on the X11
+// and Wayland drivers, each pointed at a display that is not there.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/shell.h"
+#include "game/game.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/services.h"
 
@@ -47,6 +48,7 @@ TEST(NoDisplay, TheProgramSaysSoOnOneLineAndFails) {
     host::SdlHost sdl({"x11", "wayland"});
     hasDisplay = sdl.HasDisplay();
     platform::Start(sdl);
+    RegisterGame();
     code = WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1);
     platform::Stop();
   }

@@ -243,11 +243,12 @@ TEST_F(Dialogs, RankingShowsOnlyEntriesThatPassTheirCheck) {
   }
 }
 
-// --- One session through WinMain. ---
+// --- Sessions through WinMain. ---
 
-TEST(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
-  host::HeadlessHost host;
-  PrepareSession(host, "DialogFlow", 2);
+using DialogFlow = GameRecordsTest;
+
+TEST_F(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
+  host_.SetFrameLimit(2);
 
   enum class Step { Title, Play, NameDialog, GameOver, BackOnTitle, Ranking, Done };
   Step step = Step::Title;
@@ -256,34 +257,34 @@ TEST(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
   bool quitting = false, dialogOverPlayFrame = false, framesRanWhileOpen = false, resumedInGameOver = false;
   auto go = [&](Step s) {
     step = s;
-    stepFrame = host.FrameCount();
+    stepFrame = host_.FrameCount();
   };
-  host.PushActivate();
+  host_.PushActivate();
   // The cursor rests over the playfield: hidden while frames run, shown
   // again once the open dialog takes a message.
-  host.SetCursorPosition(400, 300);
+  host_.SetCursorPosition(400, 300);
   bool hiddenWhenOpened = false, shownByTheDialog = false;
-  host.SetPresentHook([&](uint64_t) {
-    const uint64_t n = host.FrameCount() - stepFrame;
-    if (host.FrameCount() == 20000) {
+  host_.SetPresentHook([&](uint64_t) {
+    const uint64_t n = host_.FrameCount() - stepFrame;
+    if (host_.FrameCount() == 20000) {
       ADD_FAILURE() << "the session did not finish";
-      host.PushKey(VK_ESCAPE);
+      host_.PushKey(VK_ESCAPE);
     }
     switch (step) {
       case Step::Title:
-        if (n == 5) host.PushKeyDown(VK_SPACE);
-        if (n == 6) host.PushKeyUp(VK_SPACE);
+        if (n == 5) host_.PushKeyDown(VK_SPACE);
+        if (n == 6) host_.PushKeyUp(VK_SPACE);
         if (Shell.CurrentScene == kPlayScene) go(Step::Play);
         break;
       case Step::Play:
         if (n == 1) Game.lives = 0;  // the first hazard ends the run
         if (Shell.DialogOpen) {
           // Presented by the play frame that ended the run, the dialog over it.
-          const auto& f = host.Frames().back();
+          const auto& f = host_.Frames().back();
           dialogOverPlayFrame =
               Shell.CurrentScene == kGameOverScene && f.Pixel(100, 5) == 0x0010u && f.Pixel(150, 390) != 0u;
           walkAtOpen = Game.walkPhase;
-          hiddenWhenOpened = !host.CursorVisible();
+          hiddenWhenOpened = !host_.CursorVisible();
           score = Game.frameCount / 10;
           go(Step::NameDialog);
         }
@@ -291,20 +292,20 @@ TEST(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
       case Step::NameDialog:
         if (Game.walkPhase != walkAtOpen && Shell.DialogOpen) framesRanWhileOpen = true;
         if (!Shell.DialogOpen && Shell.CurrentScene == kGameOverScene) {
-          shownByTheDialog = host.CursorVisible();
+          shownByTheDialog = host_.CursorVisible();
           go(Step::GameOver);
         }
         break;
       case Step::GameOver:
         if (Game.walkPhase != walkAtOpen) resumedInGameOver = true;
-        if (n == 15) host.PushKeyDown(VK_SPACE);
-        if (n == 16) host.PushKeyUp(VK_SPACE);
+        if (n == 15) host_.PushKeyDown(VK_SPACE);
+        if (n == 16) host_.PushKeyUp(VK_SPACE);
         if (Shell.CurrentScene == kTitleScene) go(Step::BackOnTitle);
         break;
       case Step::BackOnTitle:
-        if (n == 25) host.PushKeyDown(VK_RETURN);  // the title sees it down in its next frame
+        if (n == 25) host_.PushKeyDown(VK_RETURN);  // the title sees it down in its next frame
         if (Shell.DialogOpen) {
-          host.PushKeyUp(VK_RETURN);
+          host_.PushKeyUp(VK_RETURN);
           go(Step::Ranking);
         }
         break;
@@ -313,30 +314,29 @@ TEST(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
       case Step::Done:
         if (!Shell.DialogOpen && n > 0 && !quitting) {
           quitting = true;
-          host.PushKey(VK_ESCAPE);
+          host_.PushKey(VK_ESCAPE);
         }
         break;
     }
   });
   // While a dialog is open the loop waits; the script types into it then.
-  host.SetIdleHandler([&] {
-    if (step == Step::NameDialog && Shell.DialogOpen && Shell.AppActive == 0 && host.PendingEvents() == 0) {
+  host_.SetIdleHandler([&] {
+    if (step == Step::NameDialog && Shell.DialogOpen && Shell.AppActive == 0 && host_.PendingEvents() == 0) {
       if (platform::DialogFocusId(Shell.DialogWindow) == kOkButton) {
-        host.PushKey(VK_ESCAPE);  // closes nothing, quits nothing
-        host.PushKey(VK_TAB);
-        TypeText(host, "Quill");
+        host_.PushKey(VK_ESCAPE);  // closes nothing, quits nothing
+        host_.PushKey(VK_TAB);
+        TypeText(host_, "Quill");
       } else {
-        host.PushKey(VK_RETURN);
+        host_.PushKey(VK_RETURN);
       }
     } else if (step == Step::Ranking && Shell.DialogOpen) {
-      ExpectRankingRows(host, {{0, "Quill", score}});
-      host.PushKey(VK_RETURN);
+      ExpectRankingRows(host_, {{0, "Quill", score}});
+      host_.PushKey(VK_RETURN);
       go(Step::Done);
     }
   });
 
   EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1), 0);
-  platform::FixCalendarSeconds(-1);
   EXPECT_EQ(step, Step::Done);
   EXPECT_TRUE(dialogOverPlayFrame);
   EXPECT_FALSE(framesRanWhileOpen) << "no frames while the dialog is open";
@@ -371,7 +371,7 @@ struct SequenceCase {
   bool staysOpen;  // still open (and closable by Return) after the steps
 };
 
-TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFramesStopped) {
+TEST_F(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFramesStopped) {
   const Step focusOut = {{Act::Deactivate}}, focusIn = {{Act::Activate}};
   const SequenceCase cases[] = {
       {"a click on OK", {ClickOn(kOk)}, false},
@@ -400,9 +400,8 @@ TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFra
        {{{Act::KeyDown, VK_SPACE}}, focusOut, {{Act::KeyUp, VK_SPACE}}, focusIn}, false},
   };
 
-  host::HeadlessHost host;
-  PrepareSession(host, "DialogSequences", 1);
-  host.PushActivate();
+  host_.SetFrameLimit(1);
+  host_.PushActivate();
 
   enum class Phase { Title, Opening, Acting, Open, Closed, Quit };
   Phase phase = Phase::Title;
@@ -413,7 +412,7 @@ TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFra
   const uint32_t captionColour = 0x0010u;  // the caption bar, in the frame's RGB565
   auto go = [&](Phase p) {
     phase = p;
-    phaseFrame = host.FrameCount();
+    phaseFrame = host_.FrameCount();
   };
   auto push = [&](const Act& a) {
     RECT r{};
@@ -427,17 +426,17 @@ TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFra
     }
     host::Event e;
     switch (a.kind) {
-      case Act::KeyDown: host.PushKeyDown(static_cast<uint32_t>(a.value)); break;
-      case Act::KeyUp: host.PushKeyUp(static_cast<uint32_t>(a.value)); break;
-      case Act::Deactivate: host.PushDeactivate(); break;
-      case Act::Activate: host.PushActivate(); break;
+      case Act::KeyDown: host_.PushKeyDown(static_cast<uint32_t>(a.value)); break;
+      case Act::KeyUp: host_.PushKeyUp(static_cast<uint32_t>(a.value)); break;
+      case Act::Deactivate: host_.PushDeactivate(); break;
+      case Act::Activate: host_.PushActivate(); break;
       case Act::MouseDown:
       case Act::MouseUp:
         e.type = host::EventType::MouseButton;
         e.pressed = a.kind == Act::MouseDown;
         e.x = Shell.ClientOrigin.x + at.x;
         e.y = Shell.ClientOrigin.y + at.y;
-        host.PushEvent(e);
+        host_.PushEvent(e);
         break;
     }
   };
@@ -447,11 +446,11 @@ TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFra
   // that is not a frame, and the loop waits once the message is handled.)
   auto settled = [&](bool waiting) {
     MSG m;
-    if (host.PendingEvents() != 0 || PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) return;
+    if (host_.PendingEvents() != 0 || PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) return;
     if (!waiting && Shell.DialogOpen == 1 && Shell.AppActive == 0) return;
-    const uint64_t frames = host.FrameCount() - phaseFrame;
+    const uint64_t frames = host_.FrameCount() - phaseFrame;
     const SequenceCase& c = cases[index];
-    const bool dialogDrawn = !host.Frames().empty() && host.Frames().back().Pixel(100, 5) == captionColour;
+    const bool dialogDrawn = !host_.Frames().empty() && host_.Frames().back().Pixel(100, 5) == captionColour;
     switch (phase) {
       case Phase::Title:
         if (frames >= 3) {
@@ -468,7 +467,7 @@ TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFra
           go(Phase::Acting);
         } else if (frames >= 20) {
           ADD_FAILURE() << "a tap of Return on the title did not open the ranking";
-          host.PushKey(VK_ESCAPE);
+          host_.PushKey(VK_ESCAPE);
           go(Phase::Quit);
         }
         break;
@@ -500,7 +499,7 @@ TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFra
         }
         if (waiting) {
           ADD_FAILURE() << "frames stopped with no dialog open";
-          host.PushActivate();
+          host_.PushActivate();
           break;
         }
         if (frames >= 4) {
@@ -508,7 +507,7 @@ TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFra
           EXPECT_EQ(Dialog.OpenDialogRequests, requests) << "the ranking was not opened again";
           EXPECT_FALSE(dialogDrawn);
           if (++index == std::size(cases)) {
-            host.PushKey(VK_ESCAPE);
+            host_.PushKey(VK_ESCAPE);
             go(Phase::Quit);
           } else {
             go(Phase::Title);
@@ -520,18 +519,17 @@ TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFra
         break;
     }
   };
-  host.SetPresentHook([&](uint64_t count) {
+  host_.SetPresentHook([&](uint64_t count) {
     if (count > 100000) {
       ADD_FAILURE() << "the sequences did not finish";
-      host.PushKey(VK_ESCAPE);
+      host_.PushKey(VK_ESCAPE);
       phase = Phase::Quit;
     }
     settled(false);
   });
-  host.SetIdleHandler([&] { settled(true); });
+  host_.SetIdleHandler([&] { settled(true); });
 
   EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1), 0);
-  platform::FixCalendarSeconds(-1);
   EXPECT_EQ(phase, Phase::Quit);
   EXPECT_EQ(index, std::size(cases));
 }

@@ -248,7 +248,8 @@ TEST_F(Dialogs, RankingShowsOnlyEntriesThatPassTheirCheck) {
 using DialogFlow = GameRecordsTest;
 
 TEST_F(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
-  host_.SetFrameLimit(2);
+  host::HeadlessHost& host = host_;
+  host.SetFrameLimit(2);
 
   enum class Step { Title, Play, NameDialog, GameOver, BackOnTitle, Ranking, Done };
   Step step = Step::Title;
@@ -257,34 +258,34 @@ TEST_F(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
   bool quitting = false, dialogOverPlayFrame = false, framesRanWhileOpen = false, resumedInGameOver = false;
   auto go = [&](Step s) {
     step = s;
-    stepFrame = host_.FrameCount();
+    stepFrame = host.FrameCount();
   };
-  host_.PushActivate();
+  host.PushActivate();
   // The cursor rests over the playfield: hidden while frames run, shown
   // again once the open dialog takes a message.
-  host_.SetCursorPosition(400, 300);
+  host.SetCursorPosition(400, 300);
   bool hiddenWhenOpened = false, shownByTheDialog = false;
-  host_.SetPresentHook([&](uint64_t) {
-    const uint64_t n = host_.FrameCount() - stepFrame;
-    if (host_.FrameCount() == 20000) {
+  host.SetPresentHook([&](uint64_t) {
+    const uint64_t n = host.FrameCount() - stepFrame;
+    if (host.FrameCount() == 20000) {
       ADD_FAILURE() << "the session did not finish";
-      host_.PushKey(VK_ESCAPE);
+      host.PushKey(VK_ESCAPE);
     }
     switch (step) {
       case Step::Title:
-        if (n == 5) host_.PushKeyDown(VK_SPACE);
-        if (n == 6) host_.PushKeyUp(VK_SPACE);
+        if (n == 5) host.PushKeyDown(VK_SPACE);
+        if (n == 6) host.PushKeyUp(VK_SPACE);
         if (Shell.CurrentScene == kPlayScene) go(Step::Play);
         break;
       case Step::Play:
         if (n == 1) Game.lives = 0;  // the first hazard ends the run
         if (Shell.DialogOpen) {
           // Presented by the play frame that ended the run, the dialog over it.
-          const auto& f = host_.Frames().back();
+          const auto& f = host.Frames().back();
           dialogOverPlayFrame =
               Shell.CurrentScene == kGameOverScene && f.Pixel(100, 5) == 0x0010u && f.Pixel(150, 390) != 0u;
           walkAtOpen = Game.walkPhase;
-          hiddenWhenOpened = !host_.CursorVisible();
+          hiddenWhenOpened = !host.CursorVisible();
           score = Game.frameCount / 10;
           go(Step::NameDialog);
         }
@@ -292,20 +293,20 @@ TEST_F(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
       case Step::NameDialog:
         if (Game.walkPhase != walkAtOpen && Shell.DialogOpen) framesRanWhileOpen = true;
         if (!Shell.DialogOpen && Shell.CurrentScene == kGameOverScene) {
-          shownByTheDialog = host_.CursorVisible();
+          shownByTheDialog = host.CursorVisible();
           go(Step::GameOver);
         }
         break;
       case Step::GameOver:
         if (Game.walkPhase != walkAtOpen) resumedInGameOver = true;
-        if (n == 15) host_.PushKeyDown(VK_SPACE);
-        if (n == 16) host_.PushKeyUp(VK_SPACE);
+        if (n == 15) host.PushKeyDown(VK_SPACE);
+        if (n == 16) host.PushKeyUp(VK_SPACE);
         if (Shell.CurrentScene == kTitleScene) go(Step::BackOnTitle);
         break;
       case Step::BackOnTitle:
-        if (n == 25) host_.PushKeyDown(VK_RETURN);  // the title sees it down in its next frame
+        if (n == 25) host.PushKeyDown(VK_RETURN);  // the title sees it down in its next frame
         if (Shell.DialogOpen) {
-          host_.PushKeyUp(VK_RETURN);
+          host.PushKeyUp(VK_RETURN);
           go(Step::Ranking);
         }
         break;
@@ -314,29 +315,30 @@ TEST_F(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
       case Step::Done:
         if (!Shell.DialogOpen && n > 0 && !quitting) {
           quitting = true;
-          host_.PushKey(VK_ESCAPE);
+          host.PushKey(VK_ESCAPE);
         }
         break;
     }
   });
   // While a dialog is open the loop waits; the script types into it then.
-  host_.SetIdleHandler([&] {
-    if (step == Step::NameDialog && Shell.DialogOpen && Shell.AppActive == 0 && host_.PendingEvents() == 0) {
+  host.SetIdleHandler([&] {
+    if (step == Step::NameDialog && Shell.DialogOpen && Shell.AppActive == 0 && host.PendingEvents() == 0) {
       if (platform::DialogFocusId(Shell.DialogWindow) == kOkButton) {
-        host_.PushKey(VK_ESCAPE);  // closes nothing, quits nothing
-        host_.PushKey(VK_TAB);
-        TypeText(host_, "Quill");
+        host.PushKey(VK_ESCAPE);  // closes nothing, quits nothing
+        host.PushKey(VK_TAB);
+        TypeText(host, "Quill");
       } else {
-        host_.PushKey(VK_RETURN);
+        host.PushKey(VK_RETURN);
       }
     } else if (step == Step::Ranking && Shell.DialogOpen) {
-      ExpectRankingRows(host_, {{0, "Quill", score}});
-      host_.PushKey(VK_RETURN);
+      ExpectRankingRows(host, {{0, "Quill", score}});
+      host.PushKey(VK_RETURN);
       go(Step::Done);
     }
   });
 
   EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1), 0);
+  platform::FixCalendarSeconds(-1);
   EXPECT_EQ(step, Step::Done);
   EXPECT_TRUE(dialogOverPlayFrame);
   EXPECT_FALSE(framesRanWhileOpen) << "no frames while the dialog is open";
@@ -530,6 +532,7 @@ TEST_F(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrF
   host_.SetIdleHandler([&] { settled(true); });
 
   EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1), 0);
+  platform::FixCalendarSeconds(-1);
   EXPECT_EQ(phase, Phase::Quit);
   EXPECT_EQ(index, std::size(cases));
 }

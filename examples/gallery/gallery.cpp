@@ -19,6 +19,13 @@ namespace gallery {
 Pictures Picture;
 GalleryState Gallery;
 
+void ResetRecords() {
+  Picture = Pictures{};
+  Gallery = GalleryState{};
+  ResetClipScrollPages();
+  ResetTransitionPages();
+}
+
 void LoadPictures() {
   Picture.photo = ktDraw::LoadObject("GAL_PHOTO", 2);
   Picture.sprite = ktDraw::LoadObject("GAL_SPRITE", 2);

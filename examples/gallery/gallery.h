@@ -71,4 +71,11 @@ void Frame();
 // Turns to page `index` (wrapping), leaving the library as a page finds it.
 void TurnTo(int32_t index);
 
+// Every record of the gallery to its start value: the pictures, the frame
+// loop's state and the pages' own cycles (for tests that run it again).
+void ResetRecords();
+// The pages' own cycles, each in its file; part of ResetRecords.
+void ResetClipScrollPages();
+void ResetTransitionPages();
+
 }  // namespace gallery

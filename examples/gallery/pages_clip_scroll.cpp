@@ -79,4 +79,9 @@ const Page kPages[] = {
 
 std::span<const Page> ClipScrollPages() { return kPages; }
 
+void ResetClipScrollPages() {
+  g_cycle = ClipCycle{};
+  g_scroll = ScrollPage{};
+}
+
 }  // namespace gallery

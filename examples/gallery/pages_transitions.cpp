@@ -72,4 +72,6 @@ const Page kPages[] = {
 
 std::span<const Page> TransitionPages() { return kPages; }
 
+void ResetTransitionPages() { g_reveal = TransitionCycle{}; }
+
 }  // namespace gallery

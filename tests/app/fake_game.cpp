@@ -1,12 +1,24 @@
 #include "tests/app/fake_game.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/shell.h"
 #include "game/game.h"
 
-FakeGame& Game() {
-  static FakeGame game;
-  return game;
+namespace {
+FakeGame* g_current = nullptr;
 }
+
+FakeGame& Game() {
+  if (!g_current) {
+    std::fputs("the fake game's handlers ran outside a test that owns one\n", stderr);
+    std::abort();
+  }
+  return *g_current;
+}
+
+void SetCurrentGame(FakeGame* game) { g_current = game; }
 
 namespace {
 void Record(int scene) {

@@ -18,4 +18,7 @@ struct FakeGame {
   std::function<void(int frameIndex)> onFrame;  // after the frame is recorded
 };
 
+// The running test's fake game: its fixture owns it and makes it current for
+// the test's length (null between tests; a handler called then aborts).
 FakeGame& Game();
+void SetCurrentGame(FakeGame* game);

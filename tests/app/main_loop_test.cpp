@@ -10,32 +10,34 @@
 #include "draw/present.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/diagnostics.h"
-#include "platform/host/headless/headless_host.h"
 #include "platform/window.h"
 #include "tests/app/fake_game.h"
+#include "tests/support/library_fixture.h"
 
 namespace {
 
-class MainLoopTest : public ::testing::Test {
+// The fake game's frames and hooks belong to the test: a fresh one each time.
+class MainLoopTest : public testsupport::LibraryTest {
  protected:
-  void TearDown() override { Game() = FakeGame{}; }
-  host::HeadlessHost host;
+  MainLoopTest() { SetCurrentGame(&game_); }
+  ~MainLoopTest() override { SetCurrentGame(nullptr); }
+  FakeGame game_;
   int Run() { return WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, SW_SHOWNORMAL); }
   // Each frame takes `ms` of virtual time; after `frames` frames Esc is pressed.
   void PaceAndQuitAfter(int frames, uint32_t ms = 30) {
     Game().onFrame = [this, frames, ms](int i) {
-      host.Advance(ms);
-      if (i + 1 == frames) host.PushKey(VK_ESCAPE);
+      host_.Advance(ms);
+      if (i + 1 == frames) host_.PushKey(VK_ESCAPE);
     };
   }
 };
 
 TEST_F(MainLoopTest, WindowIsCentredTopmostAndTitled) {
-  host.SetScreenSize(1024, 768);
-  host.PushActivate();
+  host_.SetScreenSize(1024, 768);
+  host_.PushActivate();
   PaceAndQuitAfter(1);
   EXPECT_EQ(Run(), 0);
-  const host::WindowSpec& w = host.Window();
+  const host::WindowSpec& w = host_.Window();
   EXPECT_EQ(w.outerWidth, 306);
   EXPECT_EQ(w.outerHeight, 425);
   EXPECT_EQ(w.x, 359);
@@ -45,8 +47,8 @@ TEST_F(MainLoopTest, WindowIsCentredTopmostAndTitled) {
   EXPECT_TRUE(w.minimizeBox);
   EXPECT_FALSE(w.resizable);
   EXPECT_EQ(w.titleUtf8, std::string(reinterpret_cast<const char*>(u8"クイロン！！")));
-  EXPECT_TRUE(host.WindowTopmost());
-  EXPECT_FALSE(host.WindowOpen());
+  EXPECT_TRUE(host_.WindowTopmost());
+  EXPECT_FALSE(host_.WindowOpen());
   // The client area's origin reached the shell through WM_MOVE.
   EXPECT_EQ(Shell.ClientOrigin.x, 362);
   EXPECT_EQ(Shell.ClientOrigin.y, 193);
@@ -54,10 +56,10 @@ TEST_F(MainLoopTest, WindowIsCentredTopmostAndTitled) {
 
 TEST_F(MainLoopTest, NoFrameRunsBeforeActivation) {
   int waitsBeforeActivation = 0;
-  host.SetIdleHandler([&] {
+  host_.SetIdleHandler([&] {
     if (++waitsBeforeActivation == 3) {
       EXPECT_TRUE(Game().frames.empty());
-      host.PushActivate();
+      host_.PushActivate();
     }
   });
   PaceAndQuitAfter(2);
@@ -67,21 +69,21 @@ TEST_F(MainLoopTest, NoFrameRunsBeforeActivation) {
 }
 
 TEST_F(MainLoopTest, PauseCountsFrameTimeOnlyFromReactivation) {
-  host.PushActivate();
+  host_.PushActivate();
   bool paused = false;
   Game().onFrame = [&](int i) {
-    host.Advance(30);
+    host_.Advance(30);
     if (i == 2) {
-      host.PushDeactivate();
+      host_.PushDeactivate();
       paused = true;
     }
-    if (i == 5) host.PushKey(VK_ESCAPE);
+    if (i == 5) host_.PushKey(VK_ESCAPE);
   };
-  host.SetIdleHandler([&] {
+  host_.SetIdleHandler([&] {
     if (paused) {
       paused = false;
-      host.Advance(5000);
-      host.PushActivate();
+      host_.Advance(5000);
+      host_.PushActivate();
     }
   });
   EXPECT_EQ(Run(), 0);
@@ -93,9 +95,9 @@ TEST_F(MainLoopTest, PauseCountsFrameTimeOnlyFromReactivation) {
 }
 
 TEST_F(MainLoopTest, SceneChangedOnlyOnTheFirstFrameOfEachScene) {
-  host.PushActivate();
+  host_.PushActivate();
   Game().onFrame = [&](int i) {
-    host.Advance(30);
+    host_.Advance(30);
     if (i == 2) {
       Shell.CurrentScene = kPlayScene;
       Shell.PreviousScene = kNoScene;
@@ -104,7 +106,7 @@ TEST_F(MainLoopTest, SceneChangedOnlyOnTheFirstFrameOfEachScene) {
       Shell.CurrentScene = kGameOverScene;
       Shell.PreviousScene = kNoScene;
     }
-    if (i == 7) host.PushKey(VK_ESCAPE);
+    if (i == 7) host_.PushKey(VK_ESCAPE);
   };
   EXPECT_EQ(Run(), 0);
   std::vector<std::pair<int, int>> seen;
@@ -114,22 +116,22 @@ TEST_F(MainLoopTest, SceneChangedOnlyOnTheFirstFrameOfEachScene) {
 }
 
 TEST_F(MainLoopTest, ScrollKeyAndClipRectFollowTheWindowAndTheScenes) {
-  host.PushActivate();
+  host_.PushActivate();
   KeyPhase phase = 0;
   Game().onFrame = [&](int i) {
-    host.Advance(30);
+    host_.Advance(30);
     switch (i) {
       case 0:
         ktDraw::ClipScroll.ScrollLimit = 1000;
         ktDraw::ToggleScrollView();
-        host.PushKeyDown(VK_DOWN);
+        host_.PushKeyDown(VK_DOWN);
         break;
       case 1:  // the held key is the scroll key, and polls answer 0
         EXPECT_EQ(ktDraw::ClipScroll.ScrollKey, VK_DOWN);
         phase = 0;
         ktSystem::KeyState(VK_DOWN, phase);
         EXPECT_EQ(phase, 0);
-        host.PushKeyUp(VK_DOWN);
+        host_.PushKeyUp(VK_DOWN);
         break;
       case 2:
         EXPECT_EQ(ktDraw::ClipScroll.ScrollKey, 0u);
@@ -143,17 +145,16 @@ TEST_F(MainLoopTest, ScrollKeyAndClipRectFollowTheWindowAndTheScenes) {
         EXPECT_EQ(ktDraw::ClipScroll.ClipTransitionState, 0);
         EXPECT_EQ(ktDraw::Clip.ClipRect[1], 0);
         EXPECT_EQ(ktDraw::Clip.ClipRect[3], 400);
-        host.PushKey(VK_ESCAPE);
+        host_.PushKey(VK_ESCAPE);
         break;
     }
   };
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(Game().frames.size(), 4u);
-  ktDraw::ResetClipScroll();
 }
 
 TEST_F(MainLoopTest, UnknownSceneRunsNoHandler) {
-  host.PushActivate();
+  host_.PushActivate();
   Game().onFrame = [&](int) {
     Shell.CurrentScene = 7;
     Shell.PreviousScene = kNoScene;
@@ -174,23 +175,23 @@ void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 class CloseTest : public MainLoopTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(CloseTest, ReleasesOnceAndExitsWithZero) {
-  host.PushActivate();
+  host_.PushActivate();
   Game().onFrame = [&](int i) {
-    host.Advance(30);
+    host_.Advance(30);
     if (i == 1) {
       if (GetParam().escape)
-        host.PushKey(VK_ESCAPE);
+        host_.PushKey(VK_ESCAPE);
       else
-        host.PushClose();
+        host_.PushClose();
     }
   };
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(Game().frames.size(), 2u);
   for (const FrameRecord& f : Game().frames) EXPECT_EQ(f.closingState, 0);
   EXPECT_EQ(Shell.ClosingState, 2);
-  EXPECT_EQ(host.ConfineCalls(), 1);  // the cursor release of the shutdown, once
-  EXPECT_FALSE(host.CursorConfinement().has_value());
-  EXPECT_FALSE(host.WindowOpen());
+  EXPECT_EQ(host_.ConfineCalls(), 1);  // the cursor release of the shutdown, once
+  EXPECT_FALSE(host_.CursorConfinement().has_value());
+  EXPECT_FALSE(host_.WindowOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CloseTest,
@@ -198,38 +199,38 @@ INSTANTIATE_TEST_SUITE_P(Ways, CloseTest,
                          [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(MainLoopTest, AltF4ClosesNothing) {
-  host.PushActivate();
+  host_.PushActivate();
   Game().onFrame = [&](int i) {
-    host.Advance(30);
+    host_.Advance(30);
     if (i == 0) {
-      host.PushKeyDown(VK_F4, true);
-      host.PushKeyUp(VK_F4);
+      host_.PushKeyDown(VK_F4, true);
+      host_.PushKeyUp(VK_F4);
     }
-    if (i == 3) host.PushKey(VK_ESCAPE);
+    if (i == 3) host_.PushKey(VK_ESCAPE);
   };
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(Game().frames.size(), 4u);
 }
 
 TEST_F(MainLoopTest, CursorHiddenOverThePlayfieldOnly) {
-  host.SetScreenSize(1024, 768);
-  host.PushActivate();
+  host_.SetScreenSize(1024, 768);
+  host_.PushActivate();
   std::vector<bool> visible;
   std::vector<int> counts;
   Game().onFrame = [&](int i) {
-    host.Advance(30);
-    visible.push_back(host.CursorVisible());
+    host_.Advance(30);
+    visible.push_back(host_.CursorVisible());
     counts.push_back(platform::CursorDisplayCount());
     switch (i) {
-      case 0: host.PushMouseMove(400, 300); break;   // inside the client area
-      case 1: host.PushMouseMove(400, 301); break;   // still inside
-      case 2: host.PushMouseMove(10, 10); break;     // outside
-      case 3: host.PushMouseMove(362, 193); break;   // the top-left pixel is inside
-      case 4: host.PushDeactivate(); break;
-      case 5: host.PushKey(VK_ESCAPE); break;
+      case 0: host_.PushMouseMove(400, 300); break;   // inside the client area
+      case 1: host_.PushMouseMove(400, 301); break;   // still inside
+      case 2: host_.PushMouseMove(10, 10); break;     // outside
+      case 3: host_.PushMouseMove(362, 193); break;   // the top-left pixel is inside
+      case 4: host_.PushDeactivate(); break;
+      case 5: host_.PushKey(VK_ESCAPE); break;
     }
   };
-  host.SetIdleHandler([&] { host.PushActivate(); });
+  host_.SetIdleHandler([&] { host_.PushActivate(); });
   EXPECT_EQ(Run(), 0);
   // Each entry is the state seen by the frame, before that frame's own hiding step.
   std::vector<bool> expected = {true, false, false, true, false, true};
@@ -257,18 +258,18 @@ void PresentPattern(int frame) {
 // Moving the window past the screen's top-left corner: the next frame shows
 // its whole picture in the moved client area, at the client's origin.
 TEST_F(MainLoopTest, TheNextFrameLandsInTheMovedClientArea) {
-  host.PushActivate();
+  host_.PushActivate();
   Game().onInit = [] { ktDraw::Screen(300, 400, 1); };
   Game().onFrame = [&](int i) {
     PresentPattern(i);
-    if (i == 0) host.MoveWindow(-40, -12);
-    if (i == 1) host.PushKey(VK_ESCAPE);
+    if (i == 0) host_.MoveWindow(-40, -12);
+    if (i == 1) host_.PushKey(VK_ESCAPE);
   };
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(Shell.ClientScreenRect.left, -40);
   EXPECT_EQ(Shell.ClientScreenRect.top, -12);
-  ASSERT_FALSE(host.Frames().empty());
-  const host::HeadlessHost::Frame& shown = host.Frames().back();
+  ASSERT_FALSE(host_.Frames().empty());
+  const host::HeadlessHost::Frame& shown = host_.Frames().back();
   ASSERT_EQ(shown.width, 300);
   ASSERT_EQ(shown.height, 400);
   int wrong = 0;
@@ -283,15 +284,15 @@ TEST_F(MainLoopTest, FailingWindowCreationFailsWithoutStartingTheGame) {
   Game().onInit = [&] { started = true; };
   EXPECT_NE(Run(), 0);
   EXPECT_FALSE(started);
-  EXPECT_FALSE(host.WindowOpen());
+  EXPECT_FALSE(host_.WindowOpen());
 }
 
 TEST_F(MainLoopTest, InputMethodIsOffAfterStartUp) {
-  host.PushActivate();
+  host_.PushActivate();
   PaceAndQuitAfter(1);
-  EXPECT_TRUE(host.TextInputEnabled());
+  EXPECT_TRUE(host_.TextInputEnabled());
   EXPECT_EQ(Run(), 0);
-  EXPECT_FALSE(host.TextInputEnabled());
+  EXPECT_FALSE(host_.TextInputEnabled());
   EXPECT_EQ(ktSystem::Keyboard.ImeEnabled, 0);
 }
 

@@ -3,59 +3,56 @@
 
 #include "app/report.h"
 #include "app/shell.h"
-#include "platform/host/headless/headless_host.h"
 #include "platform/window.h"
+#include "tests/support/library_fixture.h"
 
 namespace {
 
+using Report = testsupport::LibraryTest;
+
 std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
-TEST(Report, BeforeTheDisplayExistsStillShowsTheBox) {
-  host::HeadlessHost host;
+TEST_F(Report, BeforeTheDisplayExistsStillShowsTheBox) {
   EXPECT_EQ(ReportError("ktDraw::Screen", "裏画面が生成できません", 123), 0);
-  ASSERT_EQ(host.MessageBoxes().size(), 1u);
-  EXPECT_EQ(host.MessageBoxes()[0].request.textUtf8, Utf8(u8"ktDraw::Screen : 裏画面が生成できません"));
-  EXPECT_EQ(host.Beeps().size(), 1u);
+  ASSERT_EQ(host_.MessageBoxes().size(), 1u);
+  EXPECT_EQ(host_.MessageBoxes()[0].request.textUtf8, Utf8(u8"ktDraw::Screen : 裏画面が生成できません"));
+  EXPECT_EQ(host_.Beeps().size(), 1u);
 }
 
-TEST(Report, AFailingBoxStillGivesZero) {
-  host::HeadlessHost host;
-  host.FailMessageBoxes(true);
+TEST_F(Report, AFailingBoxStillGivesZero) {
+  host_.FailMessageBoxes(true);
   EXPECT_EQ(ReportError("a", "b", 0), 0);
 }
 
-TEST(Report, AskYesNoIsOneOnlyForYes) {
-  host::HeadlessHost host;
+TEST_F(Report, AskYesNoIsOneOnlyForYes) {
   const int answers[] = {IDYES, IDNO, IDCANCEL, 0};
   const int expected[] = {1, 0, 0, 0};
   for (int i = 0; i < 4; ++i) {
-    host.QueueMessageBoxAnswer(answers[i]);
+    host_.QueueMessageBoxAnswer(answers[i]);
     EXPECT_EQ(AskYesNo("%s?", "go"), expected[i]) << answers[i];
   }
-  ASSERT_EQ(host.MessageBoxes().size(), 4u);
-  EXPECT_EQ(host.MessageBoxes()[0].request.textUtf8, "go?\r\n");
-  EXPECT_EQ(host.MessageBoxes()[0].request.captionUtf8, Utf8(u8"メッセージ"));
-  EXPECT_EQ(host.MessageBoxes()[0].request.style, 0x1024u);
+  ASSERT_EQ(host_.MessageBoxes().size(), 4u);
+  EXPECT_EQ(host_.MessageBoxes()[0].request.textUtf8, "go?\r\n");
+  EXPECT_EQ(host_.MessageBoxes()[0].request.captionUtf8, Utf8(u8"メッセージ"));
+  EXPECT_EQ(host_.MessageBoxes()[0].request.style, 0x1024u);
 }
 
-TEST(Report, ShowMessageShowsTheCursorAndFormats) {
-  host::HeadlessHost host;
+TEST_F(Report, ShowMessageShowsTheCursorAndFormats) {
   ShowCursor(FALSE);
   Shell.CursorShown = 0;
   ShowMessage("%d colours", 256);
   EXPECT_EQ(Shell.CursorShown, 1);
   EXPECT_EQ(platform::CursorDisplayCount(), 0);
-  ASSERT_EQ(host.MessageBoxes().size(), 1u);
-  EXPECT_EQ(host.MessageBoxes()[0].request.textUtf8, "256 colours\r\n");
-  EXPECT_EQ(host.MessageBoxes()[0].request.style, 0x1030u);
+  ASSERT_EQ(host_.MessageBoxes().size(), 1u);
+  EXPECT_EQ(host_.MessageBoxes()[0].request.textUtf8, "256 colours\r\n");
+  EXPECT_EQ(host_.MessageBoxes()[0].request.style, 0x1030u);
 }
 
-TEST(Report, AnOverlongNoticeIsCutNotOverflowed) {
-  host::HeadlessHost host;
+TEST_F(Report, AnOverlongNoticeIsCutNotOverflowed) {
   std::string big(600, 'x');
   ShowMessage("%s", big.c_str());
-  ASSERT_EQ(host.MessageBoxes().size(), 1u);
-  const std::string& text = host.MessageBoxes()[0].request.textUtf8;
+  ASSERT_EQ(host_.MessageBoxes().size(), 1u);
+  const std::string& text = host_.MessageBoxes()[0].request.textUtf8;
   EXPECT_EQ(text.size(), 255u);
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
 }
@@ -66,8 +63,7 @@ LRESULT CountingProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
   return DefWindowProcA(hwnd, msg, w, l);
 }
 
-TEST(Report, TheWindowProcedureRunsWhileTheBoxIsUp) {
-  host::HeadlessHost host;
+TEST_F(Report, TheWindowProcedureRunsWhileTheBoxIsUp) {
   WNDCLASSA wc{};
   wc.lpfnWndProc = CountingProc;
   wc.lpszClassName = "T";
@@ -82,7 +78,7 @@ TEST(Report, TheWindowProcedureRunsWhileTheBoxIsUp) {
   host::Event key;
   key.type = host::EventType::KeyDown;
   key.virtualKey = VK_SPACE;
-  host.QueueEventsDuringNextBox({moved, key});
+  host_.QueueEventsDuringNextBox({moved, key});
   PostMessageA(w, WM_USER, 0, 0);
   ReportError("x", "y", 0);
   EXPECT_EQ(g_moves, 1);

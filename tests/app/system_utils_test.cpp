@@ -2,17 +2,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "app/shell.h"
 #include "app/system_utils.h"
-#include "platform/host/headless/headless_host.h"
 #include "platform/window.h"
+#include "tests/support/library_fixture.h"
 
 namespace {
+
+using SystemUtils = testsupport::LibraryTest;
+using ColorDepth = testsupport::LibraryTest;
 
 struct DirCase {
   const char* program;
@@ -23,12 +25,11 @@ struct DirCase {
 
 void PrintTo(const DirCase& c, std::ostream* os) { *os << c.program << "+" << c.dataDirectory << "+" << c.useData; }
 
-class ModuleDirectoryTest : public ::testing::TestWithParam<DirCase> {};
+class ModuleDirectoryTest : public testsupport::LibraryTest, public ::testing::WithParamInterface<DirCase> {};
 
 TEST_P(ModuleDirectoryTest, GivesTheDirectoryWithItsSeparator) {
-  host::HeadlessHost host;
   const DirCase& c = GetParam();
-  host.SetModuleFileName(c.program);
+  host_.SetModuleFileName(c.program);
   std::strcpy(ktSystem::Utilities.DataDirectory, c.dataDirectory);
   EXPECT_STREQ(ktSystem::ModuleDirectory(c.useData), c.expected);
 }
@@ -41,15 +42,14 @@ INSTANTIATE_TEST_SUITE_P(
                       DirCase{"/games/x/prog", "/data", 1, "/data/x/"},
                       DirCase{"/prog", "/data", 1, "/data/"}));
 
-class NumberFiles : public ::testing::Test {
+class NumberFiles : public testsupport::LibraryTest {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() / ("quillon-numbers-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_);
-    host.SetModuleFileName((dir_ / "prog").string());
+    host_.SetModuleFileName((dir_ / "prog").string());
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
-  host::HeadlessHost host;
   std::filesystem::path dir_;
 };
 
@@ -63,9 +63,8 @@ TEST_F(NumberFiles, RoundTripAndMissingFile) {
 }
 
 TEST_F(NumberFiles, DataDirectoryComesFromTheConfigurationDirectory) {
-  std::filesystem::path config = dir_ / "config";
+  const std::filesystem::path config = configDir_;
   std::filesystem::create_directories(config / "quillon");
-  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   std::ofstream(config / "quillon" / "datadir.txt") << "/srv/data/\nsecond line\n";
   ktSystem::LoadDataDirectory("datadir.txt");
   EXPECT_STREQ(ktSystem::Utilities.DataDirectory, "/srv/data");
@@ -84,7 +83,7 @@ std::filesystem::path LongDirectory(const std::filesystem::path& base) {
 TEST_F(NumberFiles, ALongProgramPathIsKeptWholeOrRefusedNeverCut) {
   const std::filesystem::path longDir = LongDirectory(dir_);
   ASSERT_GT(longDir.string().size(), 306u);
-  host.SetModuleFileName((longDir / "prog").string());
+  host_.SetModuleFileName((longDir / "prog").string());
   EXPECT_STREQ(ktSystem::ModuleDirectory(0), (longDir.string() + "/").c_str());
   EXPECT_EQ(ktSystem::WriteNumberChecked("n.txt", 5), 0);
   EXPECT_TRUE(std::filesystem::exists(longDir / "n.txt"));
@@ -98,7 +97,7 @@ TEST_F(NumberFiles, ALongProgramPathIsKeptWholeOrRefusedNeverCut) {
   // A program path beyond the platform's limit: no directory at all, and the
   // number files touch nothing (a cut would name the folder above).
   const std::string tooLong = longDir.string() + "/" + std::string(MAX_PATH, 'c') + "/prog";
-  host.SetModuleFileName(tooLong);
+  host_.SetModuleFileName(tooLong);
   EXPECT_EQ(ktSystem::ModuleDirectory(0), nullptr);
   EXPECT_EQ(ktSystem::ModuleDirectory(1), nullptr);
   EXPECT_EQ(ktSystem::ReadNumber("n.txt"), 0);
@@ -109,7 +108,7 @@ TEST_F(NumberFiles, ALongProgramPathIsKeptWholeOrRefusedNeverCut) {
   std::string data(250, 'd');
   data[0] = '/';
   std::strcpy(ktSystem::Utilities.DataDirectory, data.c_str());
-  host.SetModuleFileName((longDir / "prog").string());
+  host_.SetModuleFileName((longDir / "prog").string());
   EXPECT_STREQ(ktSystem::ModuleDirectory(1), (data + "/" + std::string(150, 'b') + "/").c_str());
   ktSystem::Utilities.DataDirectory[0] = '\0';
 }
@@ -118,16 +117,15 @@ TEST_F(NumberFiles, APipeInAFilesPlaceIsRefusedWithoutWaiting) {
   ASSERT_EQ(mkfifo((dir_ / "n.txt").c_str(), 0600), 0);
   EXPECT_EQ(ktSystem::ReadNumber("n.txt"), 0);
   EXPECT_EQ(ktSystem::WriteNumberChecked("n.txt", 3), 0);
-  std::filesystem::path config = dir_ / "config";
+  const std::filesystem::path config = configDir_;
   std::filesystem::create_directories(config / "quillon");
-  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   ASSERT_EQ(mkfifo((config / "quillon" / "datadir.txt").c_str(), 0600), 0);
   std::strcpy(ktSystem::Utilities.DataDirectory, "/old");
   ktSystem::LoadDataDirectory("datadir.txt");
   EXPECT_STREQ(ktSystem::Utilities.DataDirectory, "");
 }
 
-TEST(SystemUtils, DateGivesTheWeekdayName) {
+TEST_F(SystemUtils, DateGivesTheWeekdayName) {
   int year = 0, month = 0, day = 0;
   char weekday[8] = "";
   ktSystem::GetDate(year, month, day, weekday);
@@ -138,8 +136,7 @@ TEST(SystemUtils, DateGivesTheWeekdayName) {
   EXPECT_TRUE(h >= 0 && h < 24 && m >= 0 && m < 60 && s >= 0 && s < 61);
 }
 
-TEST(SystemUtils, FreeFiguresSaturateAtThirtyTwoBits) {
-  host::HeadlessHost host;
+TEST_F(SystemUtils, FreeFiguresSaturateAtThirtyTwoBits) {
   uint32_t disk = ktSystem::FreeDiskSpace('C');
   EXPECT_GT(disk, 0u);
   EXPECT_GT(ktSystem::FreeMemory(), 0u);
@@ -151,32 +148,29 @@ namespace {
 
 std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
-TEST(ColorDepth, A256ColourDesktopInAWindowShowsTheNoticeAndShutsDown) {
-  host::HeadlessHost host;
-  host.SetDisplayLayout(host::PixelLayout{8, 0, 0, 0});
+TEST_F(ColorDepth, A256ColourDesktopInAWindowShowsTheNoticeAndShutsDown) {
+  host_.SetDisplayLayout(host::PixelLayout{8, 0, 0, 0});
   EXPECT_EQ(ktSystem::CheckColorDepth(""), 0);
-  ASSERT_EQ(host.MessageBoxes().size(), 1u);
-  EXPECT_EQ(host.MessageBoxes()[0].request.textUtf8,
+  ASSERT_EQ(host_.MessageBoxes().size(), 1u);
+  EXPECT_EQ(host_.MessageBoxes()[0].request.textUtf8,
             Utf8(u8"　ウィンドウ状態で実行しようとしていますが、画面が256色以下に設定されています。\n"
                  u8"正しく動作させるには、65536色以上に設定するか、フルスクリーンで実行させて下さい。\r\n"));
 }
 
-TEST(ColorDepth, AYesSwitchesToFullScreenAndRemembersTheChoice) {
-  host::HeadlessHost host;
-  host.SetDisplayLayout(host::PixelLayout{8, 0, 0, 0});
-  host.QueueMessageBoxAnswer(IDOK);
-  host.QueueMessageBoxAnswer(IDYES);
+TEST_F(ColorDepth, AYesSwitchesToFullScreenAndRemembersTheChoice) {
+  host_.SetDisplayLayout(host::PixelLayout{8, 0, 0, 0});
+  host_.QueueMessageBoxAnswer(IDOK);
+  host_.QueueMessageBoxAnswer(IDYES);
   EXPECT_EQ(ktSystem::CheckColorDepth("*"), 1);
   EXPECT_EQ(Shell.FullScreen, 1);
-  ASSERT_EQ(host.MessageBoxes().size(), 2u);
-  EXPECT_EQ(host.MessageBoxes()[1].request.textUtf8, Utf8(u8"フルスクリーンに切り換えますか？\r\n"));
+  ASSERT_EQ(host_.MessageBoxes().size(), 2u);
+  EXPECT_EQ(host_.MessageBoxes()[1].request.textUtf8, Utf8(u8"フルスクリーンに切り換えますか？\r\n"));
 }
 
-TEST(ColorDepth, ADeepEnoughDesktopNeedsNothing) {
-  host::HeadlessHost host;
-  host.SetDisplayLayout(host::PixelLayout{16, 0xF800, 0x07E0, 0x001F});
+TEST_F(ColorDepth, ADeepEnoughDesktopNeedsNothing) {
+  host_.SetDisplayLayout(host::PixelLayout{16, 0xF800, 0x07E0, 0x001F});
   EXPECT_EQ(ktSystem::CheckColorDepth(""), 1);
-  EXPECT_TRUE(host.MessageBoxes().empty());
+  EXPECT_TRUE(host_.MessageBoxes().empty());
 }
 
 }  // namespace

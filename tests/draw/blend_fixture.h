@@ -22,14 +22,6 @@ inline uint32_t FromLevels(Rgb l) { return l.r << 11 | l.g << 6 | l.b; }
 
 class BlendTest : public drawtest::DisplayTest {
  protected:
-  void SetUp() override {
-    DisplayTest::SetUp();
-    ktDraw::ResetBlendState();
-  }
-  void TearDown() override {
-    ktDraw::ResetBlendState();
-    DisplayTest::TearDown();
-  }
   // Sets the back buffer's pixel at (x, y).
   void SetBack(int x, int y, uint32_t v) { drawtest::SetPixelOf(ktDraw::BackBuffer(), x, y, v); }
 };

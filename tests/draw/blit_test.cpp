@@ -66,7 +66,6 @@ TEST_F(BlitTest, BlitsIssuedOnlyForRectanglesThatSurviveClipping) {
   ktDraw::Put(-60, 0, object_, 0, 0, 50, 50);   // none
   ASSERT_EQ(platform::CallLog().size(), 1u);
   EXPECT_EQ(platform::CallLog()[0], "IDirectDrawSurface::BltFast 300 0 0 0 0 50 0x11");
-  platform::EnableCallLog(false);
 }
 
 TEST_F(BlitTest, SolidCopyKeepsBlackAndCaptureTakesTheBackBuffer) {

@@ -25,13 +25,7 @@ class ClipScrollTest : public DisplayTest {
   void SetUp() override {
     DisplayTest::SetUp();
     Start();
-    ktDraw::ResetClipScroll();
     Shell.FrameSeconds = 0.05f;
-  }
-  void TearDown() override {
-    Shell.FrameSeconds = 0.0f;
-    ktDraw::ResetClipScroll();
-    DisplayTest::TearDown();
   }
 };
 

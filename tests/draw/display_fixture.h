@@ -17,10 +17,10 @@
 #include "platform/ddraw/blitter.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/diagnostics.h"
-#include "platform/host/headless/headless_host.h"
 #include "platform/resources.h"
 #include "platform/text_encoding.h"
 #include "platform/window.h"
+#include "tests/support/library_fixture.h"
 #include "tests/support/test_window.h"
 #include "sound/effects.h"
 #include "sound/music.h"
@@ -90,21 +90,12 @@ inline void WriteBmp(const std::string& path, int w, int h, const std::function<
   std::fclose(f);
 }
 
-class DisplayTest : public ::testing::Test {
+class DisplayTest : public testsupport::LibraryTest {
  protected:
   void SetUp() override {
-    directory_ = std::string(QUILLON_TEST_DATA_DIR) + "/" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(directory_);
-    std::filesystem::create_directories(directory_);
     host_.SetModuleFileName(directory_ + "/quillon");
     Shell.MainWindow = testsupport::CreateTestWindow();
     Shell.ClientOrigin = POINT{100, 50};
-  }
-  void TearDown() override {
-    CloseLayers();
-    platform::ClearRegisteredResources();
-    platform::ClearFailures();
   }
 
   // Closes the display and what Screen started with it, as the shutdown does.
@@ -138,8 +129,7 @@ class DisplayTest : public ::testing::Test {
 
   uint32_t Back(int x, int y) { return PixelOf(ktDraw::BackBuffer(), x, y); }
 
-  host::HeadlessHost host_;
-  std::string directory_;
+  const std::string directory_ = testDir_;  // the program's directory
 };
 
 }  // namespace drawtest

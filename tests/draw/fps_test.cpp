@@ -15,7 +15,6 @@ class FpsTest : public DisplayTest {
   void SetUp() override {
     DisplayTest::SetUp();
     Start();
-    ktDraw::ResetFpsReadout();
   }
   // Calls ShowFps at `start` + k / rate seconds for k = from .. to - 1.
   void Show(int from, int to, int rate, uint32_t start = 0) {

@@ -19,7 +19,6 @@ class PixelEffectsTest : public DisplayTest {
   void SetUp() override {
     DisplayTest::SetUp();
     Start();
-    ktDraw::ResetPixelEffects();
     ktDraw::ClearScreen();
   }
   void SetBack(int x, int y, uint32_t v) { drawtest::SetPixelOf(ktDraw::BackBuffer(), x, y, v); }

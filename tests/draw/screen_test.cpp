@@ -149,7 +149,6 @@ TEST_F(DisplayTest, DevicePathsAndStretchCapability) {
   Start();
   EXPECT_EQ(ktDraw::Display.EnumeratedDevice, 0);
   EXPECT_EQ(ktDraw::Display.StretchCapable, 1);  // the emulation layer's record decides
-  platform::ResetDirectDrawDevices();
 }
 
 TEST_F(DisplayTest, FullScreenRetriesAt24BitsAndCloseRestoresTheMode) {
@@ -172,8 +171,6 @@ TEST_F(DisplayTest, FullScreenRetriesAt24BitsAndCloseRestoresTheMode) {
   platform::SetRefusedDisplayDepths({16});
   EXPECT_EQ(ktDraw::Screen(640, 480, 1), 0);
   EXPECT_EQ(Reports().back(), Utf8("ktDraw::Screen : 解像度が変更できません"));
-  platform::SetRefusedDisplayDepths({});
-  Shell.FullScreen = 0;
 }
 
 TEST_F(DisplayTest, PlacementDecidesTheMemoryAsked) {
@@ -199,7 +196,6 @@ TEST_F(DisplayTest, PlacementDecidesTheMemoryAsked) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(creates[i], expected[i]) << c.placement;
     CloseLayers();
   }
-  platform::EnableCallLog(false);
   EXPECT_EQ(platform::LiveSurfaceCount(), 0);
 }
 

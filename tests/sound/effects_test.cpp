@@ -31,10 +31,6 @@ class Effects : public testenv::SoundEnv {
     ASSERT_EQ(ktSound::Init(), 1);
     ktSound::ResetSlots();
   }
-  void TearDown() override {
-    ktSound::Release();
-    SoundEnv::TearDown();
-  }
   std::string Report(const char8_t* message) { return "ktSound::LoadObject : " + U8(message); }
 };
 
@@ -339,7 +335,6 @@ TEST_F(Effects, MissingFilesFallBackToTheWaveResources) {
   EXPECT_EQ(ktSound::LoadObject("2.wav", 1), 0);
   ASSERT_FALSE(Boxes().empty());
   EXPECT_EQ(Boxes().back(), Report(u8"WAVEリソースが見つかりません"));
-  platform::ClearRegisteredResources();
 }
 
 }  // namespace

@@ -37,12 +37,6 @@ class Music : public testenv::SoundEnv {
     EXPECT_EQ(ktMusic::Init(), mci ? 0 : 1);
     platform::ClearCallLog();
   }
-  void TearDown() override {
-    ktMusic::Close();
-    ktSound::Release();
-    platform::ClearMidiPortsForTest();
-    SoundEnv::TearDown();
-  }
   // The main loop's once-a-second end check of a single DirectMusic piece.
   static void ShellEndCheck() { CheckEndOfMusic(); }
   // Takes the posted messages and hands them to the main window procedure.

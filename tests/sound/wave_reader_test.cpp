@@ -11,8 +11,11 @@
 #include "platform/diagnostics.h"
 #include "sound/wave.h"
 #include "tests/sound/support/wave_fixture.h"
+#include "tests/support/library_fixture.h"
 
 namespace {
+
+using WaveReader = testsupport::LibraryTest;
 
 using testwave::Bytes;
 using testwave::Chunk;
@@ -61,7 +64,7 @@ Read ReadBytes(const Bytes& image) {
 
 const WAVEFORMATEX& Format(const Read& r) { return *reinterpret_cast<const WAVEFORMATEX*>(r.format.data()); }
 
-TEST(WaveReader, ReadsWhatSoxWrites) {
+TEST_F(WaveReader, ReadsWhatSoxWrites) {
   struct Case {
     const char* file;
     WORD tag, channels, bits;
@@ -100,7 +103,7 @@ TEST(WaveReader, ReadsWhatSoxWrites) {
   }
 }
 
-TEST(WaveReader, HandMadeLayouts) {
+TEST_F(WaveReader, HandMadeLayouts) {
   const Bytes samples = {1, 2, 3, 4, 5, 6};
   const Bytes pcm = Fmt(1, 1, 8000, 16);
   const Bytes info = Chunk("LIST", Bytes{'I', 'N', 'F', 'O', 'I', 'C', 'M', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0});
@@ -143,7 +146,7 @@ TEST(WaveReader, HandMadeLayouts) {
   }
 }
 
-TEST(WaveReader, FailsCleanlyWhenFileOrMemoryIsMissing) {
+TEST_F(WaveReader, FailsCleanlyWhenFileOrMemoryIsMissing) {
   EXPECT_EQ(ReadPath("/nonexistent/quillon.wav").status, 1);
   // A named pipe or a directory in a wave's place is refused, not waited on.
   std::string pipe = std::string(QUILLON_TEST_DATA_DIR) + "_pipe.wav";

@@ -1,8 +1,8 @@
 // The base fixture of every test that uses the platform's services: a headless
 // host serving them for the one test (platform::Start in the constructor,
 // platform::Stop in the destructor, so a derived SetUp cannot skip either), and
-// a configuration directory of the test's own (XDG_CONFIG_HOME, so the registry
-// file), put back as it was afterwards.
+// a directory of the test's own, made empty, with its configuration directory
+// (XDG_CONFIG_HOME, so the registry file) inside, put back as it was afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ inline std::string FreshTestDirectory() {
 
 class PlatformTest : public ::testing::Test {
  protected:
-  PlatformTest() : configDir_(FreshTestDirectory() + "/config") {
+  PlatformTest() : testDir_(FreshTestDirectory()), configDir_(testDir_ + "/config") {
     if (const char* old = std::getenv("XDG_CONFIG_HOME")) savedConfigHome_ = old;
     std::filesystem::create_directories(configDir_);
     setenv("XDG_CONFIG_HOME", configDir_.c_str(), 1);
@@ -46,6 +46,7 @@ class PlatformTest : public ::testing::Test {
   }
 
   host::HeadlessHost host_;
+  const std::string testDir_;
   const std::string configDir_;
 
  private:

@@ -9,8 +9,8 @@
 #include "platform/diagnostics.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/surface_dc.h"
-#include "platform/host/headless/headless_host.h"
 #include "tests/platform/gdi/test_canvas.h"
+#include "tests/support/library_fixture.h"
 
 using gdi_test::TestCanvas;
 
@@ -36,9 +36,8 @@ HRESULT ReleaseBackBuffer(HDC dc) {
   return platform::DeleteSurfaceDC(dc) ? S_OK : E_FAIL;
 }
 
-class TextPass : public ::testing::Test {
+class TextPass : public testsupport::LibraryTest {
  protected:
-  host::HeadlessHost host_;
   TestCanvas backBuffer{300, 400, platform::LayoutRgb565()};
 
   void SetUp() override {
@@ -49,13 +48,9 @@ class TextPass : public ::testing::Test {
     ktDraw::SetBackBufferDcSource(AcquireBackBuffer, ReleaseBackBuffer);
     ktDraw::AllocateFontRecord();
     platform::EnableCallLog(true);
-    platform::ClearCallLog();
   }
   void TearDown() override {
     ktDraw::EndFont();
-    ktDraw::FreeFontRecord();
-    ktDraw::SetBackBufferDcSource(nullptr, nullptr);
-    platform::EnableCallLog(false);
     EXPECT_TRUE(backBuffer.GuardsIntact());
     EXPECT_EQ(g_acquired, g_released);
   }

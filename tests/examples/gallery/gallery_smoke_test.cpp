@@ -8,41 +8,47 @@
 #include "draw/clip_scroll.h"
 #include "draw/present.h"
 #include "examples/gallery/gallery.h"
-#include "platform/host/headless/headless_host.h"
 #include "platform/window.h"
+#include "tests/support/library_fixture.h"
 
 namespace {
 
 constexpr int kFramesPerPage = 40;  // long enough for a pause between transitions
 
-TEST(GallerySmoke, EveryPagePresentsItsFrames) {
-  host::HeadlessHost host;
-  host.SetModuleFileName(std::string(QUILLON_TEST_DATA_DIR) + "/quillon-gallery");
-  host.PushActivate();
+// The library's records and the gallery's own, fresh for each run.
+class GallerySmoke : public testsupport::LibraryTest {
+ protected:
+  GallerySmoke() { gallery::ResetRecords(); }
+  ~GallerySmoke() override { gallery::ResetRecords(); }
+};
+
+TEST_F(GallerySmoke, EveryPagePresentsItsFrames) {
+  host_.SetModuleFileName(std::string(QUILLON_TEST_DATA_DIR) + "/quillon-gallery");
+  host_.PushActivate();
   const int pages = static_cast<int>(gallery::AllPages().size());
   std::vector<int> framesOf(static_cast<size_t>(pages), 0);
   std::vector<bool> showsSomething(static_cast<size_t>(pages), false);
   bool rightDown = false;
   int turns = 0;
-  host.SetPresentHook([&](uint64_t) {
+  host_.SetPresentHook([&](uint64_t) {
     const int page = gallery::Gallery.page;
     ++framesOf[static_cast<size_t>(page)];
-    const host::HeadlessHost::Frame& f = host.Frames().back();
+    const host::HeadlessHost::Frame& f = host_.Frames().back();
     for (int y = 0; y < gallery::kPageBottom && !showsSomething[static_cast<size_t>(page)]; y += 3)
       for (int x = 0; x < f.width; x += 3)
         if (f.Pixel(x, y) != 0) showsSomething[static_cast<size_t>(page)] = true;
     // A key held over one frame turns the page; keys are not read while a
     // transition runs or the scroll view is on (Space, counted, ends it).
     if (rightDown) {
-      host.PushKeyUp(VK_RIGHT);
+      host_.PushKeyUp(VK_RIGHT);
       rightDown = false;
     } else if (ktDraw::ClipScroll.ScrollView == 1) {
-      host.PushKey(VK_SPACE);
+      host_.PushKey(VK_SPACE);
     } else if (gallery::Gallery.frame >= kFramesPerPage && ktDraw::Presentation.TransitionStep == 0) {
       if (turns == pages) {
-        host.PushKey(VK_ESCAPE);
+        host_.PushKey(VK_ESCAPE);
       } else {
-        host.PushKeyDown(VK_RIGHT);
+        host_.PushKeyDown(VK_RIGHT);
         rightDown = true;
         ++turns;
       }

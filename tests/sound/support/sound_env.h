@@ -1,6 +1,6 @@
-// The common set-up of the sound and music tests: a headless host whose
-// program directory is a fresh temporary directory, the call log on, and
-// helpers to read what was heard.
+// The common set-up of the sound and music tests: the library fixture with the
+// program directory a fresh temporary directory, the call log on, and helpers
+// to read what was heard.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "platform/diagnostics.h"
-#include "platform/host/headless/headless_host.h"
+#include "tests/support/library_fixture.h"
 
 namespace testenv {
 
-class SoundEnv : public ::testing::Test {
+class SoundEnv : public testsupport::LibraryTest {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/quillon_sound_XXXXXX";
@@ -26,8 +26,6 @@ class SoundEnv : public ::testing::Test {
     dir_ = std::string(pattern) + "/";
     host_.SetModuleFileName(dir_ + "quillon");
     host_.SetTime(0);
-    platform::ClearFailures();
-    platform::ClearCallLog();
     platform::EnableCallLog(true);
   }
   void TearDown() override {
@@ -96,7 +94,6 @@ class SoundEnv : public ::testing::Test {
     return out;
   }
 
-  host::HeadlessHost host_;
   std::string dir_;
 };
 

@@ -1,7 +1,7 @@
 // The fixtures of the game tests. GameRecordsTest: the library's fixture with
 // the game's records reset on both ends, a headless host whose clock moves on
-// every read (so the frame waits end), a fixed calendar time and a registry
-// of the test's own. GameTest: the same with the main window made and the
+// every read (so the frame waits end), a fixed calendar time, and the module
+// file and registry in the test's own directory. GameTest: the same with the main window made and the
 // game started with GameInit, as the scene tests need it.
 #pragma once
 
@@ -66,17 +66,17 @@ class GameRecordsTest : public testsupport::LibraryTest {
  protected:
   GameRecordsTest() {
     ResetGameRecords();
-    host_.SetModuleFileName(configDir_ + "/quillon");
+    host_.SetModuleFileName(testDir_ + "/quillon");
     host_.SetClockStepPerRead(1);
     platform::FixCalendarSeconds(kCalendarSeconds);
   }
   ~GameRecordsTest() override { ResetGameRecords(); }
 
   // Points XDG_CONFIG_HOME (and so the registry) at another fresh directory
-  // of the test's own, beside the fixture's, for tests that need a second
-  // one; the fixture puts the variable back at the end.
+  // in the test's own, for tests that need a second one; the fixture puts the
+  // variable back at the end.
   std::string UseConfigDirectory(const std::string& name) const {
-    const std::string dir = (std::filesystem::path(configDir_).parent_path() / name).string();
+    const std::string dir = testDir_ + "/" + name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);

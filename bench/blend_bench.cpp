@@ -12,12 +12,12 @@
 #include "draw/blend.h"
 #include "draw/blit.h"
 #include "draw/display.h"
+#include "draw/library.h"
 #include "draw/objects.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/host/headless/headless_host.h"
+#include "platform/services.h"
 #include "platform/window.h"
-#include "sound/effects.h"
-#include "sound/music.h"
 #include "tests/support/test_window.h"
 
 namespace {
@@ -28,17 +28,18 @@ struct Display {
   host::HeadlessHost host;
   DrawObjectId picture = 0;
   Display() {
+    platform::Start(host);
+    ktDraw::ResetLibrary();
     Shell.MainWindow = testsupport::CreateTestWindow();
     Shell.ClientOrigin = POINT{100, 50};
     ktDraw::Screen(kW, kH, 1);
     picture = ktDraw::CreateObject(kW, kH, 2);
     Fill(ktDraw::ObjectSurface(picture), 7);
   }
-  // Closed as the shutdown closes it: the music's synthesizer stops too.
+  // Everything the layers hold released, the music's synthesizer too.
   ~Display() {
-    ktMusic::Close();
-    ktDraw::CloseScreen();
-    ktSound::Release();
+    ktDraw::ResetLibrary();
+    platform::Stop();
   }
   // A smooth picture, as game art is: colour ramps across and down with a
   // ring pattern, and transparent holes in one pixel of every 4 x 4 block.

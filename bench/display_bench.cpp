@@ -12,14 +12,14 @@
 #include "app/shell.h"
 #include "draw/blit.h"
 #include "draw/display.h"
+#include "draw/library.h"
 #include "draw/objects.h"
 #include "draw/present.h"
 #include "draw/text.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/host/headless/headless_host.h"
+#include "platform/services.h"
 #include "platform/window.h"
-#include "sound/effects.h"
-#include "sound/music.h"
 #include "tests/support/test_window.h"
 
 namespace {
@@ -51,6 +51,7 @@ struct Pictures {
   SDL_Surface* sdlRle[kSprites] = {};
 
   Pictures(const platform::PixelLayout& layout, uint32_t sdlFormat, bool noisy) {
+    platform::Start(host);
     host.SetDisplayLayout(layout);
     DirectDrawCreate(nullptr, &dd, nullptr);
     dst = Make(kW, kH);
@@ -87,6 +88,7 @@ struct Pictures {
     dd->CreateSurface(&d, &s, nullptr);
     return s;
   }
+  ~Pictures() { platform::Stop(); }
 };
 
 enum class Who { Ours, SdlKey, SdlRle };
@@ -144,6 +146,8 @@ struct Display {
   host::HeadlessHost host;
   DrawObjectId tiles[kSprites] = {}, sprites[kSprites] = {};
   Display() {
+    platform::Start(host);
+    ktDraw::ResetLibrary();
     host.SetFrameLimit(1);
     Shell.MainWindow = testsupport::CreateTestWindow();
     Shell.ClientOrigin = POINT{100, 50};
@@ -167,11 +171,10 @@ struct Display {
         }
     }
   }
-  // Closed as the shutdown closes it: the music's synthesizer stops too.
+  // Everything the layers hold released, the music's synthesizer too.
   ~Display() {
-    ktMusic::Close();
-    ktDraw::CloseScreen();
-    ktSound::Release();
+    ktDraw::ResetLibrary();
+    platform::Stop();
   }
   void Draw(int frame, bool present) {
     ktDraw::ClearScreen();

@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "draw/library.h"
 #include "platform/audio/synthesizer.h"
 #include "platform/diagnostics.h"
 #include "platform/host/headless/headless_host.h"
+#include "platform/services.h"
 #include "sound/effects.h"
 #include "sound/music.h"
 #include "tests/sound/support/midi_fixture.h"
@@ -53,6 +55,8 @@ int main() {
   Write(dir + "bg.mid", BusyPiece(20000));
 
   host::HeadlessHost host;
+  platform::Start(host);
+  ktDraw::ResetLibrary();
   host.SetModuleFileName(dir + "quillon");
   host.SetAudioCapture(false);
 
@@ -178,5 +182,7 @@ int main() {
                 c.name, sumPeak, sumClipped, outPeak, outClipped, 20 * std::log10(outRms / sumRms));
   }
   std::filesystem::remove_all(dir);
+  ktDraw::ResetLibrary();
+  platform::Stop();
   return 0;
 }

@@ -9,10 +9,12 @@
 #include "draw/blit.h"
 #include "draw/display.h"
 #include "draw/fps.h"
+#include "draw/library.h"
 #include "draw/pixel_effects.h"
 #include "draw/primitives.h"
 #include "draw/text.h"
 #include "platform/host/headless/headless_host.h"
+#include "platform/services.h"
 #include "tests/support/test_window.h"
 
 namespace {
@@ -20,9 +22,15 @@ namespace {
 struct Display {
   host::HeadlessHost host;
   Display() {
+    platform::Start(host);
+    ktDraw::ResetLibrary();
     host.SetAudioAvailable(false);
     Shell.MainWindow = testsupport::CreateTestWindow();
     ktDraw::Screen(300, 400, 1);
+  }
+  ~Display() {
+    ktDraw::ResetLibrary();
+    platform::Stop();
   }
 };
 

@@ -13,7 +13,9 @@
 #include <string>
 
 #include "app/shell.h"
+#include "draw/library.h"
 #include "platform/host/headless/headless_host.h"
+#include "platform/services.h"
 #include "platform/window.h"
 
 namespace {
@@ -40,6 +42,8 @@ double SecondsSinceBoot() {
 int main() {
   const double started = ProcessStartSeconds();
   host::HeadlessHost host;
+  platform::Start(host);
+  ktDraw::ResetLibrary();
   host.SetFrameLimit(1);
   host.PushActivate();
   host.SetPresentHook([&](uint64_t) {
@@ -49,5 +53,6 @@ int main() {
   });
   WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, SW_SHOWNORMAL);
   std::fprintf(stderr, "no frame was presented\n");
+  platform::Stop();
   return 1;
 }

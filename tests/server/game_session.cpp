@@ -19,6 +19,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/window.h"
+#include "tests/support/scoped_platform.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
 
   host::HeadlessHost host;
+  testsupport::ScopedPlatform started(host);
   host.SetModuleFileName(dir + "/quillon");
   host.SetClockStepPerRead(1);
   host.SetFrameLimit(2);

@@ -14,6 +14,7 @@
 
 #include "platform/host/headless/headless_host.h"
 #include "platform/services.h"
+#include "tests/support/scoped_platform.h"
 
 namespace testsupport {
 
@@ -35,7 +36,7 @@ class PlatformTest : public ::testing::Test {
     if (const char* old = std::getenv("XDG_CONFIG_HOME")) savedConfigHome_ = old;
     std::filesystem::create_directories(configDir_);
     setenv("XDG_CONFIG_HOME", configDir_.c_str(), 1);
-    if (!platform::Started()) platform::Start(host_);
+    platform::Start(host_);
   }
   ~PlatformTest() override {
     platform::Stop();

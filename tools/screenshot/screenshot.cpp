@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "draw/library.h"
 #include "game/game_state.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/pixel_buffer.h"
+#include "platform/services.h"
 #include "platform/system.h"
 #include "platform/window.h"
 
@@ -75,6 +77,8 @@ int main(int argc, char** argv) {
   }
 
   host::HeadlessHost host;
+  platform::Start(host);
+  ktDraw::ResetLibrary();
   host.SetDisplayLayout(platform::LayoutXrgb8888());
   host.SetClockStepPerRead(1);
   host.SetFrameLimit(1);
@@ -108,5 +112,7 @@ int main(int argc, char** argv) {
   host.SetIdleHandler([&] { host.PushClose(); });
   WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1);
   if (ended) std::fprintf(stderr, "the run ended before play frame %d; try fewer frames or another seed\n", playFrames);
+  ktDraw::ResetLibrary();
+  platform::Stop();
   return captured ? 0 : 1;
 }

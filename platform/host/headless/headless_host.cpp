@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/services.h"
 
 namespace host {
 namespace {
@@ -15,15 +14,15 @@ constexpr int kMaxEmptyWaits = 100000;
 constexpr uint64_t kEarlyWakeUs = 250;
 }
 
-// Transition, until every test starts and stops the platform through its
-// fixture: a headless host starts the platform's services on itself, and
-// stops them when it goes unless someone (the fixture) already has.
-// TODO(fixtures): remove both calls, and make the destructor abort when this
-// host is still the current one (Stop forgotten).
-HeadlessHost::HeadlessHost() { platform::Start(*this); }
+HeadlessHost::HeadlessHost() = default;
 
+// A host still serving the platform's services would leave them pointing at
+// a dead object: platform::Stop was forgotten.
 HeadlessHost::~HeadlessHost() {
-  if (host::HasCurrent() && &host::Current() == this) platform::Stop();
+  if (host::HasCurrent() && &host::Current() == this) {
+    std::fputs("a headless host destroyed while the platform still runs on it (platform::Stop forgotten)\n", stderr);
+    std::abort();
+  }
 }
 
 void HeadlessHost::SetTime(uint32_t milliseconds) {

@@ -1,7 +1,7 @@
 // The headless host for tests: a virtual clock that tests set and advance,
 // scripted events and message-box answers, captured frames and audio. A test
-// constructs one; for now it starts the platform's services on itself until
-// destroyed (see the constructor).
+// constructs one and starts the platform's services on it (platform::Start,
+// which the test fixtures do), stopping them before the host goes.
 #pragma once
 
 #include <cstdint>

@@ -8,16 +8,15 @@
 
 #include "platform/audio/mci.h"
 #include "platform/diagnostics.h"
-#include "platform/host/headless/headless_host.h"
 #include "platform/window.h"
 #include "tests/sound/support/midi_fixture.h"
+#include "tests/support/platform_fixture.h"
 
 namespace {
 
-class Mci : public ::testing::Test {
+class Mci : public testsupport::PlatformTest {
  protected:
   void SetUp() override {
-    platform::ClearFailures();
     // One file per test: CTest runs the tests side by side.
     path_ = std::string(QUILLON_TEST_DATA_DIR) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".mid";
     auto bytes = testmidi::Piece(500, {{0, 100}});
@@ -40,7 +39,6 @@ class Mci : public ::testing::Test {
     return reply;
   }
 
-  host::HeadlessHost host_;
   HWND window_ = nullptr;
   std::string path_;
 };

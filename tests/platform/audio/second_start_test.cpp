@@ -10,6 +10,7 @@
 #include "platform/diagnostics.h"
 #include "platform/host/headless/headless_host.h"
 #include "tests/sound/support/midi_fixture.h"
+#include "tests/support/platform_fixture.h"
 
 namespace {
 
@@ -33,10 +34,12 @@ TEST(SecondStart, OpensItsOwnAudioAndLoadsItsOwnSynthesizer) {
     SCOPED_TRACE(c.what);
     {
       host::HeadlessHost first;  // a run that never closes its sequencer
+      testsupport::ScopedPlatform run(first);
       ASSERT_EQ(mciSendStringA(open.c_str(), nullptr, 0, nullptr), 0u);
       ASSERT_TRUE(first.AudioOpen());
     }
     host::HeadlessHost second;
+    testsupport::ScopedPlatform run(second);
     if (c.failSoundFontLoad) platform::InjectFailure("fluid_synth_sfload");
     EXPECT_EQ(mciSendStringA(open.c_str(), nullptr, 0, nullptr), c.opened);
     EXPECT_EQ(second.AudioOpen(), c.audioOpen);

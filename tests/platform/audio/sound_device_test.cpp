@@ -8,7 +8,7 @@
 
 #include "platform/audio/dsound.h"
 #include "platform/diagnostics.h"
-#include "platform/host/headless/headless_host.h"
+#include "tests/support/platform_fixture.h"
 
 namespace {
 
@@ -23,10 +23,9 @@ WAVEFORMATEX Pcm(WORD channels, DWORD rate, WORD bits, WORD tag = WAVE_FORMAT_PC
   return f;
 }
 
-class SoundDevice : public ::testing::Test {
+class SoundDevice : public testsupport::PlatformTest {
  protected:
   void SetUp() override {
-    platform::ClearFailures();
     ASSERT_EQ(DirectSoundCreate(nullptr, &ds_, nullptr), S_OK);
   }
   void TearDown() override {
@@ -55,7 +54,6 @@ class SoundDevice : public ::testing::Test {
   }
   int16_t Heard(size_t frame, int channel) const { return host_.AudioCaptured()[2 * frame + channel]; }
 
-  host::HeadlessHost host_;
   IDirectSound* ds_ = nullptr;
   std::vector<IDirectSoundBuffer*> buffers_;
 };
@@ -161,13 +159,14 @@ TEST_F(SoundDevice, FrequencyIsResampledAndAppliedLive) {
   EXPECT_NEAR(static_cast<double>(loud), 2205.0, 2);
 }
 
-TEST(SoundDeviceCreation, FailsWithoutAudioOrWhenInjected) {
-  host::HeadlessHost h;
+using SoundDeviceCreation = testsupport::PlatformTest;
+
+TEST_F(SoundDeviceCreation, FailsWithoutAudioOrWhenInjected) {
   IDirectSound* ds = reinterpret_cast<IDirectSound*>(1);
-  h.SetAudioAvailable(false);
+  host_.SetAudioAvailable(false);
   EXPECT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DSERR_NODRIVER);
   EXPECT_EQ(ds, nullptr);
-  h.SetAudioAvailable(true);
+  host_.SetAudioAvailable(true);
   platform::InjectFailure("DirectSoundCreate", 0, 1);
   EXPECT_NE(DirectSoundCreate(nullptr, &ds, nullptr), S_OK);
   ASSERT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), S_OK);
@@ -177,7 +176,7 @@ TEST(SoundDeviceCreation, FailsWithoutAudioOrWhenInjected) {
   IDirectSoundBuffer* b = nullptr;
   EXPECT_NE(ds->CreateSoundBuffer(&d, &b, nullptr), S_OK);
   ds->Release();
-  EXPECT_FALSE(h.AudioOpen());
+  EXPECT_FALSE(host_.AudioOpen());
 }
 
 }  // namespace

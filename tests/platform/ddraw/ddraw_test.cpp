@@ -11,6 +11,7 @@
 #include "platform/window.h"
 #include "tests/support/test_window.h"
 #include "tests/support/windowed_primary.h"
+#include "tests/support/platform_fixture.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void Put(IDirectDrawSurface* s, int x, int y, uint32_t v) {
   platform::StorePixel(b.bits + y * b.pitch + x * bpp, bpp, v);
 }
 
-class DirectDrawTest : public ::testing::Test {
+class DirectDrawTest : public testsupport::PlatformTest {
  protected:
   // A 640 x 480 screen with the main window's client area at (100, 50), its
   // windowed primary and a 300 x 400 back buffer, released by TearDown.
@@ -53,10 +54,7 @@ class DirectDrawTest : public ::testing::Test {
     if (primary_) primary_->Release();
     if (window_) DestroyWindow(window_);
     dd_->Release();
-    platform::ClearFailures();
-    platform::ResetDirectDrawDevices();
   }
-  host::HeadlessHost host_;
   IDirectDraw* dd_ = nullptr;
   HWND window_ = nullptr;  // made by MakeWindowedDisplay
   IDirectDrawSurface* primary_ = nullptr;

@@ -11,7 +11,7 @@
 #include "platform/ddraw/ddraw.h"
 #include "platform/ddraw/opaque_spans.h"
 #include "platform/gdi/gdi.h"
-#include "platform/host/headless/headless_host.h"
+#include "tests/support/platform_fixture.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ struct LayoutCase {
   platform::PixelLayout layout;
 };
 
-class KeyedCopyMatchesNaive : public ::testing::TestWithParam<LayoutCase> {
+class KeyedCopyMatchesNaive : public testsupport::PlatformTest, public ::testing::WithParamInterface<LayoutCase> {
  protected:
   void SetUp() override {
     host_.SetDisplayLayout(GetParam().layout);
@@ -220,7 +220,6 @@ class KeyedCopyMatchesNaive : public ::testing::TestWithParam<LayoutCase> {
     }
   }
 
-  host::HeadlessHost host_;
   IDirectDraw* dd_ = nullptr;
   IDirectDrawSurface* dst_ = nullptr;
   std::mt19937 rng_;

@@ -11,11 +11,11 @@
 #include "platform/diagnostics.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/gdi/gdi.h"
-#include "platform/host/headless/headless_host.h"
 #include "platform/resources.h"
 #include "platform/window.h"
 #include "tests/support/test_window.h"
 #include "tests/support/windowed_primary.h"
+#include "tests/support/platform_fixture.h"
 
 namespace {
 
@@ -35,18 +35,14 @@ uint32_t Rgb565(COLORREF c) {
   return ((GetRValue(c) >> 3) << 11) | ((GetGValue(c) >> 2) << 5) | (GetBValue(c) >> 3);
 }
 
-class DialogStandIn : public ::testing::Test {
+class DialogStandIn : public testsupport::PlatformTest {
  protected:
   void SetUp() override {
     g_seen.clear();
     main_ = testsupport::CreateTestWindow();
     ASSERT_NE(main_, nullptr);
   }
-  void TearDown() override {
-    platform::ClearFailures();
-    platform::ClearRegisteredResources();
-    DestroyWindow(main_);
-  }
+  void TearDown() override { DestroyWindow(main_); }
 
   HWND Open(int id) {
     HWND d = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(static_cast<uintptr_t>(id)), main_, RecordingProc, 77);
@@ -117,7 +113,6 @@ class DialogStandIn : public ::testing::Test {
     return s;
   }
 
-  host::HeadlessHost host_;
   HWND main_ = nullptr;
 };
 
@@ -413,7 +408,6 @@ TEST_F(DialogStandIn, OverlayRidesOnThePresentedFrames) {
 
   primary->Release();
   dd->Release();
-  platform::ResetDirectDrawDevices();
 }
 
 }  // namespace

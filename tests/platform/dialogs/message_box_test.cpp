@@ -9,11 +9,13 @@
 
 #include "platform/dialogs/dialogs.h"
 #include "platform/gdi/gdi.h"
-#include "platform/host/headless/headless_host.h"
 #include "platform/window.h"
 #include "tests/support/test_window.h"
+#include "tests/support/platform_fixture.h"
 
 namespace {
+
+using MessageBoxOutsideTheWindow = testsupport::PlatformTest;
 
 uint32_t Rgb565(COLORREF c) {
   return ((GetRValue(c) >> 3) << 11) | ((GetGValue(c) >> 2) << 5) | (GetBValue(c) >> 3);
@@ -28,7 +30,7 @@ Act Down(int vk) { return {Act::Down, vk}; }
 Act Up(int vk) { return {Act::Up, vk}; }
 Act Click(int id) { return {Act::Click, id}; }
 
-class MessageBoxInWindow : public ::testing::Test {
+class MessageBoxInWindow : public testsupport::PlatformTest {
  protected:
   void SetUp() override { CreateMain(DefWindowProcA); }
   void TearDown() override { DestroyWindow(main_); }
@@ -75,7 +77,6 @@ class MessageBoxInWindow : public ::testing::Test {
     return answer;
   }
 
-  host::HeadlessHost host_;
   HWND main_ = nullptr;
 };
 
@@ -190,24 +191,23 @@ TEST_F(MessageBoxInWindow, LongTextIsWrappedInsideTheWindow) {
   EXPECT_EQ(boxes[1].right - boxes[1].left, 294) << "as wide as the window lets it be";
 }
 
-TEST(MessageBoxOutsideTheWindow, TheHostsOwnBoxBeforeTheWindowAndEveryBoxOnStderr) {
-  host::HeadlessHost host;
-  host.SetModuleFileName("/opt/games/quillon");
+TEST_F(MessageBoxOutsideTheWindow, TheHostsOwnBoxBeforeTheWindowAndEveryBoxOnStderr) {
+  host_.SetModuleFileName("/opt/games/quillon");
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(MessageBoxA(nullptr, "起動できません\r\n", "エラー発生", MB_OK), IDOK);
   HWND main = testsupport::CreateTestWindow();
   ASSERT_NE(main, nullptr);
-  host.QueueMessageBoxAnswer(IDNO);
+  host_.QueueMessageBoxAnswer(IDNO);
   EXPECT_EQ(MessageBoxA(main, "続けますか？", "メッセージ", MB_YESNO), IDNO);
-  host.FailMessageBoxes(true);
+  host_.FailMessageBoxes(true);
   EXPECT_EQ(MessageBoxA(main, "見えない箱", "エラー発生", MB_OK), 0);
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(err, reinterpret_cast<const char*>(u8"quillon: [エラー発生] 起動できません\n"
                                                u8"quillon: [メッセージ] 続けますか？\n"
                                                u8"quillon: [エラー発生] 見えない箱\n"));
-  ASSERT_EQ(host.MessageBoxes().size(), 2u);
-  EXPECT_FALSE(host.MessageBoxes()[0].inWindow);
-  EXPECT_TRUE(host.MessageBoxes()[1].inWindow);
+  ASSERT_EQ(host_.MessageBoxes().size(), 2u);
+  EXPECT_FALSE(host_.MessageBoxes()[0].inWindow);
+  EXPECT_TRUE(host_.MessageBoxes()[1].inWindow);
   DestroyWindow(main);
 }
 

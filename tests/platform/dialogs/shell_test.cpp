@@ -1,13 +1,14 @@
 // ShellExecuteA: web URLs reach the host's browser launcher, nothing else does.
 #include <gtest/gtest.h>
 
-#include "platform/host/headless/headless_host.h"
 #include "platform/shell/shell.h"
+#include "tests/support/platform_fixture.h"
 
 namespace {
 
-TEST(ShellExecute, OpensOnlyWebUrls) {
-  host::HeadlessHost host;
+using ShellExecute = testsupport::PlatformTest;
+
+TEST_F(ShellExecute, OpensOnlyWebUrls) {
   struct Case {
     const char* verb;
     const char* url;
@@ -30,9 +31,9 @@ TEST(ShellExecute, OpensOnlyWebUrls) {
     const uintptr_t r = reinterpret_cast<uintptr_t>(ShellExecuteA(nullptr, c.verb, c.url, nullptr, nullptr, 1));
     EXPECT_EQ(r > 32, c.opened);
     if (c.opened) ++opened;
-    ASSERT_EQ(host.OpenedUrls().size(), opened);
+    ASSERT_EQ(host_.OpenedUrls().size(), opened);
     if (c.opened) {
-      EXPECT_EQ(host.OpenedUrls().back(), c.url);
+      EXPECT_EQ(host_.OpenedUrls().back(), c.url);
     }
   }
 }

@@ -5,7 +5,7 @@
 #include "platform/gdi/surface_dc.h"
 #include "platform/host/headless/headless_host.h"
 #include "tests/platform/gdi/test_canvas.h"
-#include "tests/platform/services_fixture.h"
+#include "tests/support/platform_fixture.h"
 
 using gdi_test::TestCanvas;
 using platform::PixelLayout;
@@ -45,9 +45,9 @@ struct CoordinateBitmap {
   }
 };
 
-using GdiPixels = platformtest::ServicesTest;
-using GdiBlits = platformtest::ServicesTest;
-using GdiObjects = platformtest::ServicesTest;
+using GdiPixels = testsupport::PlatformTest;
+using GdiBlits = testsupport::PlatformTest;
+using GdiObjects = testsupport::PlatformTest;
 
 }  // namespace
 
@@ -213,6 +213,7 @@ class DeepDisplayHost : public host::HeadlessHost {
 TEST(GdiWindowDc, DrawsOnlyWhenPixelsAreAttached) {
   {
     host::HeadlessHost host;  // a 16-bit display
+    testsupport::ScopedPlatform started(host);
     HWND window = reinterpret_cast<HWND>(0x1234);
     HDC dc = GetDC(window);
     ASSERT_NE(dc, nullptr);
@@ -231,6 +232,7 @@ TEST(GdiWindowDc, DrawsOnlyWhenPixelsAreAttached) {
   }
 
   DeepDisplayHost deep;
+  testsupport::ScopedPlatform startedDeep(deep);
   HDC screen = GetDC(nullptr);
   EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 32);
   ReleaseDC(nullptr, screen);

@@ -7,7 +7,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface_dc.h"
 #include "tests/platform/gdi/test_canvas.h"
-#include "tests/platform/services_fixture.h"
+#include "tests/support/platform_fixture.h"
 
 using gdi_test::TestCanvas;
 
@@ -47,7 +47,7 @@ struct Drawing {
 
 constexpr uint32_t kWhite565 = 0xFFFF;
 
-using GdiPrimitives = platformtest::ServicesTest;
+using GdiPrimitives = testsupport::PlatformTest;
 
 }  // namespace
 

@@ -12,7 +12,7 @@
 #include "platform/gdi/icon.h"
 #include "platform/window.h"
 #include "tests/platform/gdi/test_canvas.h"
-#include "tests/platform/services_fixture.h"
+#include "tests/support/platform_fixture.h"
 #include "tests/support/tiny_rle_bmp.h"
 
 using gdi_test::FixtureBitmap;
@@ -29,9 +29,8 @@ std::vector<uint8_t> BytesOf(LPCSTR type, LPCSTR name) {
   return std::vector<uint8_t>(data, data + SizeofResource(kProgram, found));
 }
 
-class Resources : public platformtest::ServicesTest {
+class Resources : public testsupport::PlatformTest {
  protected:
-  void TearDown() override { platform::ClearRegisteredResources(); }
 };
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "platform/gdi/text_layout.h"
 #include "platform/text_encoding.h"
 #include "tests/platform/gdi/test_canvas.h"
-#include "tests/platform/services_fixture.h"
+#include "tests/support/platform_fixture.h"
 
 using gdi_test::TestCanvas;
 using namespace platform::gdi;
@@ -58,9 +58,9 @@ constexpr uint32_t kGreen565 = 0x07E0;
 constexpr uint32_t kNavy565 = 0x0010;
 constexpr uint32_t kWhite565 = 0xFFFF;
 
-using GdiFonts = platformtest::ServicesTest;
-using GdiText = platformtest::ServicesTest;
-using GdiDrawText = platformtest::ServicesTest;
+using GdiFonts = testsupport::PlatformTest;
+using GdiText = testsupport::PlatformTest;
+using GdiDrawText = testsupport::PlatformTest;
 
 }  // namespace
 

@@ -18,26 +18,15 @@
 #include "platform/registry/registry_format.h"
 #include "platform/registry/registry_store.h"
 #include "platform/registry/registry_transaction.h"
-#include "tests/platform/services_fixture.h"
+#include "tests/support/platform_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class RegistryTest : public platformtest::ServicesTest {
+class RegistryTest : public testsupport::PlatformTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quillon-registry-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
-    platform::ClearFailures();
-  }
-  void TearDown() override {
-    platform::ClearFailures();
-    platform::EnableCallLog(false);
-    fs::remove_all(root_);
-  }
+  void SetUp() override { root_ = configDir_; }
 
   static fs::path Dir() { return fs::path(std::getenv("XDG_CONFIG_HOME")) / "quillon"; }
   static fs::path File() { return Dir() / "registry"; }

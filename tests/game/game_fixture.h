@@ -1,8 +1,9 @@
 // The fixtures of the game tests. GameRecordsTest: the library's fixture with
 // the game's records reset on both ends, a headless host whose clock moves on
 // every read (so the frame waits end), a fixed calendar time, and the module
-// file and registry in the test's own directory. GameTest: the same with the main window made and the
-// game started with GameInit, as the scene tests need it.
+// file and registry in the test's own directory; the sessions through WinMain
+// use it as it is. GameTest: the same with the main window made and the game
+// started with GameInit, as the scene tests need it.
 #pragma once
 
 #include <gtest/gtest.h>

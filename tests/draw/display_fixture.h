@@ -20,10 +20,10 @@
 #include "platform/resources.h"
 #include "platform/text_encoding.h"
 #include "platform/window.h"
-#include "tests/support/library_fixture.h"
-#include "tests/support/test_window.h"
 #include "sound/effects.h"
 #include "sound/music.h"
+#include "tests/support/library_fixture.h"
+#include "tests/support/test_window.h"
 
 namespace drawtest {
 

@@ -9,9 +9,9 @@
 #include "platform/diagnostics.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/window.h"
+#include "tests/support/platform_fixture.h"
 #include "tests/support/test_window.h"
 #include "tests/support/windowed_primary.h"
-#include "tests/support/platform_fixture.h"
 
 namespace {
 

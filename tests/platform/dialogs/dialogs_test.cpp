@@ -13,9 +13,9 @@
 #include "platform/gdi/gdi.h"
 #include "platform/resources.h"
 #include "platform/window.h"
+#include "tests/support/platform_fixture.h"
 #include "tests/support/test_window.h"
 #include "tests/support/windowed_primary.h"
-#include "tests/support/platform_fixture.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window.h"
-#include "tests/support/test_window.h"
 #include "tests/support/platform_fixture.h"
+#include "tests/support/test_window.h"
 
 namespace {
 

@@ -4,12 +4,22 @@
 #include "app/random.h"
 #include "draw/display.h"
 #include "draw/objects.h"
+#include "game/dialogs.h"
 #include "game/game.h"
 #include "game/game_state.h"
+#include "game/score_submission.h"
+#include "score_server_base.h"
 #include "sound/effects.h"
 
 GameState Game = {};
 GameAssets Assets = {};
+
+void ResetGameRecords() {
+  Game = GameState{};
+  Assets = GameAssets{};
+  Dialog = DialogState{};
+  Submission = SubmissionSettings{kScoreServerBaseSetting};
+}
 
 void GameInit() {
   ktDraw::Screen(kPlayfieldWidth, kPlayfieldHeight, 1);

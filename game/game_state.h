@@ -41,6 +41,11 @@ struct GameAssets {
 };
 extern GameAssets Assets;
 
+// Puts the game's records (Game, Assets, Dialog, Submission) back to the
+// values the process starts with, the score server's base to the build
+// setting. For tests: the program never calls it.
+void ResetGameRecords();
+
 // The frame wait slot of the game's scenes and the frame lengths it sets.
 constexpr int32_t kFrameWait = 1;
 constexpr uint32_t kPlayFrameMs = 30;

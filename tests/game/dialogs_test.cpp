@@ -244,12 +244,13 @@ TEST_F(Dialogs, RankingShowsOnlyEntriesThatPassTheirCheck) {
   }
 }
 
-// --- One session through WinMain. ---
+// --- Sessions through WinMain. ---
 
-TEST(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
-  host::HeadlessHost host;
-  testsupport::ScopedPlatform started(host);
-  PrepareSession(host, "DialogFlow", 2);
+using DialogFlow = GameRecordsTest;
+
+TEST_F(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
+  host::HeadlessHost& host = host_;
+  host.SetFrameLimit(2);
 
   using Step = testsupport::SessionStep;
   testsupport::SessionScript script(host, [] { Game.lives = 0; });
@@ -331,7 +332,7 @@ struct SequenceCase {
   bool staysOpen;  // still open (and closable by Return) after the steps
 };
 
-TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFramesStopped) {
+TEST_F(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFramesStopped) {
   const Step focusOut = {{Act::Deactivate}}, focusIn = {{Act::Activate}};
   const SequenceCase cases[] = {
       {"a click on OK", {ClickOn(kOk)}, false},
@@ -360,10 +361,8 @@ TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFra
        {{{Act::KeyDown, VK_SPACE}}, focusOut, {{Act::KeyUp, VK_SPACE}}, focusIn}, false},
   };
 
-  host::HeadlessHost host;
-  testsupport::ScopedPlatform started(host);
-  PrepareSession(host, "DialogSequences", 1);
-  host.PushActivate();
+  host_.SetFrameLimit(1);
+  host_.PushActivate();
 
   enum class Phase { Title, Opening, Acting, Open, Closed, Quit };
   Phase phase = Phase::Title;
@@ -374,7 +373,7 @@ TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFra
   const uint32_t captionColour = 0x0010u;  // the caption bar, in the frame's RGB565
   auto go = [&](Phase p) {
     phase = p;
-    phaseFrame = host.FrameCount();
+    phaseFrame = host_.FrameCount();
   };
   auto push = [&](const Act& a) {
     RECT r{};
@@ -388,17 +387,17 @@ TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFra
     }
     host::Event e;
     switch (a.kind) {
-      case Act::KeyDown: host.PushKeyDown(static_cast<uint32_t>(a.value)); break;
-      case Act::KeyUp: host.PushKeyUp(static_cast<uint32_t>(a.value)); break;
-      case Act::Deactivate: host.PushDeactivate(); break;
-      case Act::Activate: host.PushActivate(); break;
+      case Act::KeyDown: host_.PushKeyDown(static_cast<uint32_t>(a.value)); break;
+      case Act::KeyUp: host_.PushKeyUp(static_cast<uint32_t>(a.value)); break;
+      case Act::Deactivate: host_.PushDeactivate(); break;
+      case Act::Activate: host_.PushActivate(); break;
       case Act::MouseDown:
       case Act::MouseUp:
         e.type = host::EventType::MouseButton;
         e.pressed = a.kind == Act::MouseDown;
         e.x = Shell.ClientOrigin.x + at.x;
         e.y = Shell.ClientOrigin.y + at.y;
-        host.PushEvent(e);
+        host_.PushEvent(e);
         break;
     }
   };
@@ -408,11 +407,11 @@ TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFra
   // that is not a frame, and the loop waits once the message is handled.)
   auto settled = [&](bool waiting) {
     MSG m;
-    if (host.PendingEvents() != 0 || PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) return;
+    if (host_.PendingEvents() != 0 || PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) return;
     if (!waiting && Shell.DialogOpen == 1 && Shell.AppActive == 0) return;
-    const uint64_t frames = host.FrameCount() - phaseFrame;
+    const uint64_t frames = host_.FrameCount() - phaseFrame;
     const SequenceCase& c = cases[index];
-    const bool dialogDrawn = !host.Frames().empty() && host.Frames().back().Pixel(100, 5) == captionColour;
+    const bool dialogDrawn = !host_.Frames().empty() && host_.Frames().back().Pixel(100, 5) == captionColour;
     switch (phase) {
       case Phase::Title:
         if (frames >= 3) {
@@ -429,7 +428,7 @@ TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFra
           go(Phase::Acting);
         } else if (frames >= 20) {
           ADD_FAILURE() << "a tap of Return on the title did not open the ranking";
-          host.PushKey(VK_ESCAPE);
+          host_.PushKey(VK_ESCAPE);
           go(Phase::Quit);
         }
         break;
@@ -461,7 +460,7 @@ TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFra
         }
         if (waiting) {
           ADD_FAILURE() << "frames stopped with no dialog open";
-          host.PushActivate();
+          host_.PushActivate();
           break;
         }
         if (frames >= 4) {
@@ -469,7 +468,7 @@ TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFra
           EXPECT_EQ(Dialog.OpenDialogRequests, requests) << "the ranking was not opened again";
           EXPECT_FALSE(dialogDrawn);
           if (++index == std::size(cases)) {
-            host.PushKey(VK_ESCAPE);
+            host_.PushKey(VK_ESCAPE);
             go(Phase::Quit);
           } else {
             go(Phase::Title);
@@ -481,15 +480,15 @@ TEST(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrFra
         break;
     }
   };
-  host.SetPresentHook([&](uint64_t count) {
+  host_.SetPresentHook([&](uint64_t count) {
     if (count > 100000) {
       ADD_FAILURE() << "the sequences did not finish";
-      host.PushKey(VK_ESCAPE);
+      host_.PushKey(VK_ESCAPE);
       phase = Phase::Quit;
     }
     settled(false);
   });
-  host.SetIdleHandler([&] { settled(true); });
+  host_.SetIdleHandler([&] { settled(true); });
 
   RegisterGame();
   EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1), 0);

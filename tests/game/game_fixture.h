@@ -1,6 +1,9 @@
-// Common set-up of the game tests: a headless host whose clock moves on every
-// read (so the frame waits end), the main window, a fixed calendar time, a
-// registry of the test's own, and the game started with GameInit.
+// The fixtures of the game tests. GameRecordsTest: the library's fixture with
+// the game's records reset on both ends, a headless host whose clock moves on
+// every read (so the frame waits end), a fixed calendar time, and the module
+// file and registry in the test's own directory; the sessions through WinMain
+// use it as it is. GameTest: the same with the main window made and the game
+// started with GameInit, as the scene tests need it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,7 +27,7 @@
 #include "platform/registry/registry.h"
 #include "platform/system.h"
 #include "platform/window.h"
-#include "tests/support/platform_fixture.h"
+#include "tests/support/library_fixture.h"
 #include "tests/support/test_window.h"
 
 namespace gametest {
@@ -52,26 +55,6 @@ inline std::string CopyLine(int x, int y, int l, int t, int r, int b) {
          std::to_string(t) + " " + std::to_string(r) + " " + std::to_string(b) + " ";
 }
 
-// Points XDG_CONFIG_HOME (and so the registry) at a directory of the test's own.
-inline std::string UseConfigDirectory(const std::string& name) {
-  std::string dir = std::string(QUILLON_TEST_DATA_DIR) + "/" + name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-  return dir;
-}
-
-// Prepares a whole session through WinMain: a registry and module directory
-// of its own, a clock that moves on every read, the last `frameLimit` frames
-// kept and a fixed calendar time (put back with FixCalendarSeconds(-1)).
-inline void PrepareSession(host::HeadlessHost& host, const std::string& name, size_t frameLimit) {
-  const std::string dir = UseConfigDirectory(name);
-  host.SetModuleFileName(dir + "/quillon");
-  host.SetClockStepPerRead(1);
-  host.SetFrameLimit(frameLimit);
-  platform::FixCalendarSeconds(kCalendarSeconds);
-}
-
 // Overwrites one DWORD of the stored high-score table, as a hand edit would.
 inline void SetHighScoreDword(const char* name, DWORD value) {
   HKEY key = nullptr;
@@ -80,25 +63,36 @@ inline void SetHighScoreDword(const char* name, DWORD value) {
   RegCloseKey(key);
 }
 
-class GameTest : public ::testing::Test {
+class GameRecordsTest : public testsupport::LibraryTest {
  protected:
-  void SetUp() override {
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    const std::string dir = UseConfigDirectory(name);
-    host_.SetModuleFileName(dir + "/quillon");
+  GameRecordsTest() {
+    ResetGameRecords();
+    host_.SetModuleFileName(testDir_ + "/quillon");
     host_.SetClockStepPerRead(1);
     platform::FixCalendarSeconds(kCalendarSeconds);
+  }
+  ~GameRecordsTest() override { ResetGameRecords(); }
+
+  // Points XDG_CONFIG_HOME (and so the registry) at another fresh directory
+  // in the test's own, for tests that need a second one; the fixture puts the
+  // variable back at the end.
+  std::string UseConfigDirectory(const std::string& name) const {
+    const std::string dir = testDir_ + "/" + name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    return dir;
+  }
+};
+
+class GameTest : public GameRecordsTest {
+ protected:
+  void SetUp() override {
     Shell.MainWindow = testsupport::CreateTestWindow();
     Shell.ClientOrigin = POINT{100, 50};
     GameInit();
     ASSERT_GE(Assets.down, 2);
     ASSERT_GE(Assets.me, 2);
-  }
-  void TearDown() override {
-    platform::EnableCallLog(false);
-    platform::ClearFailures();
-    platform::FixCalendarSeconds(-1);
-    ktDraw::CloseScreen();
   }
 
   // Enters `scene` as the shell would after its first frame: no transition
@@ -134,9 +128,6 @@ class GameTest : public ::testing::Test {
     ++Game.activeCount;
     return o;
   }
-
-  host::HeadlessHost host_;
-  testsupport::ScopedPlatform started_{host_};
 };
 
 }  // namespace gametest

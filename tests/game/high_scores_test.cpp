@@ -25,14 +25,9 @@ namespace {
 
 using Table = std::vector<std::pair<std::string, uint32_t>>;
 
-class HighScores : public ::testing::Test {
+class HighScores : public GameRecordsTest {
  protected:
-  host::HeadlessHost host_;
-  testsupport::ScopedPlatform started_{host_};
-  void SetUp() override {
-    UseConfigDirectory(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    quillon::SetRandomState(12345);
-  }
+  void SetUp() override { quillon::SetRandomState(12345); }
 
   static void Record(const std::string& name, int32_t score) {
     std::snprintf(Dialog.NameBuffer, sizeof Dialog.NameBuffer, "%s", name.c_str());

@@ -80,10 +80,10 @@ struct RunModel {
   }
 };
 
-TEST(Replay, TitleRunGameOverAndBackToTheTitle) {
-  host::HeadlessHost host;
-  testsupport::ScopedPlatform started(host);
-  PrepareSession(host, "Replay", 1);
+using Replay = GameRecordsTest;
+
+TEST_F(Replay, TitleRunGameOverAndBackToTheTitle) {
+  host_.SetFrameLimit(1);
   {
     // A stored table no run can beat, so no name entry interrupts the replay.
     HKEY key = nullptr;
@@ -102,31 +102,31 @@ TEST(Replay, TitleRunGameOverAndBackToTheTitle) {
   uint64_t endFrame = 0;
   int32_t framesPlayed = -1;
   uint32_t stateAtEnd = 0, stateAtPlayStart = 0;
-  host.PushActivate();
-  host.SetPresentHook([&](uint64_t n) {
+  host_.PushActivate();
+  host_.SetPresentHook([&](uint64_t n) {
     if (n == 1) firstTitleJitter = Game.titleJitter;
     if (scenes.empty() || scenes.back().second != Shell.CurrentScene) scenes.emplace_back(n, Shell.CurrentScene);
     if (lastStep != 0 && ktDraw::Presentation.TransitionStep == 0) wipeEnds.push_back(n);
     lastStep = ktDraw::Presentation.TransitionStep;
     if (n == kStartFrame) stateAtPlayStart = quillon::RandomState();
     if (Shell.CurrentScene == kPlayScene && (lives.empty() || lives.back() != Game.lives)) lives.push_back(Game.lives);
-    if (n + 1 == kStartFrame) host.PushKeyDown(VK_SPACE);
-    if (n == kStartFrame + 1) host.PushKeyUp(VK_SPACE);
+    if (n + 1 == kStartFrame) host_.PushKeyDown(VK_SPACE);
+    if (n == kStartFrame + 1) host_.PushKeyUp(VK_SPACE);
     for (const KeySpan& s : kArrows) {
-      if (n + 1 == s.from) host.PushKeyDown(s.key);
-      if (n == s.to) host.PushKeyUp(s.key);
+      if (n + 1 == s.from) host_.PushKeyDown(s.key);
+      if (n == s.to) host_.PushKeyUp(s.key);
     }
     if (Shell.CurrentScene == kGameOverScene && endFrame == 0) {
       endFrame = n;
       framesPlayed = Game.frameCount;
       stateAtEnd = quillon::RandomState();
     }
-    if (endFrame != 0 && n + 1 == endFrame + 16) host.PushKeyDown(VK_SPACE);  // after the 10-step wipe
-    if (endFrame != 0 && n == endFrame + 16) host.PushKeyUp(VK_SPACE);
-    if (endFrame != 0 && n == endFrame + 46) host.PushKey(VK_ESCAPE);
+    if (endFrame != 0 && n + 1 == endFrame + 16) host_.PushKeyDown(VK_SPACE);  // after the 10-step wipe
+    if (endFrame != 0 && n == endFrame + 16) host_.PushKeyUp(VK_SPACE);
+    if (endFrame != 0 && n == endFrame + 46) host_.PushKey(VK_ESCAPE);
     if (n == 20000) {
       ADD_FAILURE() << "the run did not end";
-      host.PushKey(VK_ESCAPE);
+      host_.PushKey(VK_ESCAPE);
     }
   });
   RegisterGame();

@@ -25,10 +25,8 @@ namespace {
 using Table = std::vector<std::pair<std::string, uint32_t>>;
 using Finished = std::pair<std::string, uint32_t>;  // a run: name and score
 
-class ScoreTableProcesses : public ::testing::Test {
+class ScoreTableProcesses : public GameRecordsTest {
  protected:
-  host::HeadlessHost host_;
-  testsupport::ScopedPlatform started_{host_};
   void SetUp() override { quillon::SetRandomState(777); }
 
   static void Record(const Finished& run) {

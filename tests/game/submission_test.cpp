@@ -10,7 +10,9 @@
 namespace gametest {
 namespace {
 
-TEST(Submission, NameEncoding) {
+using Submission = GameRecordsTest;
+
+TEST_F(Submission, NameEncoding) {
   const std::pair<const char*, const char*> cases[] = {
       {"a b", "a%20b"},
       {"\x83\x41", "%83A"},  // the trail byte is the letter A
@@ -26,12 +28,7 @@ class SubmitScoreTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    savedBase_ = Submission.ScoreServerBase;
-    Submission.ScoreServerBase = "https://scores.example";
-  }
-  void TearDown() override {
-    Submission.ScoreServerBase = savedBase_;
-    GameTest::TearDown();
+    ::Submission.ScoreServerBase = "https://scores.example";
   }
   static void Record(const char* name, int32_t score) {
     std::snprintf(Dialog.NameBuffer, sizeof Dialog.NameBuffer, "%s", name);
@@ -50,7 +47,6 @@ class SubmitScoreTest : public GameTest {
     return std::string("https://scores.example/~orwin/cgi-bin/hiscore/hiscore.cgi?name=") + encoded +
            "&score=" + std::to_string(score) + "&check=" + std::to_string(check) + "&data=0&type=c";
   }
-  const char* savedBase_ = nullptr;
 };
 
 TEST_F(SubmitScoreTest, SendsTheTopEntryAsStored) {
@@ -83,17 +79,17 @@ TEST_F(SubmitScoreTest, NothingIsSentWithoutAValidTopEntryOrAServer) {
       {"hand-edited score0", [&] { Record("alice", 50), SetHighScoreDword("score0", 51); }},
       {"hand-edited check0", [&] { Record("alice", 50), SetHighScoreDword("check0", 7); }},
       {"top entry with score 0", [&] { Record("alice", 0); }},
-      {"no server address", [&] { Record("alice", 50), Submission.ScoreServerBase = ""; }},
+      {"no server address", [&] { Record("alice", 50), ::Submission.ScoreServerBase = ""; }},
       {"a URL that would not fit", [&] {
          static const std::string longBase = "https://" + std::string(kMaxSubmissionUrl, 'h');
-         Record("alice", 50), Submission.ScoreServerBase = longBase.c_str();
+         Record("alice", 50), ::Submission.ScoreServerBase = longBase.c_str();
        }},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     UseConfigDirectory("SubmitCase" + std::to_string(n++));
-    Submission.ScoreServerBase = "https://scores.example";
+    ::Submission.ScoreServerBase = "https://scores.example";
     c.prepare();
     SubmitScore();
     EXPECT_TRUE(host_.OpenedUrls().empty());

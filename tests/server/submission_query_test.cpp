@@ -6,12 +6,22 @@
 #include <string>
 
 #include "app/random.h"
+#include "game/game_state.h"
 #include "game/high_scores.h"
 #include "game/score_submission.h"
 #include "server/submission_query.h"
+#include "tests/support/library_fixture.h"
 
 namespace scores {
 namespace {
+
+// The game's check maker draws from the library's generator: the library and
+// the game's records start afresh in every test.
+class SubmissionQuery : public testsupport::LibraryTest {
+ protected:
+  SubmissionQuery() { ResetGameRecords(); }
+  ~SubmissionQuery() override { ResetGameRecords(); }
+};
 
 // The query the game's send button sends for an entry.
 std::string GameQuery(const std::string& cp932Name, int32_t score, int32_t check) {
@@ -19,7 +29,7 @@ std::string GameQuery(const std::string& cp932Name, int32_t score, int32_t check
          "&check=" + std::to_string(check) + "&data=0&type=c";
 }
 
-TEST(SubmissionQuery, EveryByteDecodesAsTheGameEncodedIt) {
+TEST_F(SubmissionQuery, EveryByteDecodesAsTheGameEncodedIt) {
   // All 255 non-zero byte values, through the game's encoder and back.
   std::string all;
   for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
@@ -40,7 +50,7 @@ TEST(SubmissionQuery, EveryByteDecodesAsTheGameEncodedIt) {
     EXPECT_FALSE(DecodeName(broken)) << broken;
 }
 
-TEST(SubmissionQuery, TheGameRulesForEachField) {
+TEST_F(SubmissionQuery, TheGameRulesForEachField) {
   // A valid query for `name` (already encoded) and `score`, with the check
   // value that goes with them.
   auto valid = [](const std::string& encodedName, int64_t score) {
@@ -102,7 +112,7 @@ TEST(SubmissionQuery, TheGameRulesForEachField) {
   EXPECT_EQ(japanese.submission.score, 42u);
 }
 
-TEST(SubmissionQuery, CheckValuesOfTheGamesMakeCheck) {
+TEST_F(SubmissionQuery, CheckValuesOfTheGamesMakeCheck) {
   struct Entry {
     std::string name;  // CP932
     int32_t score;

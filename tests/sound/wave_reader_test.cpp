@@ -10,9 +10,8 @@
 
 #include "platform/diagnostics.h"
 #include "sound/wave.h"
-#include "tests/sound/support/wave_fixture.h"
-#include "tests/support/library_fixture.h"
 #include "tests/support/wave_fixture.h"
+#include "tests/support/library_fixture.h"
 
 namespace {
 

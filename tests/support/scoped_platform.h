@@ -2,7 +2,6 @@
 // program that runs several hosts in turn, or a host of its own kind.
 #pragma once
 
-#include "platform/host/host.h"
 #include "platform/services.h"
 
 namespace testsupport {

@@ -10,9 +10,8 @@
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/surface_dc.h"
 #include "platform/host/headless/headless_host.h"
-#include "tests/platform/gdi/test_canvas.h"
-#include "tests/support/library_fixture.h"
 #include "tests/support/test_canvas.h"
+#include "tests/support/library_fixture.h"
 
 using gdi_test::TestCanvas;
 

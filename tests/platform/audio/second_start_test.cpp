@@ -9,7 +9,6 @@
 #include "platform/audio/mci.h"
 #include "platform/diagnostics.h"
 #include "platform/host/headless/headless_host.h"
-#include "tests/sound/support/midi_fixture.h"
 #include "tests/support/midi_fixture.h"
 #include "tests/support/platform_fixture.h"
 

@@ -6,10 +6,8 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface_dc.h"
-#include "tests/platform/gdi/test_canvas.h"
-#include "tests/platform/services_fixture.h"
-#include "tests/support/platform_fixture.h"
 #include "tests/support/test_canvas.h"
+#include "tests/support/platform_fixture.h"
 
 using gdi_test::TestCanvas;
 

@@ -11,10 +11,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/icon.h"
 #include "platform/window.h"
-#include "tests/platform/gdi/test_canvas.h"
-#include "tests/platform/services_fixture.h"
-#include "tests/support/platform_fixture.h"
 #include "tests/support/test_canvas.h"
+#include "tests/support/platform_fixture.h"
 #include "tests/support/tiny_rle_bmp.h"
 
 using gdi_test::FixtureBitmap;

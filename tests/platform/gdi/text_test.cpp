@@ -12,10 +12,8 @@
 #include "platform/gdi/surface_dc.h"
 #include "platform/gdi/text_layout.h"
 #include "platform/text_encoding.h"
-#include "tests/platform/gdi/test_canvas.h"
-#include "tests/platform/services_fixture.h"
-#include "tests/support/platform_fixture.h"
 #include "tests/support/test_canvas.h"
+#include "tests/support/platform_fixture.h"
 
 using gdi_test::TestCanvas;
 using namespace platform::gdi;

@@ -159,10 +159,10 @@ int main() {
   std::vector<double> alone[3];
   for (int i = 0; i < 3; ++i) alone[i] = scaled(false, 1 << i);
   for (const testmix::Combination& c : testmix::Combinations()) {
-    std::vector<double> sum = music, limited = scaled(true, c.effects);
+    std::vector<double> unlimited = music, limited = scaled(true, c.effects);
     for (int i = 0; i < 3; ++i)
       if (c.effects & (1 << i))
-        for (size_t k = 0; k < sum.size(); ++k) sum[k] += alone[i][k];
+        for (size_t k = 0; k < unlimited.size(); ++k) unlimited[k] += alone[i][k];
     auto figures = [](const std::vector<double>& s, double& peak, int& clipped, double& rms) {
       peak = rms = 0;
       clipped = 0;
@@ -175,7 +175,7 @@ int main() {
     };
     double sumPeak, sumRms, outPeak, outRms;
     int sumClipped, outClipped;
-    figures(sum, sumPeak, sumClipped, sumRms);
+    figures(unlimited, sumPeak, sumClipped, sumRms);
     figures(limited, outPeak, outClipped, outRms);
     std::printf("over the music, %-18s  without limiter: peak %.3f, %5d clipped; with: peak %.3f, %d clipped, "
                 "level %+.2f dB\n",

@@ -70,8 +70,9 @@ void Dots(IDirectDrawSurface* s) {
 using Member = std::function<int(DrawObjectId id)>;
 
 // Every call blends onto the same back buffer: it is put back, untimed,
-// before each call. `picture` draws the source anew where it is not the
-// smooth one.
+// before each call. `picture`, run once on the source after the display
+// is made, draws it anew where it is not the smooth one, or makes a table
+// the member reads.
 void Run(benchmark::State& state, const Member& member, void (*picture)(IDirectDrawSurface*)) {
   Display d;
   if (picture) picture(ktDraw::ObjectSurface(d.picture));
@@ -130,11 +131,10 @@ int main(int argc, char** argv) {
   });
   Register("PutSmear", [=](DrawObjectId id) { return PutSmear(0, 0, 1, 150, 40, id, 0, 0, w, h); });
   Register("PutDisplace", [=](DrawObjectId id) { return PutDisplace(0, 0, 0.5f, id, 0, 0, w, h); });
-  Register("PutTunnel", [=](DrawObjectId id) {
-    static const bool made = MakeTunnel(w, h, w, h, w / 2, h / 2, 16.0f, 0.25f, 0, 0) == 1;
-    benchmark::DoNotOptimize(made);
-    return PutTunnel(0, 0, 5, 9, id);
-  });
+  // The tunnel table is the display's: made again, untimed, for each run.
+  Register(
+      "PutTunnel", [=](DrawObjectId id) { return PutTunnel(0, 0, 5, 9, id); },
+      [](IDirectDrawSurface*) { MakeTunnel(kW, kH, kW, kH, kW / 2, kH / 2, 16.0f, 0.25f, 0, 0); });
   Register("PutGlow", [=](DrawObjectId id) {
     return PutGlow(0, 0, 1, 1, 2, kGlowUp | kGlowDown | kGlowLeft | kGlowRight, 1, id, 0, 0, w, h);
   });

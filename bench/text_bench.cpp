@@ -7,6 +7,8 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface_dc.h"
+#include "platform/host/headless/headless_host.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -36,4 +38,13 @@ BENCHMARK(StatusLinePass)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The GDI serves on a headless host for the whole run.
+int main(int argc, char** argv) {
+  host::HeadlessHost host;
+  platform::Start(host);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  platform::Stop();
+  return 0;
+}

@@ -15,9 +15,11 @@
 #include "game/dialogs.h"
 #include "game/game_state.h"
 #include "game/high_scores.h"
+#include "platform/host/headless/headless_host.h"
 #include "platform/registry/registry_format.h"
 #include "platform/registry/registry_store.h"
 #include "platform/registry/registry_tree.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -61,6 +63,8 @@ int main() {
   char pattern[] = "registry-bench-XXXXXX";
   if (!mkdtemp(pattern)) return 1;
   setenv("XDG_CONFIG_HOME", std::filesystem::absolute(pattern).c_str(), 1);
+  host::HeadlessHost host;
+  platform::Start(host);
 
   // A full game table, as the game writes it.
   for (int i = 0; i < 5; ++i) {
@@ -100,6 +104,7 @@ int main() {
   HighScoreEntry entries[5];
   bool readable[5];
   std::printf("ranking_read_us %.1f us\n", MicrosecondsPerCall(500, [&] { ReadHighScores(entries, readable, 5); }));
+  platform::Stop();
   std::filesystem::remove_all(pattern);
   return 0;
 }

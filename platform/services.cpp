@@ -58,6 +58,4 @@ void Stop() {
   host::SetCurrent(nullptr);
 }
 
-bool Started() { return host::HasCurrent(); }
-
 }  // namespace platform

@@ -18,6 +18,5 @@ void Start(host::Host& host);
 // ends every service and clears every test hook. The host may be destroyed
 // after it.
 void Stop();
-bool Started();
 
 }  // namespace platform

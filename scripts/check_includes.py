@@ -44,8 +44,8 @@ HEADLESS = ["platform/host/headless/"]
 LIBRARY = ["app/", "draw/", "sound/"]
 
 
-def tests_of(*folders, bare=()):
-    return Rule(allow=[*folders, *PLATFORM, *HEADLESS, "tests/support/"], deny=NOT_HOSTS, bare=bare)
+def tests_of(*folders):
+    return Rule(allow=[*folders, *PLATFORM, *HEADLESS, "tests/support/"], deny=NOT_HOSTS)
 
 
 # Source folder -> its rule; the longest matching folder wins.
@@ -63,19 +63,17 @@ RULES = {
     "sound/": Rule(allow=["sound/", "app/", *PLATFORM], deny=NOT_HOSTS),
     "draw/": Rule(allow=["draw/", "app/", *PLATFORM], deny=NOT_HOSTS),
     # Programs on the library.
-    "game/": Rule(allow=["game/", *LIBRARY, *PLATFORM, "platform/entry.h"], deny=NOT_HOSTS,
-                  bare=["score_server_base.h"]),
-    "examples/gallery/": Rule(allow=["examples/gallery/", *LIBRARY, *PLATFORM, "platform/entry.h"],
-                              deny=NOT_HOSTS),
+    "game/": Rule(allow=["game/", *LIBRARY, *PLATFORM], deny=NOT_HOSTS, bare=["score_server_base.h"]),
+    "examples/gallery/": Rule(allow=["examples/gallery/", *LIBRARY, *PLATFORM], deny=NOT_HOSTS),
     "server/": Rule(allow=["server/", "game/score_digest.h"]),
     # Tests, benchmarks and tools.
-    "tests/platform/": Rule(allow=["tests/platform/", "tests/support/", *PLATFORM]),
+    "tests/platform/": Rule(allow=["tests/platform/", "tests/support/", *PLATFORM], deny=["platform/host/sdl/"]),
     "tests/support/": tests_of(*LIBRARY),
     "tests/app/": tests_of("tests/app/", *LIBRARY),
     "tests/draw/": tests_of("tests/draw/", *LIBRARY),
     "tests/sound/": tests_of("tests/sound/", *LIBRARY),
     "tests/fuzz/": tests_of("tests/fuzz/", *LIBRARY),
-    "tests/game/": tests_of("tests/game/", "game/", *LIBRARY, bare=["score_server_base.h"]),
+    "tests/game/": tests_of("tests/game/", "game/", *LIBRARY),
     "tests/examples/": tests_of("tests/examples/", "examples/gallery/", *LIBRARY),
     "tests/server/": tests_of("tests/server/", "server/", "game/", *LIBRARY),
     "bench/": tests_of("bench/", "game/", "server/", *LIBRARY),
@@ -111,7 +109,7 @@ HOST_DRIVERS = [
 
 # Library headers (by prefix of the name in <>) and the folders that may include them.
 LIBRARIES = [
-    (["SDL"], ["platform/host/sdl/", "bench/"]),
+    (["SDL"], ["platform/host/sdl/", "bench/display_bench.cpp"]),
     (["ft2build.h", "freetype/", "fontconfig/", "cairo.h"], ["platform/gdi/"]),
     (["fluidsynth.h"], ["platform/audio/"]),
     (["httplib.h"], ["server/", "tests/server/", "bench/server/"]),
@@ -131,9 +129,11 @@ def source_files(root):
     except (OSError, subprocess.CalledProcessError):
         top = None
     if top and os.path.realpath(top) == os.path.realpath(root):
-        listed = subprocess.run(["git", "-C", root, "ls-files"], capture_output=True, text=True,
-                                check=True).stdout.split("\n")
-        return sorted(f for f in listed if f.endswith(SOURCE_SUFFIXES))
+        # Tracked files and new ones not yet added, as they are on disk.
+        listed = subprocess.run(["git", "-C", root, "ls-files", "--cached", "--others", "--exclude-standard"],
+                                capture_output=True, text=True, check=True).stdout.split("\n")
+        return sorted({f for f in listed
+                       if f.endswith(SOURCE_SUFFIXES) and os.path.isfile(os.path.join(root, f))})
     found = []
     for directory, folders, files in os.walk(root):
         folders[:] = [f for f in folders if not f.startswith((".", "build"))]

@@ -42,3 +42,10 @@ execute_process(COMMAND "${PYTHON}" "${CHECKER}" --enforce --root "${TREE}" RESU
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "the check gave ${code} on a tree within the rules:\n${out}")
 endif()
+
+# A library's header outside the folders that wrap it is refused too.
+file(WRITE "${TREE}/draw/blit.cpp" "#include \"draw/blit.h\"\n#include <SDL2/SDL.h>\n")
+execute_process(COMMAND "${PYTHON}" "${CHECKER}" --enforce --root "${TREE}" RESULT_VARIABLE code OUTPUT_VARIABLE out)
+if(NOT code EQUAL 1 OR NOT out MATCHES "draw/blit.cpp:2: includes <SDL2/SDL.h>")
+  message(FATAL_ERROR "the check gave ${code} on SDL included from draw/:\n${out}")
+endif()

@@ -2,10 +2,11 @@
 #include "app/shell.h"
 #include "game/game.h"
 #include "platform/entry.h"
+#include "platform/window.h"
 
 int main(int, char**) {
   return platform::RunOnSdlHost([] {
     RegisterGame();
-    return WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1 /* SW_SHOWNORMAL */);
+    return WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, SW_SHOWNORMAL);
   });
 }

@@ -100,11 +100,11 @@ int main(int argc, char** argv) {
     if (play == 70) host.PushKeyDown(VK_RIGHT);
     if (play == 100) host.PushKeyUp(VK_RIGHT);
     if (!captured && !ended) {
-      if (Shell.CurrentScene == 2 && Game.frameCount == playFrames) {
+      if (Shell.CurrentScene == kPlayScene && Game.frameCount == playFrames) {
         captured = WriteBmp(output, host.Frames().back());
         if (!captured) std::fprintf(stderr, "cannot write %s\n", output.c_str());
         host.PushClose();
-      } else if (Shell.CurrentScene == 3 || n > 100000) {
+      } else if (Shell.CurrentScene == kGameOverScene || n > 100000) {
         ended = true;
         host.PushClose();
       }

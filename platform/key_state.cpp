@@ -56,7 +56,6 @@ void ForgetPresses() {
   for (Key& k : g_table->keys) k.latched = false;
 }
 
-void Reset() { *g_table = KeyTable{}; }
 
 }  // namespace platform::keys
 

@@ -37,7 +37,5 @@ Press TakeForDialog(const MSG& msg);
 // Drops every latched press.
 void ForgetPresses();
 
-// Every key up, nothing latched or owned.
-void Reset();
 
 }  // namespace platform::keys

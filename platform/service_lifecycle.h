@@ -3,7 +3,10 @@
 // platform::Stop. The record is held through a plain owning pointer, so
 // nothing of it runs at process exit (a forked child's _exit, an exit() while
 // the audio thread still runs), and outside Start and Stop a service that
-// reaches for its record stops the program with one line.
+// reaches for its record stops the program with one line. Two kinds of state
+// outlive a Start: the diagnostics' test hooks and the resource table (its
+// embedded entries are there from static initialisation); Stop clears what a
+// test added to them.
 #pragma once
 
 #include <cstdio>
@@ -28,11 +31,7 @@ class ServiceRecord {
     return *record_;
   }
   Record* operator->() const { return &**this; }
-  bool Made() const { return record_ != nullptr; }
-  void Make() {
-    delete record_;
-    record_ = new Record();
-  }
+  void Make() { record_ = new Record(); }
   void Free() {
     delete record_;
     record_ = nullptr;

@@ -29,8 +29,6 @@ void SetMidiPortsForTest(std::vector<MidiPortForTest> ports, const GUID* default
     g_testPorts->defaultPort.reset();
 }
 
-void ClearMidiPortsForTest() { *g_testPorts = PortsForTest{}; }
-
 }  // namespace platform
 
 namespace platform::audio {

@@ -19,6 +19,5 @@ struct MidiPortForTest {
 // synthesizer's GUID when null). A port with GUID_SoftwareSynthPort is the
 // synthesizer; any other opens as a port that sounds nowhere.
 void SetMidiPortsForTest(std::vector<MidiPortForTest> ports, const GUID* defaultPort = nullptr);
-void ClearMidiPortsForTest();
 
 }  // namespace platform

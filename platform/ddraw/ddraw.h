@@ -273,7 +273,6 @@ struct DirectDrawDevice {
 // with a null GUID makes the default device. By default one device without 3D
 // hardware is enumerated and the default device is the same.
 void SetDirectDrawDevices(std::vector<DirectDrawDevice> enumerated, DirectDrawDevice defaultDevice);
-void ResetDirectDrawDevices();
 // Display depths that SetDisplayMode refuses (DDERR_INVALIDMODE).
 void SetRefusedDisplayDepths(std::vector<DWORD> depths);
 // The display mode as SetDisplayMode left it (bits 0 when none is set).

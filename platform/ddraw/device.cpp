@@ -63,15 +63,6 @@ void SetDirectDrawDevices(std::vector<DirectDrawDevice> enumerated, DirectDrawDe
   State().defaultDevice = std::move(defaultDevice);
 }
 
-void ResetDirectDrawDevices() {
-  detail::DirectDrawState& s = State();
-  s.enumerated = {DirectDrawDevice{}};
-  s.defaultDevice = DirectDrawDevice{};
-  s.refusedDepths.clear();
-  s.mode = DisplayMode{};
-  s.cooperativeLevel = 0;
-}
-
 void SetRefusedDisplayDepths(std::vector<DWORD> depths) { State().refusedDepths = std::move(depths); }
 
 DisplayMode CurrentDisplayMode() { return State().mode; }

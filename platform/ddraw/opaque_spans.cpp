@@ -156,9 +156,7 @@ struct SpanCopy {
                                                          int width, int rows) {
     const OpaqueSpans::Segment* s = o.segments_.data() + o.rowStart_[static_cast<size_t>(top)];
     const OpaqueSpans::Segment* const end = o.segments_.data() + o.rowStart_[static_cast<size_t>(top + rows)];
-    // The whole width (the common case: a sprite drawn whole or cut only at
-    // the top or bottom) needs no cutting of runs.
-    const int lo = left == 0 && width == o.width_ ? INT32_MIN : left;
+    const int lo = left;
     const int hi = left + width;
     for (; s != end; ++s) {
       const int from = std::max(s->begin, lo), to = std::min(s->end, hi);

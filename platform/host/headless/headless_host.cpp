@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-
 namespace host {
 namespace {
 constexpr int kMaxEmptyWaits = 100000;
@@ -214,7 +213,7 @@ bool HeadlessHost::WaitVerticalBlank() {
   ++vblankWaits_;
   if (failVerticalBlank_) return false;
   // The beat in nanoseconds; virtual time moves in whole microseconds.
-  const uint64_t endNs = beat_.WaitEnd(nowUs_ * 1000, refreshHz_);
+  const uint64_t endNs = beat_.WaitEnd(nowUs_ * 1000, kRefreshHz);
   const uint64_t endUs = (endNs + 999) / 1000;
   if (endUs > nowUs_) AdvanceMicroseconds(endUs - nowUs_);
   return true;

@@ -126,7 +126,7 @@ class HeadlessHost : public Host {
   int32_t ScreenWidth() override { return screenW_; }
   int32_t ScreenHeight() override { return screenH_; }
   PixelLayout DisplayLayout() override { return layout_; }
-  int RefreshRateHz() override { return refreshHz_; }
+  int RefreshRateHz() override { return kRefreshHz; }
   bool OpenWindow(const WindowSpec& spec) override;
   void ShowWindow(bool) override {}  // nothing is on view headless
   void SetTopmost(bool topmost) override { topmost_ = topmost; }
@@ -164,7 +164,7 @@ class HeadlessHost : public Host {
   uint64_t stepPerReadUs_ = 0;
   int32_t screenW_ = 1024, screenH_ = 768;
   PixelLayout layout_;
-  int refreshHz_ = 60;
+  static constexpr int kRefreshHz = 60;
   bool failVerticalBlank_ = false;
   int vblankWaits_ = 0;
   VerticalBlankBeat beat_;

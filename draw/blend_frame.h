@@ -4,7 +4,6 @@
 // pixel loop, unlock the source and then the back buffer.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 #include "draw/blit.h"

@@ -1,6 +1,5 @@
 // The level members of the blending blits: every destination pixel is a
 // function of the source pixel above it and of itself.
-#include <cstring>
 
 #include "draw/blend.h"
 #include "draw/blend_frame.h"

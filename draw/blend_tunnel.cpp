@@ -1,7 +1,6 @@
 // The tunnel: a table of texture coordinates per output pixel, made once, and
 // the blit that draws a texture through it with a scroll.
 #include <cmath>
-#include <cstdlib>
 #include <numbers>
 
 #include "draw/blend.h"

@@ -21,22 +21,11 @@
 namespace ktDraw {
 namespace {
 
-// The music layer holds something once COM was started, an object was made
-// or a port record listed, or while an MCI piece is open (MCI mode playing).
-bool MusicHeld() {
-  const ktMusic::State& st = ktMusic::Music();
-  if (st.comStarted || st.music || st.performance || st.loader || st.port || st.segment || st.segmentState) return true;
-  if (!st.directMusicMode && st.playing) return true;
-  for (const ktMusic::PortEntry& e : st.ports)
-    if (e.caps) return true;
-  return false;
-}
-
 void ReleaseHeld() {
-  if (MusicHeld()) ktMusic::Close();
+  if (ktMusic::Holds()) ktMusic::Close();
   if (ktSystem::Keyboard.CursorConfined) ktSystem::ReleaseCursor();
   ReleaseDisplay();
-  if (ktSound::State().available) ktSound::Release();
+  ktSound::Release();
   FreeFontRecord();
 }
 

@@ -23,7 +23,7 @@ constexpr int32_t kShrinkLeft = 11;      // its left part shrinks toward the lef
 constexpr int32_t kShrinkRight = 12;     // its right part shrinks toward the right edge
 
 // Values of TransitionDirection.
-constexpr int32_t kReveal = -1;  // the step counts down from TransitionLength to 1
+constexpr int32_t kReveal = -1;  // the step counts down from 10 to 1
 constexpr int32_t kNoTransition = 0;
 constexpr int32_t kCover = 1;  // the step counts up from 1 to 10
 

@@ -73,6 +73,15 @@ State& Music() {
 
 void ResetState() { Music() = State{}; }
 
+bool Holds() {
+  const State& st = Music();
+  if (st.comStarted || st.music || st.performance || st.loader || st.port || st.segment || st.segmentState) return true;
+  if (!st.directMusicMode && st.playing) return true;
+  for (const PortEntry& e : st.ports)
+    if (e.caps) return true;
+  return false;
+}
+
 int Init() {
   State& st = Music();
   st.repeat = 1;

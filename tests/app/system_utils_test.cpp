@@ -45,11 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
 class NumberFiles : public testsupport::LibraryTest {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("quillon-numbers-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
+    dir_ = testDir_;
     host_.SetModuleFileName((dir_ / "prog").string());
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::filesystem::path dir_;
 };
 

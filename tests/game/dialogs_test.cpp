@@ -296,7 +296,6 @@ TEST_F(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
 
   RegisterGame();
   EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1), 0);
-  platform::FixCalendarSeconds(-1);
   EXPECT_FALSE(script.TimedOut()) << "the session did not finish";
   EXPECT_EQ(script.Step(), Step::Done);
   EXPECT_TRUE(dialogOverPlayFrame);
@@ -492,7 +491,6 @@ TEST_F(DialogFlow, NoSequenceOfFocusClicksAndKeysLeavesADialogThatCannotCloseOrF
 
   RegisterGame();
   EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1), 0);
-  platform::FixCalendarSeconds(-1);
   EXPECT_EQ(phase, Phase::Quit);
   EXPECT_EQ(index, std::size(cases));
 }

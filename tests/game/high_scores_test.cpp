@@ -236,7 +236,6 @@ TEST_F(HighScores, AStoredRunAndAReadingOfTheTableEachReadTheFileOnce) {
   bool readable[5];
   EXPECT_TRUE(ReadHighScores(entries, readable, 5));
   EXPECT_EQ(CountLogLines("registry file read"), 1);
-  platform::EnableCallLog(false);
 }
 
 class UnsavedScore : public GameTest {

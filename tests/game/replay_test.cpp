@@ -131,7 +131,6 @@ TEST_F(Replay, TitleRunGameOverAndBackToTheTitle) {
   });
   RegisterGame();
   EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1), 0);
-  platform::FixCalendarSeconds(-1);
   ASSERT_NE(endFrame, 0u);
 
   EXPECT_EQ(firstTitleJitter, 149);  // frame 1 is the first title frame

@@ -1,6 +1,6 @@
 // The audio services of one run of the platform end with it: a run that left
 // its sequencer open (so its device open and its synthesizer loaded) leaves
-// nothing behind for the next run on a new host.
+// nothing open on its host and nothing behind for the next run on a new host.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,7 +10,8 @@
 #include "platform/diagnostics.h"
 #include "platform/host/headless/headless_host.h"
 #include "tests/support/midi_fixture.h"
-#include "tests/support/platform_fixture.h"
+#include "tests/support/scoped_platform.h"
+#include "tests/support/test_window.h"
 
 namespace {
 
@@ -33,10 +34,17 @@ TEST(SecondStart, OpensItsOwnAudioAndLoadsItsOwnSynthesizer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     {
-      host::HeadlessHost first;  // a run that never closes its sequencer
-      testsupport::ScopedPlatform run(first);
-      ASSERT_EQ(mciSendStringA(open.c_str(), nullptr, 0, nullptr), 0u);
-      ASSERT_TRUE(first.AudioOpen());
+      host::HeadlessHost first;  // a run that never closes its sequencer or its window
+      {
+        testsupport::ScopedPlatform run(first);
+        ASSERT_EQ(mciSendStringA(open.c_str(), nullptr, 0, nullptr), 0u);
+        ASSERT_TRUE(first.AudioOpen());
+        ASSERT_NE(testsupport::CreateTestWindow(), nullptr);
+        ASSERT_TRUE(first.WindowOpen());
+      }
+      // Stop closed the host's device and window.
+      EXPECT_FALSE(first.AudioOpen());
+      EXPECT_FALSE(first.WindowOpen());
     }
     host::HeadlessHost second;
     testsupport::ScopedPlatform run(second);

@@ -1,5 +1,5 @@
 // The common set-up of the sound and music tests: the library fixture with the
-// program directory a fresh temporary directory, the call log on, and helpers
+// program directory the test's own directory, the call log on, and helpers
 // to read what was heard.
 #pragma once
 
@@ -21,16 +21,10 @@ namespace testenv {
 class SoundEnv : public testsupport::LibraryTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quillon_sound_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = std::string(pattern) + "/";
+    dir_ = testDir_ + "/";
     host_.SetModuleFileName(dir_ + "quillon");
     host_.SetTime(0);
     platform::EnableCallLog(true);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
 
   void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {

@@ -12,12 +12,11 @@
 #include "draw/blend.h"
 #include "draw/blit.h"
 #include "draw/display.h"
-#include "draw/library.h"
 #include "draw/objects.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/host/headless/headless_host.h"
-#include "platform/services.h"
 #include "platform/window.h"
+#include "tests/support/scoped_library.h"
 #include "tests/support/test_window.h"
 
 namespace {
@@ -26,20 +25,14 @@ constexpr int kW = 300, kH = 400;
 
 struct Display {
   host::HeadlessHost host;
+  testsupport::ScopedLibrary library{host};
   DrawObjectId picture = 0;
   Display() {
-    platform::Start(host);
-    ktDraw::ResetLibrary();
     Shell.MainWindow = testsupport::CreateTestWindow();
     Shell.ClientOrigin = POINT{100, 50};
     ktDraw::Screen(kW, kH, 1);
     picture = ktDraw::CreateObject(kW, kH, 2);
     Fill(ktDraw::ObjectSurface(picture), 7);
-  }
-  // Everything the layers hold released, the music's synthesizer too.
-  ~Display() {
-    ktDraw::ResetLibrary();
-    platform::Stop();
   }
   // A smooth picture, as game art is: colour ramps across and down with a
   // ring pattern, and transparent holes in one pixel of every 4 x 4 block.

@@ -12,7 +12,6 @@
 #include "app/shell.h"
 #include "draw/blit.h"
 #include "draw/display.h"
-#include "draw/library.h"
 #include "draw/objects.h"
 #include "draw/present.h"
 #include "draw/text.h"
@@ -20,6 +19,7 @@
 #include "platform/host/headless/headless_host.h"
 #include "platform/services.h"
 #include "platform/window.h"
+#include "tests/support/scoped_library.h"
 #include "tests/support/test_window.h"
 
 namespace {
@@ -144,10 +144,9 @@ void Clear(benchmark::State& state) {
 // the status line's text pass and Present.
 struct Display {
   host::HeadlessHost host;
+  testsupport::ScopedLibrary library{host};
   DrawObjectId tiles[kSprites] = {}, sprites[kSprites] = {};
   Display() {
-    platform::Start(host);
-    ktDraw::ResetLibrary();
     host.SetFrameLimit(1);
     Shell.MainWindow = testsupport::CreateTestWindow();
     Shell.ClientOrigin = POINT{100, 50};
@@ -170,11 +169,6 @@ struct Display {
           std::memcpy(b.bits + y * b.pitch + x * 2, &v, 2);
         }
     }
-  }
-  // Everything the layers hold released, the music's synthesizer too.
-  ~Display() {
-    ktDraw::ResetLibrary();
-    platform::Stop();
   }
   void Draw(int frame, bool present) {
     ktDraw::ClearScreen();

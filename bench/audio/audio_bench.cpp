@@ -14,16 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "draw/library.h"
 #include "platform/audio/synthesizer.h"
 #include "platform/diagnostics.h"
 #include "platform/host/headless/headless_host.h"
-#include "platform/services.h"
 #include "sound/effects.h"
 #include "sound/music.h"
 #include "tests/support/midi_fixture.h"
 #include "tests/support/mix_fixture.h"
 #include "tests/support/wave_fixture.h"
+#include "tests/support/scoped_library.h"
 
 namespace {
 
@@ -55,8 +54,7 @@ int main() {
   Write(dir + "bg.mid", BusyPiece(20000));
 
   host::HeadlessHost host;
-  platform::Start(host);
-  ktDraw::ResetLibrary();
+  testsupport::ScopedLibrary library(host);
   host.SetModuleFileName(dir + "quillon");
   host.SetAudioCapture(false);
 
@@ -182,7 +180,5 @@ int main() {
                 c.name, sumPeak, sumClipped, outPeak, outClipped, 20 * std::log10(outRms / sumRms));
   }
   std::filesystem::remove_all(dir);
-  ktDraw::ResetLibrary();
-  platform::Stop();
   return 0;
 }

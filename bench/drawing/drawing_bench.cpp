@@ -9,28 +9,22 @@
 #include "draw/blit.h"
 #include "draw/display.h"
 #include "draw/fps.h"
-#include "draw/library.h"
 #include "draw/pixel_effects.h"
 #include "draw/primitives.h"
 #include "draw/text.h"
 #include "platform/host/headless/headless_host.h"
-#include "platform/services.h"
+#include "tests/support/scoped_library.h"
 #include "tests/support/test_window.h"
 
 namespace {
 
 struct Display {
   host::HeadlessHost host;
+  testsupport::ScopedLibrary library{host};
   Display() {
-    platform::Start(host);
-    ktDraw::ResetLibrary();
     host.SetAudioAvailable(false);
     Shell.MainWindow = testsupport::CreateTestWindow();
     ktDraw::Screen(300, 400, 1);
-  }
-  ~Display() {
-    ktDraw::ResetLibrary();
-    platform::Stop();
   }
 };
 

@@ -13,11 +13,10 @@
 #include <string>
 
 #include "app/shell.h"
-#include "draw/library.h"
 #include "game/game.h"
 #include "platform/host/headless/headless_host.h"
-#include "platform/services.h"
 #include "platform/window.h"
+#include "tests/support/scoped_library.h"
 
 namespace {
 
@@ -43,8 +42,7 @@ double SecondsSinceBoot() {
 int main() {
   const double started = ProcessStartSeconds();
   host::HeadlessHost host;
-  platform::Start(host);
-  ktDraw::ResetLibrary();
+  testsupport::ScopedLibrary library(host);
   host.SetFrameLimit(1);
   host.PushActivate();
   host.SetPresentHook([&](uint64_t) {
@@ -55,6 +53,5 @@ int main() {
   RegisterGame();
   WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, SW_SHOWNORMAL);
   std::fprintf(stderr, "no frame was presented\n");
-  platform::Stop();
   return 1;
 }

@@ -11,14 +11,13 @@
 #include <vector>
 
 #include "app/shell.h"
-#include "draw/library.h"
 #include "game/game.h"
 #include "game/game_state.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/pixel_buffer.h"
-#include "platform/services.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "tests/support/scoped_library.h"
 
 namespace {
 
@@ -78,8 +77,7 @@ int main(int argc, char** argv) {
   }
 
   host::HeadlessHost host;
-  platform::Start(host);
-  ktDraw::ResetLibrary();
+  testsupport::ScopedLibrary library(host);
   host.SetDisplayLayout(platform::LayoutXrgb8888());
   host.SetClockStepPerRead(1);
   host.SetFrameLimit(1);
@@ -112,9 +110,7 @@ int main(int argc, char** argv) {
   });
   host.SetIdleHandler([&] { host.PushClose(); });
   RegisterGame();
-  WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1);
+  WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, SW_SHOWNORMAL);
   if (ended) std::fprintf(stderr, "the run ended before play frame %d; try fewer frames or another seed\n", playFrames);
-  ktDraw::ResetLibrary();
-  platform::Stop();
   return captured ? 0 : 1;
 }

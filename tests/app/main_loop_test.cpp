@@ -7,7 +7,6 @@
 #include "draw/blit.h"
 #include "draw/clip_scroll.h"
 #include "draw/display.h"
-#include "draw/library.h"
 #include "draw/present.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/diagnostics.h"
@@ -15,7 +14,7 @@
 #include "platform/window.h"
 #include "tests/app/fake_game.h"
 #include "tests/support/library_fixture.h"
-#include "tests/support/scoped_platform.h"
+#include "tests/support/scoped_library.h"
 
 namespace {
 
@@ -197,8 +196,8 @@ class UnregisteredSceneTest : public ::testing::TestWithParam<SceneId> {};
 // frames go on and run nothing.
 TEST_P(UnregisteredSceneTest, RunsNoHandler) {
   FrameCountingHost host;
-  testsupport::ScopedPlatform platform(host);
-  ktDraw::ResetLibrary();  // each case is a whole session of its own
+  host.SetModuleFileName(testsupport::FreshTestDirectory() + "/prog");
+  testsupport::ScopedLibrary library(host);  // each case is a whole session of its own
   sceneProgram = SceneProgram{GetParam()};
   ktSystem::Program program;
   program.Init = [] {
@@ -216,7 +215,6 @@ TEST_P(UnregisteredSceneTest, RunsNoHandler) {
   EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, SW_SHOWNORMAL), 0);
   EXPECT_EQ(host.frames, 5);
   EXPECT_EQ(sceneProgram.titleFrames, 1);
-  ktDraw::ResetLibrary();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, UnregisteredSceneTest,

@@ -95,7 +95,7 @@ class DisplayTest : public testsupport::LibraryTest {
   void SetUp() override {
     host_.SetModuleFileName(directory_ + "/quillon");
     Shell.MainWindow = testsupport::CreateTestWindow();
-    Shell.ClientOrigin = POINT{100, 50};
+    Shell.ClientOrigin = POINT{testsupport::kClientLeft, testsupport::kClientTop};
   }
 
   // Closes the display and what Screen started with it, as the shutdown does.

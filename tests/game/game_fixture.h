@@ -89,7 +89,7 @@ class GameTest : public GameRecordsTest {
  protected:
   void SetUp() override {
     Shell.MainWindow = testsupport::CreateTestWindow();
-    Shell.ClientOrigin = POINT{100, 50};
+    Shell.ClientOrigin = POINT{testsupport::kClientLeft, testsupport::kClientTop};
     GameInit();
     ASSERT_GE(Assets.down, 2);
     ASSERT_GE(Assets.me, 2);

@@ -204,35 +204,26 @@ TEST_F(GdiObjects, BitmapsSelectIntoOneMemoryDcAtATime) {
   EXPECT_FALSE(DeleteDC(second));
 }
 
-// A host whose display is 32 bits per pixel.
-class DeepDisplayHost : public host::HeadlessHost {
- public:
-  host::PixelLayout DisplayLayout() override { return {32, 0xFF0000, 0xFF00, 0xFF}; }
-};
+using GdiWindowDc = testsupport::PlatformTest;
 
-TEST(GdiWindowDc, DrawsOnlyWhenPixelsAreAttached) {
-  {
-    host::HeadlessHost host;  // a 16-bit display
-    testsupport::ScopedPlatform started(host);
-    HWND window = reinterpret_cast<HWND>(0x1234);
-    HDC dc = GetDC(window);
-    ASSERT_NE(dc, nullptr);
-    EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 16);
-    EXPECT_EQ(SetPixel(dc, 0, 0, 0xFFFFFF), CLR_INVALID);
-    EXPECT_TRUE(TextOutA(dc, 0, 0, "text", 4));
+TEST_F(GdiWindowDc, DrawsOnlyWhenPixelsAreAttached) {
+  HWND window = reinterpret_cast<HWND>(0x1234);
+  HDC dc = GetDC(window);  // on a 16-bit display
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 16);
+  EXPECT_EQ(SetPixel(dc, 0, 0, 0xFFFFFF), CLR_INVALID);
+  EXPECT_TRUE(TextOutA(dc, 0, 0, "text", 4));
 
-    TestCanvas canvas(4, 4, platform::LayoutRgb565());
-    platform::AttachWindowPixels(window, canvas.Pixels());
-    EXPECT_EQ(SetPixel(dc, 1, 1, 0xFFFFFF), 0xFFFFFFu);
-    EXPECT_EQ(canvas.Raw(1, 1), 0xFFFFu);
-    platform::DetachWindowPixels(window);
-    EXPECT_EQ(GetPixel(dc, 1, 1), CLR_INVALID);
-    EXPECT_EQ(ReleaseDC(window, dc), 1);
-    EXPECT_EQ(ReleaseDC(window, dc), 0);
-  }
+  TestCanvas canvas(4, 4, platform::LayoutRgb565());
+  platform::AttachWindowPixels(window, canvas.Pixels());
+  EXPECT_EQ(SetPixel(dc, 1, 1, 0xFFFFFF), 0xFFFFFFu);
+  EXPECT_EQ(canvas.Raw(1, 1), 0xFFFFu);
+  platform::DetachWindowPixels(window);
+  EXPECT_EQ(GetPixel(dc, 1, 1), CLR_INVALID);
+  EXPECT_EQ(ReleaseDC(window, dc), 1);
+  EXPECT_EQ(ReleaseDC(window, dc), 0);
 
-  DeepDisplayHost deep;
-  testsupport::ScopedPlatform startedDeep(deep);
+  host_.SetDisplayLayout({32, 0xFF0000, 0xFF00, 0xFF});  // a 32-bit display
   HDC screen = GetDC(nullptr);
   EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 32);
   ReleaseDC(nullptr, screen);

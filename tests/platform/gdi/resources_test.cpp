@@ -29,9 +29,7 @@ std::vector<uint8_t> BytesOf(LPCSTR type, LPCSTR name) {
   return std::vector<uint8_t>(data, data + SizeofResource(kProgram, found));
 }
 
-class Resources : public testsupport::PlatformTest {
- protected:
-};
+using Resources = testsupport::PlatformTest;
 
 }  // namespace
 

@@ -210,4 +210,18 @@ TEST_F(BlendTest, TableMembersUseTheLayoutOfA555Display) {
   EXPECT_EQ(Back(1, 0), 0x7FE0u);
 }
 
+// The members that mix by the pixel format alone take 5-5-5 apart as 5-5-5:
+// a component's five bits each, green no wider than the others.
+TEST_F(BlendTest, FormatMembersUseTheLayoutOfA555Display) {
+  Start(platform::LayoutRgb555());
+  const uint32_t s[3] = {31, 20, 9}, d[3] = {4, 27, 16};
+  const auto pack = [](uint32_t r, uint32_t g, uint32_t b) { return r << 10 | g << 5 | b; };
+  DrawObjectId id = MakeObject(1, 1, [&](int, int) { return pack(s[0], s[1], s[2]); });
+  SetBack(0, 0, pack(d[0], d[1], d[2]));
+  ASSERT_EQ(ktDraw::PutAlpha3(0, 0, 0.25f, 0.5f, 1.0f, id, 0, 0, 1, 1), 1);
+  EXPECT_EQ(Back(0, 0), pack(Alpha(0.25f, s[0], d[0]), Alpha(0.5f, s[1], d[1]), Alpha(1.0f, s[2], d[2])));
+  ASSERT_EQ(ktDraw::PutBright3(0, 0, 0.5f, 1.5f, 2.0f, id, 0, 0, 1, 1), 1);
+  EXPECT_EQ(Back(0, 0), pack(Bright(0.5f, s[0], 31), Bright(1.5f, s[1], 31), Bright(2.0f, s[2], 31)));
+}
+
 }  // namespace

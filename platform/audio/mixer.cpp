@@ -79,6 +79,13 @@ void Mixer::ReleaseDevice() {
   voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const auto& v) { return v->retiring; }), voices_.end());
 }
 
+void Mixer::CloseDevice() {
+  std::lock_guard<std::mutex> device(deviceMutex_);
+  if (users_ == 0) return;
+  users_ = 0;
+  host::Current().CloseAudio();  // returns once a running callback has ended
+}
+
 int Mixer::DeviceRate() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return rate_;
@@ -253,13 +260,7 @@ namespace platform {
 
 void StartMixer() { audio::g_mixer.Make(); }
 
-void CloseAudioDevice() {
-  audio::Mixer& mixer = *audio::g_mixer;
-  std::lock_guard<std::mutex> device(mixer.deviceMutex_);
-  if (mixer.users_ == 0) return;
-  mixer.users_ = 0;
-  host::Current().CloseAudio();  // returns once a running callback has ended
-}
+void CloseAudioDevice() { audio::g_mixer->CloseDevice(); }
 
 void StopMixer() { audio::g_mixer.Free(); }
 

@@ -70,6 +70,8 @@ class Mixer {
   // audio device (nothing is acquired then).
   bool AcquireDevice();
   void ReleaseDevice();
+  // Closes the device whoever still holds it (the platform's Stop).
+  void CloseDevice();
   int DeviceRate() const;
   int PeriodFrames() const;
 
@@ -88,7 +90,6 @@ class Mixer {
 
  private:
   friend class platform::ServiceRecord<Mixer>;
-  friend void platform::CloseAudioDevice();
   Mixer() = default;
   void RenderLocked(int frames);  // static voices into acc_, stream jobs noted
   void Convert(int16_t* out, int frames, int channels);

@@ -5,34 +5,17 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "app/shell.h"
 #include "game/game.h"
 #include "platform/host/sdl/sdl_host.h"
-#include "platform/services.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/scoped_platform.h"
 
 namespace {
 
-// Sets an environment variable for the test's length.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testsupport::ScopedEnv;
 
 TEST(NoDisplay, TheProgramSaysSoOnOneLineAndFails) {
   char runtime[] = "/tmp/quillon-no-display-XXXXXX";
@@ -47,10 +30,9 @@ TEST(NoDisplay, TheProgramSaysSoOnOneLineAndFails) {
   {
     host::SdlHost sdl({"x11", "wayland"});
     hasDisplay = sdl.HasDisplay();
-    platform::Start(sdl);
+    testsupport::ScopedPlatform started(sdl);
     RegisterGame();
     code = WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1);
-    platform::Stop();
   }
   const std::string said = ::testing::internal::GetCapturedStderr();
   rmdir(runtime);

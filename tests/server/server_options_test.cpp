@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "server/server_options.h"
+#include "tests/support/scoped_env.h"
 
 namespace scores {
 namespace {
@@ -71,17 +72,14 @@ TEST(ServerOptions, CommandLine) {
 }
 
 TEST(ServerOptions, DefaultDatabaseInTheDataDirectory) {
-  const char* savedData = std::getenv("XDG_DATA_HOME");
-  const std::string saved = savedData ? savedData : "";
   setenv("HOME", std::getenv("HOME") ? std::getenv("HOME") : "/home/u", 1);
   const std::string home = std::getenv("HOME");
-  setenv("XDG_DATA_HOME", "/srv/data", 1);
+  testsupport::ScopedEnv data("XDG_DATA_HOME", "/srv/data");
   EXPECT_EQ(DefaultDatabasePath(), "/srv/data/quillon/scores.db");
   setenv("XDG_DATA_HOME", "relative", 1);  // not absolute: ignored, as the XDG rules say
   EXPECT_EQ(DefaultDatabasePath(), home + "/.local/share/quillon/scores.db");
   unsetenv("XDG_DATA_HOME");
   EXPECT_EQ(DefaultDatabasePath(), home + "/.local/share/quillon/scores.db");
-  if (savedData) setenv("XDG_DATA_HOME", saved.c_str(), 1);
 }
 
 }  // namespace

@@ -7,13 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "platform/host/headless/headless_host.h"
 #include "platform/services.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/scoped_platform.h"
 
 namespace testsupport {
@@ -33,25 +32,17 @@ inline std::string FreshTestDirectory() {
 class PlatformTest : public ::testing::Test {
  protected:
   PlatformTest() : testDir_(FreshTestDirectory()), configDir_(testDir_ + "/config") {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) savedConfigHome_ = old;
     std::filesystem::create_directories(configDir_);
-    setenv("XDG_CONFIG_HOME", configDir_.c_str(), 1);
     platform::Start(host_);
   }
-  ~PlatformTest() override {
-    platform::Stop();
-    if (savedConfigHome_)
-      setenv("XDG_CONFIG_HOME", savedConfigHome_->c_str(), 1);
-    else
-      unsetenv("XDG_CONFIG_HOME");
-  }
+  ~PlatformTest() override { platform::Stop(); }
 
   host::HeadlessHost host_;
   const std::string testDir_;
   const std::string configDir_;
 
  private:
-  std::optional<std::string> savedConfigHome_;
+  ScopedEnv configHome_{"XDG_CONFIG_HOME", configDir_};  // put back after Stop
 };
 
 }  // namespace testsupport

@@ -12,6 +12,7 @@
 #include "platform/gdi/surface_dc.h"
 #include "platform/gdi/text_layout.h"
 #include "platform/text_encoding.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/test_canvas.h"
 #include "tests/support/platform_fixture.h"
 
@@ -92,21 +93,20 @@ TEST_F(GdiFonts, EveryAliasFindsTheFontItNames) {
 TEST_F(GdiFonts, AFaceWithoutAFontFileIsReportedOnce) {
   const std::string config = std::string(QUILLON_TEST_DATA_DIR) + "/empty-fonts.conf";
   std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
-  const char* before = std::getenv("FONTCONFIG_FILE");
-  const std::string saved = before ? before : "";
-  setenv("FONTCONFIG_FILE", config.c_str(), 1);
-  ResetFonts();
-  ::testing::internal::CaptureStderr();
-  for (const char* face : {"ＭＳ Ｐ明朝", "Times New Roman", "ＭＳ Ｐ明朝"})
-    for (LONG weight : {FW_NORMAL, FW_BOLD}) {
-      TextCanvas t(100, 30, Font(face, 14, weight), 0);
-      SetTextColor(t.dc, 0xFFFFFF);
-      TextOutA(t.dc, 0, 0, "Start", 5);
-      EXPECT_EQ(t.canvas.CountNot(0), 0);  // the text is missing indeed
-    }
-  const std::string said = ::testing::internal::GetCapturedStderr();
-  if (before) setenv("FONTCONFIG_FILE", saved.c_str(), 1);
-  else unsetenv("FONTCONFIG_FILE");
+  std::string said;
+  {
+    testsupport::ScopedEnv fonts("FONTCONFIG_FILE", config);
+    ResetFonts();
+    ::testing::internal::CaptureStderr();
+    for (const char* face : {"ＭＳ Ｐ明朝", "Times New Roman", "ＭＳ Ｐ明朝"})
+      for (LONG weight : {FW_NORMAL, FW_BOLD}) {
+        TextCanvas t(100, 30, Font(face, 14, weight), 0);
+        SetTextColor(t.dc, 0xFFFFFF);
+        TextOutA(t.dc, 0, 0, "Start", 5);
+        EXPECT_EQ(t.canvas.CountNot(0), 0);  // the text is missing indeed
+      }
+    said = ::testing::internal::GetCapturedStderr();
+  }
   ResetFonts();
 
   auto count = [&](const std::string& what) {

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "app/keyboard.h"
+#include "app/layer_hooks.h"
 #include "app/shell.h"
-#include "draw/present.h"
 #include "platform/joystick.h"
 
 namespace ktSystem {
@@ -41,7 +41,8 @@ int32_t Direction(int32_t position, int32_t rest) {
 int32_t NextPhase(int32_t phase, bool down) {
   int32_t next = down ? (phase == kKeyUp ? kKeyPressed : kKeyHeld)
                       : ((phase == kKeyPressed || phase == kKeyHeld) ? kKeyReleased : kKeyUp);
-  return ktDraw::Presentation.TransitionStep != 0 ? kKeyUp : next;
+  const DisplayHooks& display = RegisteredDisplayHooks();
+  return display.TransitionRunning && display.TransitionRunning() ? kKeyUp : next;
 }
 
 void Charge(float& meter, float rate, bool down) {

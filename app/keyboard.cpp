@@ -1,9 +1,7 @@
 #include "app/keyboard.h"
 
+#include "app/layer_hooks.h"
 #include "app/shell.h"
-#include "draw/clip_scroll.h"
-#include "draw/display.h"
-#include "draw/present.h"
 #include "platform/window.h"
 
 namespace ktSystem {
@@ -19,7 +17,9 @@ void KeyState(uint32_t virtualKey, KeyPhase& phase) {
     next = phase == kKeyUp ? kKeyPressed : kKeyHeld;
   else
     next = (phase == kKeyPressed || phase == kKeyHeld) ? kKeyReleased : kKeyUp;
-  if (ktDraw::Presentation.TransitionStep != 0 || ktDraw::ClipScroll.ScrollView != 0) next = kKeyUp;
+  const DisplayHooks& display = RegisteredDisplayHooks();
+  if ((display.TransitionRunning && display.TransitionRunning()) || (display.ScrollViewOn && display.ScrollViewOn()))
+    next = kKeyUp;
   phase = next;
 }
 
@@ -37,8 +37,10 @@ int ConfineCursor(int32_t left, int32_t top, int32_t right, int32_t bottom) {
 }
 
 int ConfineCursorToWindow() {
-  return ConfineCursor(Shell.ClientOrigin.x, Shell.ClientOrigin.y, Shell.ClientOrigin.x + ktDraw::Display.DisplayWidth,
-                       Shell.ClientOrigin.y + ktDraw::Display.DisplayHeight);
+  const DisplayHooks& display = RegisteredDisplayHooks();
+  const SIZE size = display.DisplaySize ? display.DisplaySize() : SIZE{0, 0};
+  return ConfineCursor(Shell.ClientOrigin.x, Shell.ClientOrigin.y, Shell.ClientOrigin.x + size.cx,
+                       Shell.ClientOrigin.y + size.cy);
 }
 
 int ReleaseCursor() {

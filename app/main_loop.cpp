@@ -3,27 +3,17 @@
 
 #include "app/frame_wait.h"
 #include "app/keyboard.h"
+#include "app/layer_hooks.h"
 #include "app/random.h"
 #include "app/shell.h"
-#include "draw/blit.h"
-#include "draw/clip_scroll.h"
-#include "draw/present.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window.h"
-#include "sound/music.h"
-
-
-void CheckEndOfMusic() {
-  if (ktMusic::Playing() && ktMusic::Repeat() == 0 && ktMusic::DirectMusicMode() &&
-      static_cast<uint32_t>(timeGetTime()) >= Shell.MusicPollTime) {
-    if (ktMusic::IsSegmentPlaying() != S_OK) ktMusic::Stop();
-    Shell.MusicPollTime = timeGetTime() + 1000;
-  }
-}
 
 namespace {
 
 void FrameStep() {
+  const ktSystem::DisplayHooks& display = ktSystem::RegisteredDisplayHooks();
+  const ktSystem::MusicHooks& music = ktSystem::RegisteredMusicHooks();
   ktSystem::MeasureFrame();
 
   // A scene that has just been entered: its first frame sees SceneChanged.
@@ -33,9 +23,9 @@ void FrameStep() {
   }
 
   // A running cover transition instead of the scene, else the scene's handler.
-  if (ktDraw::Presentation.TransitionDirection == ktDraw::kCover) {
-    ktDraw::Present();
-    if (ktDraw::Presentation.TransitionDirection == ktDraw::kNoTransition) Shell.CurrentScene = Shell.PendingScene;
+  if (display.CoverRunning && display.CoverRunning()) {
+    display.Present();
+    if (!display.CoverRunning()) Shell.CurrentScene = Shell.PendingScene;
   } else {
     const SceneId scene = Shell.CurrentScene;
     const ktSystem::Program& program = Shell.Program;
@@ -44,17 +34,14 @@ void FrameStep() {
   }
 
   // A single-play DirectMusic piece that has ended is stopped.
-  CheckEndOfMusic();
+  if (music.CheckEnd) music.CheckEnd();
 
   // Note a scene change for the next frame; a clip transition does not survive it.
   if (Shell.CurrentScene == Shell.PreviousScene) {
     Shell.SceneChanged = 0;
   } else {
     Shell.SceneChanged = 1;
-    if (ktDraw::ClipScroll.ClipTransitionState > 0) {
-      for (int i = 0; i < 4; ++i) ktDraw::Clip.ClipRect[i] = ktDraw::ClipScroll.SavedClip[i];
-      ktDraw::ClipScroll.ClipTransitionState = 0;
-    }
+    if (display.SceneChanged) display.SceneChanged();
   }
   Shell.PreviousScene = Shell.CurrentScene;
 

@@ -65,9 +65,6 @@ extern ShellState Shell;
 // or 1 when no window could be created.
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-// The frame step's check for the end of a single DirectMusic piece: once
-// MusicPollTime is reached, asks the performance and stops what has ended.
-void CheckEndOfMusic();
 
 namespace ktSystem {
 int Shutdown();

@@ -2,6 +2,7 @@
 #include "app/frame_wait.h"
 #include "app/joystick.h"
 #include "app/keyboard.h"
+#include "app/layer_hooks.h"
 #include "app/random.h"
 #include "app/shell.h"
 #include "app/system_utils.h"
@@ -10,6 +11,21 @@
 ShellState Shell;
 
 namespace ktSystem {
+namespace {
+// What the layers above registered; ResetRecords clears it.
+struct LayerHookRecord {
+  DisplayHooks display;
+  MusicHooks music;
+};
+LayerHookRecord Hooks;
+}  // namespace
+
+void SetDisplayHooks(const DisplayHooks& hooks) { Hooks.display = hooks; }
+void SetMusicHooks(const MusicHooks& hooks) { Hooks.music = hooks; }
+const DisplayHooks& RegisteredDisplayHooks() { return Hooks.display; }
+const MusicHooks& RegisteredMusicHooks() { return Hooks.music; }
+
+void SetMusicPollTime(uint32_t time) { Shell.MusicPollTime = time; }
 
 void ResetRecords() {
   ResetWaits();
@@ -17,6 +33,7 @@ void ResetRecords() {
   Joy = JoystickModule{};
   Utilities = UtilityState{};
   quillon::SetRandomState(1);
+  Hooks = LayerHookRecord{};
   Shell = ShellState{};
   Shell.LastFrameTime = timeGetTime();
   Shell.MusicPollTime = timeGetTime() + 1000;

@@ -7,9 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "app/layer_hooks.h"
 #include "app/report.h"
 #include "app/shell.h"
-#include "draw/display.h"
+#include "platform/gdi/gdi.h"
 #include "platform/regular_file.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -153,6 +154,13 @@ void SetCountedKey(uint32_t virtualKey) {
 
 int32_t GetKeyCount() { return Utilities.CountedKeyReleases; }
 
+int WindowColorDepth() {
+  HDC dc = GetDC(Shell.MainWindow);
+  int bits = GetDeviceCaps(dc, BITSPIXEL);
+  ReleaseDC(Shell.MainWindow, dc);
+  return bits;
+}
+
 int IsWindowed() { return Shell.FullScreen == 0 ? 1 : 0; }
 
 void RequireDepth32() { Utilities.FullScreenDepth = 32; }
@@ -175,7 +183,7 @@ int CheckColorDepth(const char* choiceFile) {
       return 1;
   }
   if (IsWindowed() == 0) return 1;
-  if (ktDraw::GetColorDepth() >= Utilities.FullScreenDepth) return 1;
+  if (WindowColorDepth() >= Utilities.FullScreenDepth) return 1;
   // The notice is the four fixed texts in order; the colour counts fill its two %s.
   char format[256] = "";
   std::strcat(format, "　ウィンドウ状態で実行しようとしていますが、");

@@ -1,26 +1,22 @@
 // The main window procedure and the shutdown sequence.
 #include "app/frame_wait.h"
 #include "app/keyboard.h"
+#include "app/layer_hooks.h"
 #include "app/shell.h"
 #include "app/system_utils.h"
-#include "draw/clip_scroll.h"
-#include "draw/display.h"
-#include "draw/text.h"
-#include "platform/audio/mci.h"
 #include "platform/window.h"
-#include "sound/effects.h"
-#include "sound/music.h"
 
 namespace ktSystem {
 
 int Shutdown() {
   if (!Shell.LayersReleased) {
     Shell.LayersReleased = true;
-    ktMusic::Close();
-    ReleaseCursor();
-    ktDraw::CloseScreen();
-    ktSound::Release();
-    ktDraw::FreeFontRecord();
+    // The layers above release themselves, the confinement among them;
+    // with none started there is only the confinement.
+    if (RegisteredDisplayHooks().ReleaseLayers)
+      RegisteredDisplayHooks().ReleaseLayers();
+    else
+      ReleaseCursor();
   }
   if (Shell.ClosingState == 0) PostMessageA(Shell.MainWindow, WM_CLOSE, 0, 0);
   Shell.ClosingState = 2;
@@ -32,6 +28,7 @@ void SetActive(int32_t flag) { Shell.AppActive = flag; }
 }  // namespace ktSystem
 
 LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const ktSystem::DisplayHooks& display = ktSystem::RegisteredDisplayHooks();
   switch (msg) {
     case WM_DESTROY:
       PostQuitMessage(0);
@@ -40,7 +37,8 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       int32_t x = static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lParam)));
       int32_t y = static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(lParam)));
       Shell.ClientOrigin = POINT{x, y};
-      Shell.ClientScreenRect = RECT{x, y, x + ktDraw::Display.DisplayWidth, y + ktDraw::Display.DisplayHeight};
+      const SIZE size = display.DisplaySize ? display.DisplaySize() : SIZE{0, 0};
+      Shell.ClientScreenRect = RECT{x, y, x + size.cx, y + size.cy};
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
     case WM_CLOSE:
@@ -64,21 +62,17 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_KEYDOWN:
-      if (ktDraw::ClipScroll.ScrollView == 1) ktDraw::ClipScroll.ScrollKey = static_cast<uint32_t>(wParam);
+      if (display.KeyDown) display.KeyDown(static_cast<uint32_t>(wParam));
       if (wParam == VK_ESCAPE) ktSystem::Shutdown();
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_KEYUP:
-      if (wParam == ktDraw::ClipScroll.ScrollKey) ktDraw::ClipScroll.ScrollKey = 0;
+      if (display.KeyUp) display.KeyUp(static_cast<uint32_t>(wParam));
       if (wParam == ktSystem::Utilities.CountedKey) ++ktSystem::Utilities.CountedKeyReleases;
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_SYSKEYDOWN:
       return 0;
     case MM_MCINOTIFY:
-      if (wParam == MCI_NOTIFY_SUCCESSFUL && ktMusic::Playing()) {
-        char reply[32] = "";
-        mciSendStringA("status midi mode", reply, sizeof reply, nullptr);
-        if (reply[0] == 's' && reply[1] == 't') ktMusic::EndOfPiece();
-      }
+      if (ktSystem::RegisteredMusicHooks().Notified) ktSystem::RegisteredMusicHooks().Notified(wParam);
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     default:
       return DefWindowProcA(hwnd, msg, wParam, lParam);

@@ -221,6 +221,13 @@ void CollapseClip() {
   ClipScroll.ClipTransitionState = -1;
 }
 
+int CancelClipTransition() {
+  if (ClipScroll.ClipTransitionState <= 0) return 0;
+  for (int i = 0; i < 4; ++i) Clip.ClipRect[i] = ClipScroll.SavedClip[i];
+  ClipScroll.ClipTransitionState = 0;
+  return 1;
+}
+
 int StepClipTransition() {
   if (ClipScroll.ClipTransitionState != 1 && ClipScroll.ClipTransitionState != 2) return 0;
   const Frame f = SavedFrame();

@@ -3,12 +3,14 @@
 #include "app/frame_wait.h"
 #include "app/joystick.h"
 #include "app/keyboard.h"
+#include "app/layer_hooks.h"
 #include "app/report.h"
 #include "app/shell.h"
 #include "app/system_utils.h"
 #include "draw/bitmap_surface.h"
 #include "draw/blit.h"
 #include "draw/clip_scroll.h"
+#include "draw/library.h"
 #include "draw/lookup_tables.h"
 #include "draw/objects.h"
 #include "draw/pixel_format.h"
@@ -87,6 +89,7 @@ IDirectDrawSurface* PrimarySurface() { return Display.PrimarySurface; }
 IDirectDrawSurface* BackBuffer() { return Display.BackBuffer; }
 IDirectDrawClipper* Clipper() { return Display.Clipper; }
 bool HasDirectDraw() { return Display.DirectDraw != nullptr; }
+SIZE DisplaySize() { return SIZE{Display.DisplayWidth, Display.DisplayHeight}; }
 
 void FlipToGDISurface() {
   if (Display.DirectDraw) Display.DirectDraw->FlipToGDISurface();
@@ -99,14 +102,12 @@ void SetClip(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   Clip.ClipRect[3] = bottom;
 }
 
-int GetColorDepth() {
-  HDC dc = GetDC(Shell.MainWindow);
-  int bits = GetDeviceCaps(dc, BITSPIXEL);
-  ReleaseDC(Shell.MainWindow, dc);
-  return bits;
-}
+int GetColorDepth() { return ktSystem::WindowColorDepth(); }
 
 int Screen(int32_t width, int32_t height, int32_t placement) {
+  // From here the shell's steps reach this display and the layers it starts.
+  RegisterWithShell();
+
   // The display size (the shell's default for -1) and the clip.
   if (width == -1) {
     width = Shell.DefaultDisplaySize.cx;

@@ -24,6 +24,9 @@ int GetColorDepth();
 HRESULT GetBufferDC();
 HRESULT ReleaseBufferDC();
 
+// The display's size as Screen set it (0 x 0 before).
+SIZE DisplaySize();
+
 // True while the DirectDraw object exists (from Screen to CloseScreen).
 bool HasDirectDraw();
 // IDirectDraw::FlipToGDISurface on the display's object, when it exists.

@@ -1,6 +1,7 @@
 #include "draw/library.h"
 
 #include "app/keyboard.h"
+#include "app/layer_hooks.h"
 #include "app/shell.h"
 #include "draw/blend.h"
 #include "draw/blit.h"
@@ -43,7 +44,34 @@ void ResetDrawRecords() {
   ResetBlendState();
 }
 
+void ShowGdiSurface() {
+  if (HasDirectDraw()) FlipToGDISurface();
+}
+
 }  // namespace
+
+void RegisterWithShell() {
+  ktSystem::DisplayHooks hooks;
+  hooks.TransitionRunning = TransitionRunning;
+  hooks.ScrollViewOn = ScrollViewOn;
+  hooks.DisplaySize = DisplaySize;
+  hooks.BeforeMessageBox = ShowGdiSurface;
+  hooks.CoverRunning = CoverRunning;
+  hooks.Present = Present;
+  hooks.SceneChanged = [] { CancelClipTransition(); };
+  hooks.KeyDown = ScrollKeyDown;
+  hooks.KeyUp = ScrollKeyUp;
+  hooks.ReleaseLayers = ReleaseLibrary;
+  ktSystem::SetDisplayHooks(hooks);
+}
+
+void ReleaseLibrary() {
+  ktMusic::Close();
+  ktSystem::ReleaseCursor();
+  CloseScreen();
+  ktSound::Release();
+  FreeFontRecord();
+}
 
 void ResetLibrary() {
   ReleaseHeld();

@@ -106,6 +106,9 @@ void Present() {
   if (primary->Blt(&destination, back, &source, DDBLT_WAIT, nullptr) == DDERR_SURFACELOST) RestoreObjects();
 }
 
+int TransitionRunning() { return Presentation.TransitionStep != 0 ? 1 : 0; }
+int CoverRunning() { return Presentation.TransitionDirection == kCover ? 1 : 0; }
+
 void BeginReveal() {
   Presentation.TransitionStep = 10;
   Presentation.TransitionDirection = kReveal;

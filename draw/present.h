@@ -40,6 +40,10 @@ struct PresentationState {
 extern PresentationState Presentation;
 
 void Present();
+// 1 while a scene transition runs (TransitionStep is not 0), else 0.
+int TransitionRunning();
+// 1 while a cover transition runs, else 0.
+int CoverRunning();
 void BeginReveal();
 int BeginCover();
 int SetWaitVerticalBlank(int32_t flag);

@@ -83,6 +83,7 @@ bool Holds() {
 }
 
 int Init() {
+  RegisterWithShell();
   State& st = Music();
   st.repeat = 1;
   st.portCount = -1;

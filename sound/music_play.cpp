@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/layer_hooks.h"
 #include "app/shell.h"
 #include "app/system_utils.h"
 #include "platform/audio/com.h"
@@ -62,7 +63,7 @@ void PlayDirectMusic(State& st, const char* name) {
     st.segment->SetParam(GUID_StandardMIDIFile, 0xFFFFFFFF, 0, 0, st.performance);
     st.segment->SetRepeats(st.repeat ? kEndlessRepeats : 0);
     st.performance->PlaySegment(st.segment, 0, 0, &st.segmentState);
-    Shell.MusicPollTime = timeGetTime() + 3000;
+    ktSystem::SetMusicPollTime(timeGetTime() + 3000);
   }
 }
 
@@ -79,6 +80,7 @@ void PlayMci(State& st, const char* name) {
 }  // namespace
 
 void Play(const char* name, int32_t repeat) {
+  RegisterWithShell();  // a piece played before Init still has its end noticed
   State& st = Music();
   if (!name) name = "";
   if (st.directMusicMode) {
@@ -145,6 +147,22 @@ void Close() {
   }
   st.playing = 0;
   st.slotZeroBuffer = 0;
+}
+
+void RegisterWithShell() { ktSystem::SetMusicHooks(ktSystem::MusicHooks{Notified, CheckEnd}); }
+
+void Notified(WPARAM wParam) {
+  if (wParam != MCI_NOTIFY_SUCCESSFUL || !Music().playing) return;
+  char reply[32] = "";
+  mciSendStringA("status midi mode", reply, sizeof reply, nullptr);
+  if (reply[0] == 's' && reply[1] == 't') EndOfPiece();
+}
+
+void CheckEnd() {
+  if (Playing() && Repeat() == 0 && DirectMusicMode() && static_cast<uint32_t>(timeGetTime()) >= Shell.MusicPollTime) {
+    if (IsSegmentPlaying() != S_OK) Stop();
+    ktSystem::SetMusicPollTime(timeGetTime() + 1000);
+  }
 }
 
 int32_t Playing() { return Music().playing; }

@@ -35,6 +35,8 @@ struct State {
 State& Music();
 // The record back to its start value; holds nothing afterwards, so close first.
 void ResetState();
+// Registers Notified and CheckEnd with the shell: Init and Play do.
+void RegisterWithShell();
 // Whether the music layer holds anything Close would release: COM started, a
 // music object made or a port listed, or an MCI piece open.
 bool Holds();

@@ -1,8 +1,11 @@
 // Clip transitions and the scroll view.
+#include "app/keyboard.h"
+#include "app/layer_hooks.h"
 #include "app/random.h"
 #include "app/shell.h"
 #include "draw/clip_scroll.h"
 #include "draw/present.h"
+#include "platform/window.h"
 #include "tests/draw/display_fixture.h"
 
 namespace {
@@ -181,6 +184,31 @@ TEST_F(ScrollViewTest, TheHeldKeyScrollsTheImageWithinItsLimits) {
   Frame();
   EXPECT_FLOAT_EQ(ktDraw::ClipScroll.ScrollPosition, 0.0f);
   EXPECT_EQ(Back(10, 100), Raw(ImageColor(0, 100)));
+}
+
+// Screen registers the display's part in the shell's steps: the window
+// procedure keeps the scroll key while the view is on, polls read up meanwhile,
+// and a scene change cancels an opening clip transition.
+TEST_F(ScrollViewTest, TheShellKeepsTheScrollKeyAndAScenesChangeCancelsTheClip) {
+  Load(1000, 1000);
+  ktDraw::ToggleScrollView();
+  host_.PushKeyDown(VK_DOWN);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) MainWndProc(m.hwnd, m.message, m.wParam, m.lParam);
+  EXPECT_EQ(ktDraw::ClipScroll.ScrollKey, VK_DOWN);
+  KeyPhase phase = 0;
+  ktSystem::KeyState(VK_DOWN, phase);
+  EXPECT_EQ(phase, 0);
+  host_.PushKeyUp(VK_DOWN);
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) MainWndProc(m.hwnd, m.message, m.wParam, m.lParam);
+  EXPECT_EQ(ktDraw::ClipScroll.ScrollKey, 0u);
+  ktDraw::ToggleScrollView();
+
+  ktDraw::SetClip(0, 0, 300, 400);
+  ASSERT_EQ(ktDraw::BeginClipTransition(0, 5, 10.0f, 0), 1);
+  ktSystem::RegisteredDisplayHooks().SceneChanged();
+  EXPECT_EQ(ktDraw::ClipScroll.ClipTransitionState, 0);
+  EXPECT_EQ(Clip(), (Edges{0, 0, 300, 400}));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class Music : public testenv::SoundEnv {
     platform::ClearCallLog();
   }
   // The main loop's once-a-second end check of a single DirectMusic piece.
-  static void ShellEndCheck() { CheckEndOfMusic(); }
+  static void ShellEndCheck() { ktMusic::CheckEnd(); }
   // Takes the posted messages and hands them to the main window procedure.
   static int DeliverMessages() {
     int n = 0;

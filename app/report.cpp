@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/layer_hooks.h"
+#include "app/records.h"
 #include "app/shell.h"
 #include "platform/window.h"
 
@@ -14,7 +15,7 @@ int ReportError(const char* caption, const char* message, int32_t code) {
   std::snprintf(text, sizeof text, "%s : %s", caption ? caption : "", message ? message : "");
   if (ktSystem::RegisteredDisplayHooks().BeforeMessageBox) ktSystem::RegisteredDisplayHooks().BeforeMessageBox();
   MessageBeep(0xFFFFFFFF);
-  MessageBoxA(Shell.MainWindow, text, "エラー発生", MB_SYSTEMMODAL | MB_ICONWARNING);
+  MessageBoxA(ShellRecord.MainWindow, text, "エラー発生", MB_SYSTEMMODAL | MB_ICONWARNING);
   return 0;
 }
 
@@ -27,11 +28,11 @@ int ShowFormatted(UINT style, const char* format, va_list args) {
   std::vsnprintf(text, sizeof text - 2, format, args);
   std::strcat(text, "\r\n");
   if (ktSystem::RegisteredDisplayHooks().BeforeMessageBox) ktSystem::RegisteredDisplayHooks().BeforeMessageBox();
-  if (Shell.CursorShown == 0) {
+  if (ShellRecord.CursorShown == 0) {
     ShowCursor(TRUE);
-    Shell.CursorShown = 1;
+    ShellRecord.CursorShown = 1;
   }
-  return MessageBoxA(Shell.MainWindow, text, "メッセージ", style);
+  return MessageBoxA(ShellRecord.MainWindow, text, "メッセージ", style);
 }
 
 }  // namespace

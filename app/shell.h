@@ -58,7 +58,7 @@ struct ShellState {
   // The program's description (ktSystem::SetProgram).
   ktSystem::Program Program;
 };
-extern ShellState Shell;
+extern const ShellState& Shell;
 
 // The program: registers the class, creates the window, runs the registered
 // program's start-up and the main loop until WM_QUIT. Gives the exit code: 0,
@@ -69,6 +69,17 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 namespace ktSystem {
 int Shutdown();
 void SetActive(int32_t flag);
+// The scene whose handler runs from the next frame on, which sees
+// SceneChanged 1: CurrentScene = scene, PreviousScene = kNoScene.
+void SetScene(SceneId scene);
+// The scene a cover transition leads to when it ends (PendingScene).
+void SetPendingScene(SceneId scene);
+// The program's modeless dialog: its window, and whether it exists (the
+// loop hands it its messages while DialogOpen is 1).
+void SetDialogWindow(HWND dialog);
+void SetDialogOpen(int32_t open);
+// ClientScreenRect from ClientOrigin and the display's size: ktDraw::Screen.
+void PlaceClientScreenRect(int32_t width, int32_t height);
 // The system layer's records to their start values: the frame waits, the
 // keyboard, joystick and utility records, the random generator (state 1), and
 // last the shell record, whose LastFrameTime is the clock now and

@@ -31,7 +31,7 @@ struct ClipScrollState {
   int32_t clipClosing = 0;
   float tileX = 0.0f, tileY = 0.0f;  // the tiles' drift, in -64 .. 0 and -48 .. 0
 };
-extern ClipScrollState ClipScroll;
+extern const ClipScrollState& ClipScroll;
 
 // Everything of this module back to its state at start-up.
 void ResetClipScroll();
@@ -65,10 +65,12 @@ int BeginClipTransition(int32_t closing, int32_t type, float speed, int32_t size
 // drawn until a clip transition opens the picture again. While collapsed or
 // during a transition the saved ClipRect stays as it is.
 void CollapseClip();
-// Cancels a clip transition that is opening or closing: the ClipRect goes
-// back to the saved ClipRect and the state to idle. Gives 1 when one was
-// cancelled; a collapsed or idle clip is left as it is (0). The shell calls
-// it at every scene change.
+// 1 while a clip transition is opening or closing, else 0.
+int ClipTransitionRunning();
+// Ends a clip transition, opening, closing or collapsed: the ClipRect goes
+// back to the saved ClipRect and the state to idle. Gives 1 when there was
+// one, 0 when the clip was idle (and is left as it is). At a scene change the
+// shell ends one that is opening or closing.
 int CancelClipTransition();
 // Moves the ClipRect one frame on (trunc(speed x FrameSeconds) + 1 pixels).
 // Gives 1 while a transition is opening or closing, else 0.

@@ -45,7 +45,7 @@ struct DisplayState {
   PixelFormatInfo PixelFormat;   // the back buffer's RGB layout
   HDC BufferDC = nullptr;
 };
-extern DisplayState Display;
+extern const DisplayState& Display;
 
 // The display's objects (null before Screen and after CloseScreen).
 IDirectDraw* DirectDrawObject();

@@ -13,6 +13,7 @@
 #include "draw/objects.h"
 #include "draw/pixel_effects.h"
 #include "draw/present.h"
+#include "draw/records.h"
 #include "draw/text.h"
 #include "sound/effects.h"
 #include "sound/effects_table.h"
@@ -31,11 +32,11 @@ void ReleaseHeld() {
 }
 
 void ResetDrawRecords() {
-  Presentation = PresentationState{};
-  Clip = ClipState{};
+  PresentationRecord = PresentationState{};
+  ClipRecord = ClipState{};
   ResetClipScroll();
-  Objects = ObjectTable{};
-  Display = DisplayState{};
+  ObjectsRecord = ObjectTable{};
+  DisplayRecord = DisplayState{};
   ResetLookupTables();
   ResetText();
   ResetEffects();
@@ -58,7 +59,9 @@ void RegisterWithShell() {
   hooks.BeforeMessageBox = ShowGdiSurface;
   hooks.CoverRunning = CoverRunning;
   hooks.Present = Present;
-  hooks.SceneChanged = [] { CancelClipTransition(); };
+  hooks.SceneChanged = [] {
+    if (ClipTransitionRunning()) CancelClipTransition();
+  };
   hooks.KeyDown = ScrollKeyDown;
   hooks.KeyUp = ScrollKeyUp;
   hooks.ReleaseLayers = ReleaseLibrary;

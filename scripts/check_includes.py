@@ -6,7 +6,9 @@ include the folders and files its rule names. The library's layers form a
 chain, each on the ones below: app/ (ktSystem and the shell) on the platform,
 sound/ on app/, draw/ (whose Screen starts the others) on sound/ and app/;
 where the shell's steps reach up, the layers above register hooks with it
-(app/layer_hooks.h), so no file of a layer includes one above it. Angle
+(app/layer_hooks.h), so no file of a layer includes one above it. A layer's
+writable records (app/records.h, draw/records.h, sound/records.h) are
+included by that layer's files alone. Angle
 includes of the system are free; those of a library (SDL, FreeType,
 fluidsynth, ...) only from the folders that wrap it.
 
@@ -83,6 +85,11 @@ RULES = {
     "tools/": tests_of("tools/", "game/", *LIBRARY),
 }
 
+# A layer's writable records: only the layer's own files include them; every
+# other file reads the records through the public headers' const references
+# and changes them through the layer's functions.
+OWN_RECORDS = {"app/records.h": "app/", "draw/records.h": "draw/", "sound/records.h": "sound/"}
+
 # Test drivers that run a program on the real host rather than the headless one.
 HOST_DRIVERS = [
     ("tests/game/no_display_test.cpp", ["platform/host/sdl/sdl_host.h"],
@@ -143,6 +150,9 @@ def check_quoted(source, path):
     folder = rule_for(source)
     if folder is None:
         return "but its folder has no rule"
+    owner = OWN_RECORDS.get(path)
+    if owner and not source.startswith(owner):
+        return f"the records that only {owner} may include"
     if RULES[folder].permits(path):
         return None
     if any(source == f and path in headers for f, headers, _ in HOST_DRIVERS):

@@ -15,6 +15,7 @@
 #include "platform/window.h"
 #include "sound/music.h"
 #include "sound/music_state.h"
+#include "sound/records.h"
 
 namespace ktMusic {
 namespace {
@@ -81,7 +82,7 @@ void PlayMci(State& st, const char* name) {
 
 void Play(const char* name, int32_t repeat) {
   RegisterWithShell();  // a piece played before Init still has its end noticed
-  State& st = Music();
+  State& st = MusicRecord();
   if (!name) name = "";
   if (st.directMusicMode) {
     st.repeat = repeat;  // read while the segment is prepared
@@ -94,7 +95,7 @@ void Play(const char* name, int32_t repeat) {
 }
 
 void Stop() {
-  State& st = Music();
+  State& st = MusicRecord();
   if (!st.playing) return;
   if (st.directMusicMode) {
     st.performance->Stop(nullptr, nullptr, 0, 0);
@@ -107,7 +108,7 @@ void Stop() {
 }
 
 void EndOfPiece() {
-  State& st = Music();
+  State& st = MusicRecord();
   if (st.directMusicMode) return;
   if (st.repeat == 0) {
     Stop();
@@ -118,7 +119,7 @@ void EndOfPiece() {
 }
 
 void Close() {
-  State& st = Music();
+  State& st = MusicRecord();
   if (!st.directMusicMode) {
     Send("stop midi");
     Send("close midi");
@@ -152,7 +153,7 @@ void Close() {
 void RegisterWithShell() { ktSystem::SetMusicHooks(ktSystem::MusicHooks{Notified, CheckEnd}); }
 
 void Notified(WPARAM wParam) {
-  if (wParam != MCI_NOTIFY_SUCCESSFUL || !Music().playing) return;
+  if (wParam != MCI_NOTIFY_SUCCESSFUL || !MusicRecord().playing) return;
   char reply[32] = "";
   mciSendStringA("status midi mode", reply, sizeof reply, nullptr);
   if (reply[0] == 's' && reply[1] == 't') EndOfPiece();
@@ -165,12 +166,12 @@ void CheckEnd() {
   }
 }
 
-int32_t Playing() { return Music().playing; }
-int32_t Repeat() { return Music().repeat; }
-int32_t DirectMusicMode() { return Music().directMusicMode; }
+int32_t Playing() { return MusicRecord().playing; }
+int32_t Repeat() { return MusicRecord().repeat; }
+int32_t DirectMusicMode() { return MusicRecord().directMusicMode; }
 
 HRESULT IsSegmentPlaying() {
-  State& st = Music();
+  State& st = MusicRecord();
   if (!st.performance) return S_FALSE;
   return st.performance->IsPlaying(st.segment, st.segmentState);
 }

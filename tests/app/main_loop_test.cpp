@@ -105,12 +105,10 @@ TEST_F(MainLoopTest, SceneChangedOnlyOnTheFirstFrameOfEachScene) {
   Game().onFrame = [&](int i) {
     host_.Advance(30);
     if (i == 2) {
-      Shell.CurrentScene = kFakePlayScene;
-      Shell.PreviousScene = kNoScene;
+      ktSystem::SetScene(kFakePlayScene);
     }
     if (i == 5) {
-      Shell.CurrentScene = kFakeOverScene;
-      Shell.PreviousScene = kNoScene;
+      ktSystem::SetScene(kFakeOverScene);
     }
     if (i == 7) host_.PushKey(VK_ESCAPE);
   };
@@ -172,8 +170,7 @@ TEST_F(MainLoopTest, FrameAndWindowProcedureCallTheRegisteredHooks) {
         hookCalls.calls.push_back("frame 1");
         break;
       case 2:
-        Shell.CurrentScene = kFakePlayScene;
-        Shell.PreviousScene = kNoScene;
+        ktSystem::SetScene(kFakePlayScene);
         hookCalls.calls.push_back("frame 2");
         break;
       case 3:  // two cover steps instead of the scene, then the pending scene
@@ -221,15 +218,14 @@ TEST_P(UnregisteredSceneTest, RunsNoHandler) {
       [] { ADD_FAILURE() << "the slot of no scene ran"; },
       [] {
         ++sceneProgram.titleFrames;
-        Shell.CurrentScene = sceneProgram.next;
+        ktSystem::SetScene(sceneProgram.next);
       },
       nullptr,
       [] { ADD_FAILURE() << "the game-over handler ran"; },
   };
   ktSystem::Program program{"", 300, 400, nullptr, scenes, 4};
   program.Init = [] {
-    Shell.CurrentScene = kFakeTitleScene;
-    Shell.PreviousScene = kNoScene;
+    ktSystem::SetScene(kFakeTitleScene);
   };
   ktSystem::SetProgram(program);
   host.PushActivate();
@@ -257,8 +253,7 @@ void RunScene(int scene) {
   if (scene == 1) fourScenes.host->SetCursorPosition(Shell.ClientOrigin.x + 600, Shell.ClientOrigin.y + 100);
   if (scene == 2) fourScenes.host->SetCursorPosition(Shell.ClientOrigin.x + 10, Shell.ClientOrigin.y + 200);
   if (scene < 4) {
-    Shell.CurrentScene = scene + 1;
-    Shell.PreviousScene = kNoScene;
+    ktSystem::SetScene(scene + 1);
   } else {
     ktSystem::Shutdown();
   }
@@ -274,8 +269,7 @@ TEST(ProgramTest, OwnTitleSizeAndFourScenesAreHonoured) {
                                         [] { RunScene(4); }};
   ktSystem::Program program{"四つの場面", 640, 120, nullptr, scenes, 5};
   program.Init = [] {
-    Shell.CurrentScene = 1;
-    Shell.PreviousScene = kNoScene;
+    ktSystem::SetScene(1);
   };
   host.SetScreenSize(1280, 1024);
   host.PushActivate();

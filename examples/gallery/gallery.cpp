@@ -73,11 +73,23 @@ void DrawLabel(const Page& page) {
   ktDraw::PutSmallText(4, kPageBottom + 20, page.arguments);
 }
 
+// The page-turn keys belong to the gallery, not to the page: they are read
+// from the thread's key state as ktSystem::KeyState reads it (down, or
+// pressed since the last read), but never held up, so ← → turn the page
+// while it runs a transition or the scroll view (which make KeyState read up).
+void ReadTurnKey(uint32_t key, KeyPhase& phase) {
+  const bool down = (GetAsyncKeyState(static_cast<int>(key)) & 0x8001) != 0;
+  if (down)
+    phase = phase == kKeyUp ? kKeyPressed : kKeyHeld;
+  else
+    phase = (phase == kKeyPressed || phase == kKeyHeld) ? kKeyReleased : kKeyUp;
+}
+
 }  // namespace
 
 void Frame() {
-  ktSystem::KeyState(VK_LEFT, Gallery.leftPhase);
-  ktSystem::KeyState(VK_RIGHT, Gallery.rightPhase);
+  ReadTurnKey(VK_LEFT, Gallery.leftPhase);
+  ReadTurnKey(VK_RIGHT, Gallery.rightPhase);
   if (Gallery.rightPhase == kKeyPressed) TurnTo(Gallery.page + 1);
   if (Gallery.leftPhase == kKeyPressed) TurnTo(Gallery.page - 1);
   const Page& page = AllPages()[static_cast<size_t>(Gallery.page)];

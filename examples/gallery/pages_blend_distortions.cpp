@@ -42,7 +42,8 @@ void RotateZoomTile(int32_t) {
 void Floor(int32_t) {
   ktDraw::Put(0, 0, Picture.photo, 0, 0, 300, 160);
   ktDraw::PutFloor(Picture.texture, 0, 160, 300, kPageBottom, 15, 0.2f, 0.01f, 1.0f, 0.8f, 1.2f, 0, 0, 64, 64);
-  ktDraw::PutSmallText(4, 4, "id: bricks (0, 0, 64, 64); window (0, 160, 300, 360)");
+  ktDraw::PutSmallText(4, 4, "id: bricks (0, 0, 64, 64)");
+  ktDraw::PutSmallText(4, 20, "window (0, 160, 300, 360)");
 }
 
 void Smear(int32_t frame) {
@@ -92,7 +93,7 @@ const Page kPages[] = {
     {"ktDraw::PutDisplace", "(x, y, 0.5f, rings, 0, 0, 128, 128)", Displace},
     {"ktDraw::MakeTunnel", "(64, 64, 300, 400, 150, 200, 16, .25f, shape, 0)", MakeTunnel},
     {"ktDraw::PutTunnel", "(0, 0, t, 3t, bricks)", Tunnel},
-    {"ktDraw::PutGlow", "(x, y, 1, 2, 0, up|down|left|right, 1, ball, ...)", Glow},
+    {"ktDraw::PutGlow", "(x, y, 1, 2, 0, all four sides, 1, ball, ...)", Glow},
 };
 
 }  // namespace

@@ -93,8 +93,9 @@ void Smooth(int32_t) {
     ktDraw::Put(40, y, Picture.sprite, 0, 0, kBall, kBall);
     ktDraw::PutSmooth(190, y, Picture.sprite, 0, 0, kBall, kBall);
   }
-  ktDraw::Zoom4(36, 160, 30, 45, 0);
-  ktDraw::Zoom4(186, 160, 27, 45, 0);
+  // Each box magnifies 30 x 45 pixels from 20 left of a ball's edge to 120 x 180.
+  ktDraw::Zoom4(20, 160, 30, 45, 0);
+  ktDraw::Zoom4(170, 160, 30, 45, 0);
   ktDraw::PutSmallText(44, 84, "Put");
   ktDraw::PutSmallText(184, 84, "PutSmooth");
 }
@@ -148,7 +149,7 @@ const Page kPages[] = {
     {"ktDraw::PutSmooth", "(190, y, ball, 0, 0, 64, 64); below, Zoom4", Smooth},
     {"ktDraw::PutChannels", "(0, 180, 1, 0, 1, photo, 0, 10, 300, 190)", Channels},
     {"ktDraw::PutBright", "(0, 180, 1.7f, photo, 0, 10, 300, 190)", Bright},
-    {"ktDraw::PutBright3", "(0, 180, .5f, 1.5f, 1.0f, photo, 0, 10, 300, 190)", Bright3},
+    {"ktDraw::PutBright3", "(0, 180, .5f, 1.5f, 1.0f, photo, ...)", Bright3},
     {"ktDraw::PutDark", "(0, 180, 20, photo, 0, 10, 300, 190)", Dark},
     {"ktDraw::PutDark3", "(0, 180, 10, 20, 30, photo, 0, 10, 300, 190)", Dark3},
     {"ktDraw::PutBlur", "(0, 180, 3, photo, 0, 10, 300, 190)", Blur},

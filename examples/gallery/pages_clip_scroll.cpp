@@ -63,16 +63,14 @@ void ScrollView(int32_t frame) {
     g_scroll.spaces = ktSystem::GetKeyCount();
     ktDraw::ToggleScrollView();
   }
-  if (ktDraw::ClipScroll.ScrollView == 0) {
-    ktDraw::PutSmallText(20, 100, "Space: the scroll view on again");
-    ktDraw::PutSmallText(20, 120, "(while it is on: arrows scroll, Space ends it)");
-  }
+  // While the view is on it covers the page; the label says how to end it.
+  if (!ktDraw::ScrollViewOn()) ktDraw::PutSmallText(20, 100, "Space: the scroll view on again");
 }
 
 const Page kPages[] = {
     {"ktDraw::BeginClipTransition", "(closing, 1..9, 300.0f, 120), then Step...", ClipTransitions},
     {"ktDraw::CollapseClip", "(); then BeginClipTransition(0, 0, 250.0f, 120)", Collapse},
-    {"ktDraw::ToggleScrollView", "() of LoadScrollView(tall, tile, 1200)", ScrollView},
+    {"ktDraw::ToggleScrollView", "(): tall image, Space on/off, ↑↓ scroll", ScrollView},
 };
 
 }  // namespace

@@ -72,7 +72,7 @@ const Page kPages[] = {
     {"ktDraw::PutPixel, GetPixelColor", "(x, y, RGB(255, g, b)); (x, 120, r, g, b)", Pixels},
     {"ktDraw::DrawLine", "(150, 190, x, y, colour, width 1..9)", Lines},
     {"ktDraw::DrawRect", "(160, 30, 280, 150, 0x0080FF, 0x00FFFF, 6)", Rects},
-    {"ktDraw::DrawPolygon", "(star, 5, 0x00FFFF, 0x200040, 2, mode 0/1/2)", Polygons},
+    {"ktDraw::DrawPolygon", "(star, 5, 0xFFFF00, 0x200040, 2, mode 0/1/2)", Polygons},
     {"ktDraw::DrawBezier", "(points, 7, 0x80FF00, 3)", Beziers},
 };
 

@@ -2,6 +2,7 @@
 // (a reveal) or drawn over the frame (a cover) by Present.
 #include "app/shell.h"
 #include "draw/blit.h"
+#include "draw/display.h"
 #include "draw/present.h"
 #include "draw/small_text.h"
 #include "examples/gallery/gallery.h"
@@ -29,7 +30,10 @@ TransitionCycle g_reveal;
 // Every two seconds the next of the types 0 (kPatternTiles) to 12
 // (kShrinkRight), ten steps long.
 void Reveals(int32_t frame) {
-  if (frame == 0) g_reveal = TransitionCycle{};
+  if (frame == 0) {
+    g_reveal = TransitionCycle{};
+    ktDraw::SetClip(0, 0, 300, kPageBottom);  // the transitions leave the label alone
+  }
   if (frame % 60 == 0) {
     OldPicture();
     ktDraw::Capture(kScreenSprite, 0, 0, 300, 400);
@@ -48,6 +52,7 @@ int32_t CoverType(int32_t frame) { return frame / 60 % 2 == 0 ? ktDraw::kOpening
 // Every two seconds the old picture covers the frame in ten steps; the shell
 // runs Present alone meanwhile and then goes back to PendingScene.
 void Covers(int32_t frame) {
+  if (frame == 0) ktDraw::SetClip(0, 0, 300, kPageBottom);  // the transitions leave the label alone
   NewPicture();
   if (frame % 60 == 30) {
     OldPicture();

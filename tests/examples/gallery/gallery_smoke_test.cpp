@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "app/shell.h"
-#include "draw/clip_scroll.h"
-#include "draw/present.h"
 #include "examples/gallery/gallery.h"
 #include "platform/window.h"
 #include "tests/support/library_fixture.h"
@@ -22,29 +20,52 @@ class GallerySmoke : public testsupport::LibraryTest {
   ~GallerySmoke() override { gallery::ResetRecords(); }
 };
 
-TEST_F(GallerySmoke, EveryPagePresentsItsFrames) {
+// The label rows of a presented frame, as bytes.
+std::vector<uint8_t> LabelRows(const host::HeadlessHost::Frame& f) {
+  const auto first = f.pixels.begin() + static_cast<std::ptrdiff_t>(gallery::kPageBottom) * f.pitch;
+  return std::vector<uint8_t>(first, f.pixels.begin() + static_cast<std::ptrdiff_t>(f.height) * f.pitch);
+}
+
+// Every page turns with one press of →, whatever it is doing (a transition,
+// the scroll view), presents frames that show something and keeps its label
+// whole: the same on every frame, and clear of the right edge.
+TEST_F(GallerySmoke, EveryPagePresentsItsFramesAndTurnsWithTheArrows) {
   host_.SetModuleFileName(std::string(QUILLON_TEST_DATA_DIR) + "/quillon-gallery");
   host_.PushActivate();
   const int pages = static_cast<int>(gallery::AllPages().size());
   std::vector<int> framesOf(static_cast<size_t>(pages), 0);
-  std::vector<bool> showsSomething(static_cast<size_t>(pages), false);
+  std::vector<bool> showsSomething(static_cast<size_t>(pages), false), labelSteady(static_cast<size_t>(pages), true),
+      labelClear(static_cast<size_t>(pages), true);
+  std::vector<std::vector<uint8_t>> labelOf(static_cast<size_t>(pages));
+  std::vector<int> pagesTurnedTo;
   bool rightDown = false;
-  int turns = 0;
+  int turns = 0, lastPage = 0, framesOnPage = 0;
   host_.SetPresentHook([&](uint64_t) {
     const int page = gallery::Gallery.page;
-    ++framesOf[static_cast<size_t>(page)];
+    const size_t i = static_cast<size_t>(page);
+    if (page != lastPage) pagesTurnedTo.push_back(page), framesOnPage = 0;
+    lastPage = page;
+    ++framesOf[i];
+    ++framesOnPage;
     const host::HeadlessHost::Frame& f = host_.Frames().back();
-    for (int y = 0; y < gallery::kPageBottom && !showsSomething[static_cast<size_t>(page)]; y += 3)
+    for (int y = 0; y < gallery::kPageBottom && !showsSomething[i]; y += 3)
       for (int x = 0; x < f.width; x += 3)
-        if (f.Pixel(x, y) != 0) showsSomething[static_cast<size_t>(page)] = true;
-    // A key held over one frame turns the page; keys are not read while a
-    // transition runs or the scroll view is on (Space, counted, ends it).
-    if (rightDown) {
+        if (f.Pixel(x, y) != 0) showsSomething[i] = true;
+    const std::vector<uint8_t> label = LabelRows(f);
+    if (labelOf[i].empty()) labelOf[i] = label;
+    if (label != labelOf[i]) labelSteady[i] = false;
+    for (int y = gallery::kPageBottom; y < f.height; ++y)
+      for (int x = f.width - 3; x < f.width; ++x)
+        if (f.Pixel(x, y) != 0) labelClear[i] = false;
+    // A key held over one frame turns the page, on the page's 40th frame
+    // whatever runs then.
+    if (framesOnPage == 10 * kFramesPerPage) {
+      ADD_FAILURE() << "page " << page + 1 << " did not turn";
+      host_.PushKey(VK_ESCAPE);
+    } else if (rightDown) {
       host_.PushKeyUp(VK_RIGHT);
       rightDown = false;
-    } else if (ktDraw::ClipScroll.ScrollView == 1) {
-      host_.PushKey(VK_SPACE);
-    } else if (gallery::Gallery.frame >= kFramesPerPage && ktDraw::Presentation.TransitionStep == 0) {
+    } else if (framesOnPage == kFramesPerPage) {
       if (turns == pages) {
         host_.PushKey(VK_ESCAPE);
       } else {
@@ -57,11 +78,15 @@ TEST_F(GallerySmoke, EveryPagePresentsItsFrames) {
   gallery::Register();
   ASSERT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, SW_SHOWNORMAL), 0);
   EXPECT_EQ(turns, pages);
-  EXPECT_EQ(gallery::Gallery.page, 0);  // all the way round
+  std::vector<int> expected;
+  for (int i = 1; i <= pages; ++i) expected.push_back(i % pages);  // each press one page on, all the way round
+  EXPECT_EQ(pagesTurnedTo, expected);
   for (int i = 0; i < pages; ++i) {
     SCOPED_TRACE(gallery::AllPages()[static_cast<size_t>(i)].name);
     EXPECT_GE(framesOf[static_cast<size_t>(i)], kFramesPerPage);
     EXPECT_TRUE(showsSomething[static_cast<size_t>(i)]);
+    EXPECT_TRUE(labelSteady[static_cast<size_t>(i)]) << "something drew over the label";
+    EXPECT_TRUE(labelClear[static_cast<size_t>(i)]) << "the label reaches the right edge";
   }
 }
 

@@ -17,13 +17,16 @@
 namespace gallery {
 
 Pictures Picture;
+SoundIds Sounds;
 GalleryState Gallery;
 
 void ResetRecords() {
   Picture = Pictures{};
+  Sounds = SoundIds{};
   Gallery = GalleryState{};
   ResetClipScrollPages();
   ResetTransitionPages();
+  ResetSystemPages();
 }
 
 void LoadPictures() {
@@ -56,12 +59,13 @@ void TurnTo(int32_t index) {
   Gallery.page = ((index % count) + count) % count;
   Gallery.frame = 0;
   // What a page may have left running: a clip transition, the scroll view,
-  // a scene transition, a counted key.
+  // a scene transition, a counted key, sounds and music.
   ktDraw::CancelClipTransition();
   ktDraw::SetClip(0, 0, ktDraw::Display.DisplayWidth, ktDraw::Display.DisplayHeight);
   if (ktDraw::ScrollViewOn()) ktDraw::ToggleScrollView();
   ktDraw::CancelTransition();
   ktSystem::SetCountedKey(0);
+  QuietSounds();
 }
 
 namespace {
@@ -103,6 +107,7 @@ void Frame() {
 void Init() {
   ktDraw::Screen(kGalleryWidth, kGalleryHeight, 1);
   LoadPictures();
+  LoadSounds();
   ktSystem::SetScene(kGalleryScene);
 }
 

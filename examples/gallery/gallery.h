@@ -31,6 +31,8 @@ std::span<const Page> PixelEffectPages();
 std::span<const Page> ClipScrollPages();
 std::span<const Page> BlitEffectPages();
 std::span<const Page> TransitionPages();
+std::span<const Page> SoundPages();
+std::span<const Page> SystemPages();
 std::span<const Page> BlendingPages();
 std::span<const Page> BlendDistortionPages();
 // All of them, in the order they are shown.
@@ -46,6 +48,19 @@ struct Pictures {
   DrawObjectId waves = 0;    // 128 x 128 displacement map, red in rings
 };
 extern Pictures Picture;
+
+// The gallery's sound effects: the project's own waves, loaded at start-up.
+struct SoundIds {
+  int32_t hit = 0;      // 0.wav
+  int32_t speedUp = 0;  // 1.wav
+  int32_t lifeUp = 0;   // 2.wav
+  int32_t chord = 0;    // 2.wav again, in four duplicates
+};
+extern SoundIds Sounds;
+// Loads them; run once the display (and so the sound layer) is set up.
+void LoadSounds();
+// Stops the music and every effect and puts their controls back.
+void QuietSounds();
 
 // The gallery's window: its client area and display, and its one scene.
 constexpr int32_t kGalleryWidth = 300;
@@ -91,5 +106,6 @@ void ResetRecords();
 // The pages' own cycles, each in its file; part of ResetRecords.
 void ResetClipScrollPages();
 void ResetTransitionPages();
+void ResetSystemPages();
 
 }  // namespace gallery

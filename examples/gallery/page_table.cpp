@@ -11,7 +11,7 @@ std::span<const Page> AllPages() {
     std::vector<Page> all;
     for (std::span<const Page> group : {PrimitivePages(), ReadoutPages(), PixelEffectPages(), ClipScrollPages(),
                                         BlitEffectPages(), BlendingPages(), BlendDistortionPages(),
-                                        TransitionPages()})
+                                        TransitionPages(), SoundPages(), SystemPages()})
       all.insert(all.end(), group.begin(), group.end());
     return all;
   }();

@@ -14,8 +14,10 @@ fluidsynth, ...) only from the folders that wrap it.
 
   scripts/check_includes.py [--enforce] [--root DIR]
 
-Prints one line per include outside the rules. Without --enforce it only
-reports and exits 0; with it, any such include makes the exit code 1.
+It also checks that the library's targets link as the same chain and that
+no CMakeLists.txt declares a link cycle. Prints one line per include or link
+outside the rules. Without --enforce it only reports and exits 0; with it,
+any such line makes the exit code 1.
 """
 import argparse
 import os
@@ -111,7 +113,7 @@ SOURCE_SUFFIXES = (".cpp", ".cc", ".c", ".h", ".hpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
-def source_files(root):
+def source_files(root, wanted=lambda f: f.endswith(SOURCE_SUFFIXES)):
     try:
         top = subprocess.run(["git", "-C", root, "rev-parse", "--show-toplevel"], capture_output=True, text=True,
                              check=True).stdout.strip()
@@ -121,13 +123,12 @@ def source_files(root):
         # Tracked files and new ones not yet added, as they are on disk.
         listed = subprocess.run(["git", "-C", root, "ls-files", "--cached", "--others", "--exclude-standard"],
                                 capture_output=True, text=True, check=True).stdout.split("\n")
-        return sorted({f for f in listed
-                       if f.endswith(SOURCE_SUFFIXES) and os.path.isfile(os.path.join(root, f))})
+        return sorted({f for f in listed if wanted(f) and os.path.isfile(os.path.join(root, f))})
     found = []
     for directory, folders, files in os.walk(root):
         folders[:] = [f for f in folders if not f.startswith((".", "build"))]
         for f in files:
-            if f.endswith(SOURCE_SUFFIXES):
+            if wanted(f):
                 found.append(os.path.relpath(os.path.join(directory, f), root).replace(os.sep, "/"))
     return sorted(found)
 
@@ -181,19 +182,45 @@ def violations(root):
                     yield f"{source}:{number}: includes {shown}, {why}"
 
 
+# The library's targets link as a chain too: each names only the ones below
+# it, and no CMakeLists.txt declares a cycle for the linker to resolve.
+LIBRARY_TARGETS = {"quillon_app": set(), "quillon_sound": {"quillon_app"},
+                   "quillon_draw": {"quillon_sound", "quillon_app"}}
+CYCLE = re.compile(r"LINK_INTERFACE_MULTIPLICITY|\$<LINK_GROUP:|--start-group")
+LINK = re.compile(r"target_link_libraries\(\s*([\w-]+)([^)]*)\)")
+
+
+def is_cmake(path):
+    return os.path.basename(path) == "CMakeLists.txt"
+
+
+def link_violations(root):
+    for cmake in source_files(root, is_cmake):
+        with open(os.path.join(root, cmake), encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        for m in CYCLE.finditer(text):
+            yield f"{cmake}:{text.count(chr(10), 0, m.start()) + 1}: declares a link cycle ({m.group(0)})"
+        for m in LINK.finditer(text):
+            target, linked = m.group(1), set(re.findall(r"[\w-]+", m.group(2)))
+            if target not in LIBRARY_TARGETS:
+                continue
+            for above in sorted((linked & set(LIBRARY_TARGETS)) - LIBRARY_TARGETS[target] - {target}):
+                yield f"{cmake}:{text.count(chr(10), 0, m.start()) + 1}: links {target} to {above}, a layer above it"
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--enforce", action="store_true", help="exit 1 when an include is outside the rules")
     parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     args = parser.parse_args()
     root = os.path.abspath(args.root)
-    found = list(violations(root))
+    found = list(violations(root)) + list(link_violations(root))
     for line in found:
         print(line)
     if args.enforce:
-        print(f"{len(found)} include(s) outside the layer rules" if found else "include rules: all kept")
+        print(f"{len(found)} include(s) or link(s) outside the layer rules" if found else "include rules: all kept")
         return 1 if found else 0
-    print(f"{len(found)} include(s) outside the layer rules (report only)")
+    print(f"{len(found)} include(s) or link(s) outside the layer rules (report only)")
     return 0
 
 

@@ -40,7 +40,7 @@ endif()
 
 # Without --enforce it reports the same and succeeds.
 execute_process(COMMAND "${PYTHON}" "${CHECKER}" --root "${TREE}" RESULT_VARIABLE code OUTPUT_VARIABLE out)
-if(NOT code EQUAL 0 OR NOT out MATCHES "7 include\\(s\\) outside the layer rules")
+if(NOT code EQUAL 0 OR NOT out MATCHES "7 include\\(s\\) or link\\(s\\) outside the layer rules")
   message(FATAL_ERROR "report mode gave ${code}:\n${out}")
 endif()
 
@@ -61,4 +61,18 @@ file(WRITE "${TREE}/draw/blit.cpp" "#include \"draw/blit.h\"\n#include <SDL2/SDL
 execute_process(COMMAND "${PYTHON}" "${CHECKER}" --enforce --root "${TREE}" RESULT_VARIABLE code OUTPUT_VARIABLE out)
 if(NOT code EQUAL 1 OR NOT out MATCHES "draw/blit.cpp:2: includes <SDL2/SDL.h>")
   message(FATAL_ERROR "the check gave ${code} on SDL included from draw/:\n${out}")
+endif()
+
+# The library's targets link as a chain: app/ linking draw/, and a declared
+# cycle, are refused; draw/ linking sound/ and app/ is not.
+file(WRITE "${TREE}/draw/blit.cpp" "#include \"draw/blit.h\"\n")
+file(WRITE "${TREE}/app/CMakeLists.txt"
+     "add_library(quillon_app STATIC a.cpp)\ntarget_link_libraries(quillon_app PUBLIC quillon_platform quillon_draw)\n")
+file(WRITE "${TREE}/draw/CMakeLists.txt"
+     "target_link_libraries(quillon_draw PUBLIC quillon_sound quillon_app)\n"
+     "set_target_properties(quillon_draw PROPERTIES LINK_INTERFACE_MULTIPLICITY 3)\n")
+execute_process(COMMAND "${PYTHON}" "${CHECKER}" --enforce --root "${TREE}" RESULT_VARIABLE code OUTPUT_VARIABLE out)
+if(NOT code EQUAL 1 OR NOT out MATCHES "app/CMakeLists.txt:2: links quillon_app to quillon_draw"
+   OR NOT out MATCHES "draw/CMakeLists.txt:2: declares a link cycle" OR out MATCHES "quillon_draw to")
+  message(FATAL_ERROR "the check gave ${code} on links against the chain:\n${out}")
 endif()

@@ -90,7 +90,8 @@ RULES = {
 # A layer's writable records: only the layer's own files include them; every
 # other file reads the records through the public headers' const references
 # and changes them through the layer's functions.
-OWN_RECORDS = {"app/records.h": "app/", "draw/records.h": "draw/", "sound/records.h": "sound/"}
+OWN_RECORDS = {"app/records.h": "app/", "draw/records.h": "draw/", "draw/blend_state.h": "draw/",
+               "sound/records.h": "sound/"}
 
 # Test drivers that run a program on the real host rather than the headless one.
 HOST_DRIVERS = [

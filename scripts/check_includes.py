@@ -65,6 +65,7 @@ RULES = {
     # Programs on the library.
     "game/": Rule(allow=["game/", *LIBRARY, *PLATFORM], deny=NOT_HOSTS, bare=["score_server_base.h"]),
     "examples/gallery/": Rule(allow=["examples/gallery/", *LIBRARY, *PLATFORM], deny=NOT_HOSTS),
+    "examples/template/": Rule(allow=["examples/template/", *LIBRARY, *PLATFORM], deny=NOT_HOSTS),
     "server/": Rule(allow=["server/", "game/score_digest.h"]),
     # Tests, benchmarks and tools.
     "tests/platform/": Rule(allow=["tests/platform/", "tests/support/", *PLATFORM], deny=["platform/host/sdl/"]),

@@ -22,6 +22,8 @@ python3 scripts/check_includes.py --enforce
 
 echo "== build and tests"
 run_suite build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== the library installed, by pkg-config and inside another project"
+scripts/check-installed-library.sh build-tests
 echo "== sanitizer build and tests"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

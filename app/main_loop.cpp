@@ -38,7 +38,9 @@ void FrameStep() {
     if (ktDraw::Presentation.TransitionDirection == ktDraw::kNoTransition) Shell.CurrentScene = Shell.PendingScene;
   } else {
     const SceneId scene = Shell.CurrentScene;
-    if (scene >= kTitleScene && scene <= kGameOverScene && Shell.Handlers.Scenes[scene]) Shell.Handlers.Scenes[scene]();
+    const ktSystem::Program& program = Shell.Program;
+    if (scene > kNoScene && scene < program.SceneCount && program.Scenes && program.Scenes[scene])
+      program.Scenes[scene]();
   }
 
   // A single-play DirectMusic piece that has ended is stopped.
@@ -56,11 +58,11 @@ void FrameStep() {
   }
   Shell.PreviousScene = Shell.CurrentScene;
 
-  // The cursor is hidden while it is over the playfield.
+  // The cursor is hidden while it is over the client area.
   POINT p{};
   GetCursorPos(&p);
-  bool inside = Shell.ClientOrigin.x <= p.x && p.x < Shell.ClientOrigin.x + kPlayfieldWidth &&
-                Shell.ClientOrigin.y <= p.y && p.y < Shell.ClientOrigin.y + kPlayfieldHeight;
+  const int64_t x = p.x - int64_t{Shell.ClientOrigin.x}, y = p.y - int64_t{Shell.ClientOrigin.y};
+  bool inside = 0 <= x && x < Shell.Program.ClientWidth && 0 <= y && y < Shell.Program.ClientHeight;
   if (inside && Shell.CursorShown == 1) {
     ShowCursor(FALSE);
     Shell.CursorShown = 0;
@@ -100,11 +102,17 @@ int RunLoop() {
 
 }  // namespace
 
-void ktSystem::SetProgram(const Program& program) { Shell.Handlers = program; }
+void ktSystem::SetProgram(const Program& program) { Shell.Program = program; }
+
+int ktSystem::Run(const Program& program) {
+  SetProgram(program);
+  return WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, SW_SHOWNORMAL);
+}
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
-  // The title and the window class.
-  const char* title = "クイロン！！";
+  // The program's title and the window class.
+  const ktSystem::Program& program = Shell.Program;
+  const char* title = program.Title ? program.Title : "";
   WNDCLASSA wc{};
   wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
   wc.lpfnWndProc = MainWndProc;
@@ -119,15 +127,15 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   RegisterClassA(&wc);
 
   // The compiled-in settings: windowed, no minimise on close, no cursor confinement.
-  Shell.DefaultDisplaySize = SIZE{kPlayfieldWidth, kPlayfieldHeight};
+  Shell.DefaultDisplaySize = SIZE{program.ClientWidth, program.ClientHeight};
   Shell.FullScreen = 0;
   Shell.MinimiseOnClose = 0;
   Shell.CursorConfinement = 0;
 
-  // The outer size from the client area, centred on the screen.
+  // The outer size from the program's client area, centred on the screen.
   int width =
-      kPlayfieldWidth + GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXDLGFRAME) + GetSystemMetrics(SM_CXBORDER);
-  int height = kPlayfieldHeight + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYEDGE) +
+      program.ClientWidth + GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXDLGFRAME) + GetSystemMetrics(SM_CXBORDER);
+  int height = program.ClientHeight + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYEDGE) +
                GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYBORDER);
   int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
   int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
@@ -148,7 +156,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   Shell.ModuleInstance = instance;
   quillon::Srand(static_cast<uint32_t>(CalendarSeconds()));
   ktSystem::EnableIme(0);
-  if (Shell.Handlers.Init) Shell.Handlers.Init();
+  if (program.Init) program.Init();
 
   // The first frame measures from here.
   ktSystem::ResetFrameClock();

@@ -6,30 +6,30 @@
 
 #include "platform/win_types.h"
 
+// A scene number; the program's handler table is indexed by it. 0 is no
+// scene, and so is any value without a handler in the table.
 using SceneId = int32_t;
-// The scenes the shell runs a handler for; any other value runs nothing.
 constexpr SceneId kNoScene = 0;
-constexpr SceneId kTitleScene = 1;
-constexpr SceneId kPlayScene = 2;
-constexpr SceneId kGameOverScene = 3;
 
 using SceneHandler = void (*)();
 
 namespace ktSystem {
-// What a program gives the shell: its start-up, which WinMain runs once the
-// window exists, and a handler per scene, indexed by SceneId; the shell runs
-// the current scene's handler each frame, and a scene without one runs nothing.
+// What a program tells the shell about itself. The shell keeps the pointers
+// (the title and the table must live as long as the program runs).
 struct Program {
-  void (*Init)() = nullptr;
-  SceneHandler Scenes[kGameOverScene + 1] = {};
+  const char* Title = "";                // window title, a CP932 narrow string
+  int32_t ClientWidth = 0;               // client area = display size
+  int32_t ClientHeight = 0;
+  void (*Init)() = nullptr;              // run once the window exists
+  const SceneHandler* Scenes = nullptr;  // indexed by SceneId; null entries run nothing
+  int32_t SceneCount = 0;
 };
 // Registers the program the shell runs; called by the program's entry before WinMain.
 void SetProgram(const Program& program);
+// SetProgram, then WinMain with the instance handle 1 and SW_SHOWNORMAL; gives
+// WinMain's exit code. A program's entry can be just this on its host.
+int Run(const Program& program);
 }  // namespace ktSystem
-
-// The playfield: the window's client area and the display.
-constexpr int32_t kPlayfieldWidth = 300;
-constexpr int32_t kPlayfieldHeight = 400;
 
 // The shell's one record.
 struct ShellState {
@@ -49,14 +49,14 @@ struct ShellState {
   int32_t CursorShown = 1;
   int32_t ClosingState = 0;
   uint32_t MusicPollTime = 1000;  // that clock + 1000
-  SIZE DefaultDisplaySize = {kPlayfieldWidth, kPlayfieldHeight};
+  SIZE DefaultDisplaySize = {0, 0};  // the program's client size, from WinMain on
   int32_t FullScreen = 0;
   int32_t MinimiseOnClose = 0;
   int32_t CursorConfinement = 0;
   // Set by the first Shutdown: the layers are released at most once.
   bool LayersReleased = false;
-  // The program's start-up and scene handlers (ktSystem::SetProgram).
-  ktSystem::Program Handlers;
+  // The program's description (ktSystem::SetProgram).
+  ktSystem::Program Program;
 };
 extern ShellState Shell;
 

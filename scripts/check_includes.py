@@ -69,7 +69,8 @@ RULES = {
     "server/": Rule(allow=["server/", "game/score_digest.h"]),
     # Tests, benchmarks and tools.
     "tests/platform/": Rule(allow=["tests/platform/", "tests/support/", *PLATFORM], deny=["platform/host/sdl/"]),
-    "tests/support/": tests_of(*LIBRARY),
+    # The game's session script serves the game's and the server's tests.
+    "tests/support/": tests_of(*LIBRARY, "game/game.h"),
     "tests/app/": tests_of("tests/app/", *LIBRARY),
     "tests/draw/": tests_of("tests/draw/", *LIBRARY),
     "tests/sound/": tests_of("tests/sound/", *LIBRARY),

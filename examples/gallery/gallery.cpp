@@ -91,18 +91,18 @@ void Frame() {
 }
 
 void Init() {
-  ktDraw::Screen(kPlayfieldWidth, kPlayfieldHeight, 1);
+  ktDraw::Screen(kGalleryWidth, kGalleryHeight, 1);
   LoadPictures();
-  Shell.CurrentScene = kTitleScene;
+  Shell.CurrentScene = kGalleryScene;
   Shell.PreviousScene = kNoScene;
 }
 
-// The gallery is one scene, the title scene's slot.
-void Register() {
-  ktSystem::Program program;
-  program.Init = Init;
-  program.Scenes[kTitleScene] = Frame;
-  ktSystem::SetProgram(program);
+const ktSystem::Program& Program() {
+  static const SceneHandler scenes[] = {nullptr, Frame};
+  static const ktSystem::Program program{"ktライブラリ ギャラリー", kGalleryWidth, kGalleryHeight, Init, scenes, 2};
+  return program;
 }
+
+void Register() { ktSystem::SetProgram(Program()); }
 
 }  // namespace gallery

@@ -57,7 +57,7 @@ void Covers(int32_t frame) {
     NewPicture();
     ktDraw::Presentation.TransitionType = CoverType(frame);
     ktDraw::Presentation.TransitionLength = 10;
-    Shell.PendingScene = kTitleScene;
+    Shell.PendingScene = kGalleryScene;
     ktDraw::BeginCover();
   }
   ktDraw::PrintText(8, 8, "TransitionType %d", CoverType(frame));

@@ -51,7 +51,7 @@ TEST_F(MainLoopTest, WindowIsCentredTopmostAndTitled) {
   EXPECT_EQ(w.clientHeight, 400);
   EXPECT_TRUE(w.minimizeBox);
   EXPECT_FALSE(w.resizable);
-  EXPECT_EQ(w.titleUtf8, std::string(reinterpret_cast<const char*>(u8"クイロン！！")));
+  EXPECT_EQ(w.titleUtf8, std::string(reinterpret_cast<const char*>(u8"テスト用の窓")));
   EXPECT_TRUE(host_.WindowTopmost());
   EXPECT_FALSE(host_.WindowOpen());
   // The client area's origin reached the shell through WM_MOVE.
@@ -104,11 +104,11 @@ TEST_F(MainLoopTest, SceneChangedOnlyOnTheFirstFrameOfEachScene) {
   Game().onFrame = [&](int i) {
     host_.Advance(30);
     if (i == 2) {
-      Shell.CurrentScene = kPlayScene;
+      Shell.CurrentScene = kFakePlayScene;
       Shell.PreviousScene = kNoScene;
     }
     if (i == 5) {
-      Shell.CurrentScene = kGameOverScene;
+      Shell.CurrentScene = kFakeOverScene;
       Shell.PreviousScene = kNoScene;
     }
     if (i == 7) host_.PushKey(VK_ESCAPE);
@@ -143,7 +143,7 @@ TEST_F(MainLoopTest, ScrollKeyAndClipRectFollowTheWindowAndTheScenes) {
         ktDraw::ToggleScrollView();
         ktDraw::SetClip(0, 0, 300, 400);
         ktDraw::BeginClipTransition(0, 5, 10.0f, 0);
-        Shell.CurrentScene = kPlayScene;  // a scene change while the clip opens
+        Shell.CurrentScene = kFakePlayScene;  // a scene change while the clip opens
         Shell.PreviousScene = kNoScene;
         break;
       case 3:
@@ -199,17 +199,20 @@ TEST_P(UnregisteredSceneTest, RunsNoHandler) {
   host.SetModuleFileName(testsupport::FreshTestDirectory() + "/prog");
   testsupport::ScopedLibrary library(host);  // each case is a whole session of its own
   sceneProgram = SceneProgram{GetParam()};
-  ktSystem::Program program;
+  static const SceneHandler scenes[] = {
+      [] { ADD_FAILURE() << "the slot of no scene ran"; },
+      [] {
+        ++sceneProgram.titleFrames;
+        Shell.CurrentScene = sceneProgram.next;
+      },
+      nullptr,
+      [] { ADD_FAILURE() << "the game-over handler ran"; },
+  };
+  ktSystem::Program program{"", 300, 400, nullptr, scenes, 4};
   program.Init = [] {
-    Shell.CurrentScene = kTitleScene;
+    Shell.CurrentScene = kFakeTitleScene;
     Shell.PreviousScene = kNoScene;
   };
-  program.Scenes[kTitleScene] = [] {
-    ++sceneProgram.titleFrames;
-    Shell.CurrentScene = sceneProgram.next;
-  };
-  program.Scenes[kNoScene] = [] { ADD_FAILURE() << "the slot of no scene ran"; };
-  program.Scenes[kGameOverScene] = [] { ADD_FAILURE() << "the game-over handler ran"; };
   ktSystem::SetProgram(program);
   host.PushActivate();
   EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, SW_SHOWNORMAL), 0);
@@ -218,7 +221,56 @@ TEST_P(UnregisteredSceneTest, RunsNoHandler) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, UnregisteredSceneTest,
-                         ::testing::Values(SceneId{-1}, kNoScene, kPlayScene, SceneId{kGameOverScene + 1}));
+                         ::testing::Values(SceneId{-1}, kNoScene, kFakePlayScene, SceneId{kFakeOverScene + 1}));
+
+// A program's own description: its title and client size make the window,
+// and each of its four scenes runs its own handler, the last one too. The
+// cursor is hidden over its 640 x 120 client area, not over a fixed one.
+struct FourScenes {
+  host::HeadlessHost* host = nullptr;
+  std::vector<int> ran, cursorShown;
+};
+FourScenes fourScenes;
+
+void RunScene(int scene) {
+  fourScenes.ran.push_back(scene);
+  fourScenes.cursorShown.push_back(Shell.CursorShown);
+  // Inside 640 x 120 but right of 300; then inside 300 x 400 but below 120.
+  if (scene == 1) fourScenes.host->SetCursorPosition(Shell.ClientOrigin.x + 600, Shell.ClientOrigin.y + 100);
+  if (scene == 2) fourScenes.host->SetCursorPosition(Shell.ClientOrigin.x + 10, Shell.ClientOrigin.y + 200);
+  if (scene < 4) {
+    Shell.CurrentScene = scene + 1;
+    Shell.PreviousScene = kNoScene;
+  } else {
+    ktSystem::Shutdown();
+  }
+}
+
+TEST(ProgramTest, OwnTitleSizeAndFourScenesAreHonoured) {
+  FrameCountingHost host;
+  host.SetModuleFileName(testsupport::FreshTestDirectory() + "/prog");
+  testsupport::ScopedLibrary library(host);
+  fourScenes = FourScenes{};
+  fourScenes.host = &host;
+  static const SceneHandler scenes[] = {nullptr, [] { RunScene(1); }, [] { RunScene(2); }, [] { RunScene(3); },
+                                        [] { RunScene(4); }};
+  ktSystem::Program program{"四つの場面", 640, 120, nullptr, scenes, 5};
+  program.Init = [] {
+    Shell.CurrentScene = 1;
+    Shell.PreviousScene = kNoScene;
+  };
+  host.SetScreenSize(1280, 1024);
+  host.PushActivate();
+  EXPECT_EQ(ktSystem::Run(program), 0);
+  const host::WindowSpec& w = host.Window();
+  EXPECT_EQ(w.titleUtf8, std::string(reinterpret_cast<const char*>(u8"四つの場面")));
+  EXPECT_EQ(w.clientWidth, 640);
+  EXPECT_EQ(w.clientHeight, 120);
+  EXPECT_EQ(Shell.DefaultDisplaySize.cx, 640);
+  EXPECT_EQ(Shell.DefaultDisplaySize.cy, 120);
+  EXPECT_EQ(fourScenes.ran, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(fourScenes.cursorShown, (std::vector<int>{1, 0, 1, 1}));
+}
 
 // Esc and the close box both release the layers once and end with 0, and no
 // frame runs after the release.
@@ -314,7 +366,7 @@ void PresentPattern(int frame) {
 // its whole picture in the moved client area, at the client's origin.
 TEST_F(MainLoopTest, TheNextFrameLandsInTheMovedClientArea) {
   host_.PushActivate();
-  Game().onInit = [] { ktDraw::Screen(kPlayfieldWidth, kPlayfieldHeight, 1); };
+  Game().onInit = [] { ktDraw::Screen(kFakeWidth, kFakeHeight, 1); };
   Game().onFrame = [&](int i) {
     PresentPattern(i);
     if (i == 0) host_.MoveWindow(-40, -12);

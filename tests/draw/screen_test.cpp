@@ -14,6 +14,7 @@ using drawtest::Utf8;
 
 TEST_F(DisplayTest, DefaultSizeGivesA300x400BackBufferAndClip) {
   host_.SetDisplayLayout(platform::LayoutRgb565());
+  Shell.DefaultDisplaySize = SIZE{300, 400};  // as a 300 x 400 program's start-up sets it
   ASSERT_EQ(ktDraw::Screen(-1, 0, 1), 1);
   EXPECT_EQ(ktDraw::BackBuffer()->Pixels().width, 300);
   EXPECT_EQ(ktDraw::BackBuffer()->Pixels().height, 400);

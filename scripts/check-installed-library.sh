@@ -22,7 +22,7 @@ cmake --install "$build" --prefix "$work/prefix" --component dev >/dev/null
 cp -r examples/template "$work/template"
 cmake -S "$work/template" -B "$work/template-build" -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
 cmake --build "$work/template-build" -j "$jobs"
-tests/examples/template_smoke.sh "$work/template-build/quillon-template" "クイロン！！" 300x400
+tests/examples/template_smoke.sh "$work/template-build/quillon-template" "ほしあつめロケット" 480x320
 
 echo "-- one file with pkg-config's flags"
 libdir=$(dirname "$(find "$work/prefix" -name quillon.pc)")

@@ -172,17 +172,17 @@ void PlayFrame() {
   EndFrame();
 }
 
+// [program]
+// The program describes itself: its title (CP932), its client size, its
+// start-up and its scene table; the shell makes the window from it.
+constexpr SceneHandler kScenes[] = {nullptr, TitleFrame, PlayFrame};
+const ktSystem::Program kProgram{"ほしあつめロケット", kWidth, kHeight, Init, kScenes, 3};
+// [/program]
+
 }  // namespace
 
 // [entry]
 int main(int, char**) {
-  return platform::RunOnSdlHost([] {
-    ktSystem::Program program;
-    program.Init = Init;
-    program.Scenes[kTitle] = TitleFrame;
-    program.Scenes[kPlay] = PlayFrame;
-    ktSystem::SetProgram(program);
-    return WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, SW_SHOWNORMAL);
-  });
+  return platform::RunOnSdlHost([] { return ktSystem::Run(kProgram); });
 }
 // [/entry]

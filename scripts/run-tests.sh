@@ -19,6 +19,7 @@ unset DISPLAY || true
 
 echo "== include rules"
 python3 scripts/check_includes.py --enforce
+python3 scripts/check_doc_snippets.py docs/library.md
 
 echo "== build and tests"
 run_suite build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -24,7 +24,9 @@
 
 // Narrow strings are CP932, as the library reads them: Quillon::kt builds
 // this file with -fexec-charset=CP932 ("ロ" is two bytes there, three in UTF-8).
+// [cp932]
 static_assert(sizeof("ロ") == 3, "narrow strings must be CP932: build with g++ and Quillon::kt");
+// [/cp932]
 
 namespace {
 
@@ -110,6 +112,7 @@ void EndFrame() {
 }
 // [/frame-end]
 
+// [title-frame]
 void TitleFrame() {
   KeyPhase space = kKeyUp;
   ktSystem::KeyState(VK_SPACE, space);
@@ -131,6 +134,7 @@ void TitleFrame() {
   }
   EndFrame();
 }
+// [/title-frame]
 
 void PlayFrame() {
   if (Shell.SceneChanged) ktMusic::Play("loop.mid", 1);  // loops until Stop

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # The library as its users get it, from a build of this tree:
+# 0. everything installed into a temporary prefix and uninstalled again
+#    leaves no file or link;
 # 1. installed (component dev) into a temporary prefix, the template game is
 #    built from a copy of examples/template against that prefix alone and run
 #    under Xvfb (its own title and size, frames, Esc);
@@ -16,6 +18,12 @@ jobs=$(nproc)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=dummy
+
+echo "-- everything installed, then uninstalled"
+cmake --install "$build" --prefix "$work/all" >/dev/null
+cmake --build "$build" --target uninstall >/dev/null
+left=$(find "$work/all" ! -type d)
+[ -z "$left" ] || { echo "FAIL: left after uninstall: $left"; exit 1; }
 
 echo "-- installing the library into $work/prefix"
 cmake --install "$build" --prefix "$work/prefix" --component dev >/dev/null

@@ -67,8 +67,11 @@ RULES = {
     "sound/": Rule(allow=["sound/", "app/", *PLATFORM], deny=NOT_HOSTS),
     "draw/": Rule(allow=["draw/", "sound/", "app/", *PLATFORM], deny=NOT_HOSTS),
     # Programs on the library.
+    # [program-rules]
     "game/": Rule(allow=["game/", *LIBRARY, *PLATFORM], deny=NOT_HOSTS, bare=["score_server_base.h"]),
     "examples/gallery/": Rule(allow=["examples/gallery/", *LIBRARY, *PLATFORM], deny=NOT_HOSTS),
+    "examples/template/": Rule(allow=["examples/template/", *LIBRARY, *PLATFORM], deny=NOT_HOSTS),
+    # [/program-rules]
     "server/": Rule(allow=["server/", "game/score_digest.h"]),
     # Tests, benchmarks and tools.
     "tests/platform/": Rule(allow=["tests/platform/", "tests/support/", *PLATFORM], deny=["platform/host/sdl/"]),

@@ -19,6 +19,8 @@ packages=(
   googletest libgtest-dev libbenchmark-dev clang libclang-rt-dev
   xvfb xdotool x11-utils imagemagick sox python3
   curl chromium
+  # the Debian packages and their checks
+  dpkg-dev lintian appstream
 )
 
 if [ "$(id -u)" -eq 0 ]; then

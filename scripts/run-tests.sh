@@ -19,9 +19,16 @@ unset DISPLAY || true
 
 echo "== include rules"
 python3 scripts/check_includes.py --enforce
+python3 scripts/check_doc_snippets.py docs/library.md
 
 echo "== build and tests"
 run_suite build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== the library installed, by pkg-config and inside another project"
+scripts/check-installed-library.sh build-tests
+if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ]; then
+  echo "== the Debian packages: made, installed, run and purged"
+  scripts/check-packages.sh build-tests
+fi
 echo "== sanitizer build and tests"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

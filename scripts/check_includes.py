@@ -68,6 +68,8 @@ RULES = {
     "server/": Rule(allow=["server/", "game/score_digest.h"]),
     # Tests, benchmarks and tools.
     "tests/platform/": Rule(allow=["tests/platform/", "tests/support/", *PLATFORM], deny=["platform/host/sdl/"]),
+    # The SDL host's pieces that run without a display.
+    "tests/platform/host/sdl/": Rule(allow=["tests/platform/host/sdl/", "platform/host/"]),
     "tests/support/": tests_of(*LIBRARY),
     "tests/app/": tests_of("tests/app/", *LIBRARY),
     "tests/draw/": tests_of("tests/draw/", *LIBRARY),
@@ -109,7 +111,7 @@ HOST_DRIVERS = [
 
 # Library headers (by prefix of the name in <>) and the folders that may include them.
 LIBRARIES = [
-    (["SDL"], ["platform/host/sdl/", "bench/display_bench.cpp"]),
+    (["SDL"], ["platform/host/sdl/", "tests/platform/host/sdl/", "bench/display_bench.cpp"]),
     (["ft2build.h", "freetype/", "fontconfig/", "cairo.h"], ["platform/gdi/"]),
     (["fluidsynth.h"], ["platform/audio/"]),
     (["httplib.h"], ["server/", "tests/server/", "bench/server/"]),

@@ -53,6 +53,7 @@ struct SdlHost::Impl {
   SDL_Window* window = nullptr;
   WindowPicture picture;
   std::deque<Event> pending;
+  KeyTranslator keys;
   uint32_t wakeEvent = 0;
 
   VerticalBlankBeat beat;
@@ -87,7 +88,7 @@ struct SdlHost::Impl {
     switch (e.type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
-        uint32_t vk = VirtualKeyFromSdl(e.key.keysym);
+        uint32_t vk = keys.Translate(e.key);
         if (!vk) return false;
         out.type = e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
         out.virtualKey = vk;

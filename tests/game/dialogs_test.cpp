@@ -221,6 +221,8 @@ TEST_F(Dialogs, RankingShowsOnlyEntriesThatPassTheirCheck) {
        {{0, "alice", 120}, {1, "bob", 80}}},
       {"empty name and seven digits", {{"", 1234567}}, nullptr, {{0, "", 1234567}}},
       {"Japanese name", {{"クイロン", 5}}, nullptr, {{0, "クイロン", 5}}},
+      {"a 20-byte name is cut off at the score", {{"WWWWWWWWWWWWWWWWWWWW", 77}}, nullptr,
+       {{0, "WWWWWWWWWWWWWWWWWWWW", 77}}},
       {"hand-edited score0 leaves its place empty", {{"alice", 120}, {"bob", 80}},
        [&] { SetHighScoreDword("score0", 999); }, {{1, "bob", 80}}},
   };
@@ -241,6 +243,40 @@ TEST_F(Dialogs, RankingShowsOnlyEntriesThatPassTheirCheck) {
     host_.PushKey(VK_RETURN);
     PumpDialog();
     ASSERT_EQ(Shell.DialogOpen, 0);
+  }
+}
+
+TEST_F(Dialogs, RankingScoreColumnReadsWholeWithTheLongestName) {
+  // The score column (from x = 200 to the client's right edge, the row's
+  // 20 pixels) as one row shows it, for an entry of this name.
+  auto scoreColumn = [&](const std::string& name, const std::string& dir) {
+    UseConfigDirectory(dir);
+    std::snprintf(Dialog.NameBuffer, sizeof Dialog.NameBuffer, "%s", name.c_str());
+    Game.frameCount = 4321 * 10;
+    RecordScore();
+    Dialog.DialogMode = kRankingMode;
+    std::vector<uint32_t> pixels;
+    EXPECT_TRUE(OpenDialog(kRankingDialog));
+    ktDraw::Present();
+    RECT client{};
+    EXPECT_TRUE(platform::DialogClientRect(Shell.DialogWindow, &client));
+    const auto& f = host_.Frames().back();
+    for (int32_t y = client.top; y < client.top + 20; ++y)
+      for (int32_t x = client.left + 200; x < client.right; ++x) pixels.push_back(f.Pixel(x, y));
+    host_.PushKey(VK_RETURN);
+    PumpDialog();
+    EXPECT_EQ(Shell.DialogOpen, 0);
+    return pixels;
+  };
+  const std::vector<uint32_t> shortName = scoreColumn("AB", "ShortName");
+  ASSERT_FALSE(shortName.empty());
+  // The widest names the dialog accepts: 20 bytes of wide Latin letters and
+  // ten full-width characters.
+  for (const char8_t* longName : {u8"ABCDEFGHIJKLMNOPQRST", u8"WWWWWWWWWWWWWWWWWWWW", u8"ＷＷＷＷＷＷＷＷＷＷ"}) {
+    const std::string name = platform::Utf8ToCp932(reinterpret_cast<const char*>(longName));
+    SCOPED_TRACE(reinterpret_cast<const char*>(longName));
+    ASSERT_EQ(name.size(), 20u);
+    EXPECT_EQ(scoreColumn(name, "LongName" + std::to_string(name[0] & 0xFF)), shortName);
   }
 }
 

@@ -348,6 +348,84 @@ TEST_F(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
   EXPECT_EQ(static_cast<int32_t>(top.score), score);
 }
 
+// The "name too long" box over the name dialog: the main window's close box
+// does nothing while it is up (the name stays to be corrected); the system's
+// request to end (a termination signal) ends the box and then the program,
+// through the shutdown, with nothing stored.
+TEST_F(DialogFlow, OverTheBoxTheCloseBoxWaitsAndTheRequestToEndQuits) {
+  host::HeadlessHost& host = host_;
+  host.SetFrameLimit(2);
+  using Step = testsupport::SessionStep;
+  testsupport::SessionScript script(host, [] { Game.lives = 0; });
+  host.SetPresentHook([&](uint64_t) { script.Frame(); });
+  host.PushActivate();
+
+  enum class Phase { Typing, BoxUp, CloseBoxClicked, Answered, BoxAgain, QuitRequested };
+  Phase phase = Phase::Typing;
+  bool heldAfterTheCloseBox = false, nameKept = false;
+  const std::string tooLong = "abcdefghijklmnopqrstu";
+  host.SetIdleHandler([&] {
+    if (script.Step() != Step::NameDialog || !Shell.DialogOpen || host.PendingEvents() != 0) return;
+    const bool boxUp = platform::ShownMessageBox() != nullptr;
+    switch (phase) {
+      case Phase::Typing:
+        if (platform::DialogFocusId(Shell.DialogWindow) == kOkButton) {
+          host.PushKey(VK_TAB);
+          TypeText(host, tooLong);
+        } else {
+          host.QueueMessageBoxAnswer(host::Host::kAnswerByInput);
+          host.PushKey(VK_RETURN);
+          phase = Phase::BoxUp;
+        }
+        break;
+      case Phase::BoxUp:
+        ASSERT_TRUE(boxUp);
+        host.PushClose();
+        phase = Phase::CloseBoxClicked;
+        break;
+      case Phase::CloseBoxClicked:
+        heldAfterTheCloseBox = boxUp && Shell.ClosingState == 0 && host.WindowOpen();
+        host.PushKey(VK_RETURN);
+        phase = Phase::Answered;
+        break;
+      case Phase::Answered: {
+        ASSERT_FALSE(boxUp);
+        char text[64] = "";
+        GetItemText(kNameEdit, text, sizeof text);
+        nameKept = text == tooLong;
+        host.QueueMessageBoxAnswer(host::Host::kAnswerByInput);
+        host.PushKey(VK_RETURN);
+        phase = Phase::BoxAgain;
+        break;
+      }
+      case Phase::BoxAgain:
+        ASSERT_TRUE(boxUp);
+        host.PushQuitRequest();
+        phase = Phase::QuitRequested;
+        break;
+      case Phase::QuitRequested:
+        ADD_FAILURE() << "still waiting after the request to end";
+        host.PushKey(VK_ESCAPE);
+        break;
+    }
+  });
+
+  RegisterGame();
+  EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1), 0);
+  EXPECT_FALSE(script.TimedOut());
+  EXPECT_EQ(phase, Phase::QuitRequested);
+  EXPECT_TRUE(heldAfterTheCloseBox) << "the box, the dialog and the program stay after the close box";
+  EXPECT_TRUE(nameKept) << "the typed name waits to be corrected";
+  EXPECT_EQ(platform::ShownMessageBox(), nullptr);
+  EXPECT_EQ(Shell.ClosingState, 2);
+  EXPECT_TRUE(Shell.LayersReleased);
+  EXPECT_EQ(host.ConfineCalls(), 1) << "the shutdown's cursor release, once";
+  EXPECT_FALSE(host.WindowOpen());
+  EXPECT_EQ(Shell.DialogOpen, 0) << "the name dialog went with the window";
+  HKEY key = nullptr;
+  EXPECT_FALSE(OpenHighScoreKey(key)) << "nothing stored";
+}
+
 // --- Sequences of focus changes, clicks and keys on the ranking, through WinMain. ---
 
 // One step of a sequence: its events are pushed together once the program

@@ -20,6 +20,10 @@ struct MessageQueue {
   std::deque<MSG> input;
   bool quitPosted = false;
   int quitCode = 0;
+  // The system's request to end, for good once made; posted to the main
+  // window as WM_ENDSESSION once there is one.
+  bool endRequested = false;
+  bool endPosted = false;
 };
 ServiceRecord<MessageQueue> g_queue;
 
@@ -96,7 +100,14 @@ void PumpHostEvents() {
         for (unsigned char c : bytes) input.push_back(MakeMsg(main, WM_CHAR, c, 1));
         break;
       }
+      case host::EventType::QuitRequested:
+        g_queue->endRequested = true;
+        break;
     }
+  }
+  if (g_queue->endRequested && !g_queue->endPosted && main) {
+    g_queue->endPosted = true;
+    PostMessageA(main, WM_ENDSESSION, TRUE, 0);
   }
 }
 
@@ -112,6 +123,7 @@ bool PendingAnything() {
 }  // namespace
 
 void StartMessageQueue() { g_queue.Make(); }
+bool QuitRequested() { return g_queue->endRequested; }
 void StopMessageQueue() { g_queue.Free(); }
 
 }  // namespace platform

@@ -55,7 +55,8 @@ def tests_of(*folders):
 # Source folder -> its rule; the longest matching folder wins.
 RULES = {
     "platform/host/sdl/": Rule(allow=["platform/host/sdl/", "platform/host/host.h",
-                                      "platform/host/vertical_blank_beat.h", "platform/pixel_layout.h",
+                                      "platform/host/vertical_blank_beat.h", "platform/host/signal_watcher.h",
+                                      "platform/pixel_layout.h",
                                       "platform/entry.h", "platform/services.h"]),
     "platform/host/headless/": Rule(allow=["platform/host/", "platform/pixel_layout.h"],
                                     deny=["platform/host/sdl/"]),
@@ -75,6 +76,8 @@ RULES = {
     "server/": Rule(allow=["server/", "game/score_digest.h"]),
     # Tests, benchmarks and tools.
     "tests/platform/": Rule(allow=["tests/platform/", "tests/support/", *PLATFORM], deny=["platform/host/sdl/"]),
+    # The SDL host's pieces that run without a display.
+    "tests/platform/host/sdl/": Rule(allow=["tests/platform/host/sdl/", "platform/host/"]),
     # The game's session script serves the game's and the server's tests.
     "tests/support/": tests_of(*LIBRARY, "game/game.h"),
     "tests/app/": tests_of("tests/app/", *LIBRARY),
@@ -101,7 +104,7 @@ HOST_DRIVERS = [
 
 # Library headers (by prefix of the name in <>) and the folders that may include them.
 LIBRARIES = [
-    (["SDL"], ["platform/host/sdl/", "bench/display_bench.cpp"]),
+    (["SDL"], ["platform/host/sdl/", "tests/platform/host/sdl/", "bench/display_bench.cpp"]),
     (["ft2build.h", "freetype/", "fontconfig/", "cairo.h"], ["platform/gdi/"]),
     (["fluidsynth.h"], ["platform/audio/"]),
     (["httplib.h"], ["server/", "tests/server/", "bench/server/"]),

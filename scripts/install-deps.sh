@@ -18,6 +18,8 @@ packages=(
   # tests, benchmarks and fuzzing
   googletest libgtest-dev libbenchmark-dev clang libclang-rt-dev
   xvfb xdotool x11-utils imagemagick sox python3
+  # the smoke tests: the window's close box as a window manager sends it
+  python3-xlib
   curl chromium
   # the Debian packages and their checks
   dpkg-dev lintian appstream

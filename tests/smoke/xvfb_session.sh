@@ -42,11 +42,12 @@ cpu_ticks() {
 }
 
 # Starts the program (stderr kept in $tmp/stderr) and waits for its window.
+# The arguments are the command: the program, or a launcher and the program.
 start_program() {
   if [ -n "${address_space_kb:-}" ]; then
-    (ulimit -v "$address_space_kb" && exec "$1") 2>"$tmp/stderr" &
+    (ulimit -v "$address_space_kb" && exec "$@") 2>"$tmp/stderr" &
   else
-    "$1" 2>"$tmp/stderr" &
+    "$@" 2>"$tmp/stderr" &
   fi
   app_pid=$!
   for _ in $(seq 100); do

@@ -18,6 +18,7 @@
 
 #include "platform/host/sdl/sdl_keys.h"
 #include "platform/host/sdl/sdl_message_box.h"
+#include "platform/host/sdl/sdl_session_bus.h"
 #include "platform/host/sdl/sdl_video.h"
 #include "platform/host/sdl/sdl_window_picture.h"
 #include "platform/host/vertical_blank_beat.h"
@@ -164,8 +165,11 @@ SdlHost::SdlHost(const std::vector<std::string>& videoDrivers) : impl_(std::make
   // GL-texture stand-in for it: a 300 x 400 picture needs no GPU, and
   // software GL would cost threads, processor time and address space.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_Init(SDL_INIT_EVENTS);
-  impl_->videoOk = StartVideo(videoDrivers);
+  {
+    const NoSessionBusLaunch noBusLaunch;
+    SDL_Init(SDL_INIT_EVENTS);
+    impl_->videoOk = StartVideo(videoDrivers);
+  }
   impl_->wakeEvent = SDL_RegisterEvents(1);
   // SDL starts with text input on; the program switches it as it needs.
   SDL_StopTextInput();

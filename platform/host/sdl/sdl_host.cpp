@@ -161,6 +161,9 @@ SdlHost::SdlHost() : SdlHost(RealVideoDrivers()) {}
 SdlHost::SdlHost(const std::vector<std::string>& videoDrivers) : impl_(std::make_unique<Impl>()) {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // A click that activates the window also reaches it: one click on a
+  // dialog's button of the inactive game window presses the button.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // The window surface as it is (a shared-memory image on X11), not SDL's
   // GL-texture stand-in for it: a 300 x 400 picture needs no GPU, and
   // software GL would cost threads, processor time and address space.

@@ -75,6 +75,9 @@ struct SdlHost::Impl {
     showPending = false;
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);
+    // A Wayland compositor maps the window (and so activates it) only once
+    // it has a picture; the first frame waits for the activation.
+    picture.Refresh();
   }
 
   static void AudioTrampoline(void* user, Uint8* stream, int len) {

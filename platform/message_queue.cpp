@@ -59,11 +59,14 @@ LPARAM KeyLParam(bool up, bool alt) {
 
 // Turns pending host events into messages: activation and moves are sent to
 // the main window at once, keys and the close box join the input queue.
-void PumpHostEvents() {
+// Gives whether there was any.
+bool PumpHostEvents() {
   std::deque<MSG>& input = g_queue->input;
   HWND main = MainHostWindow();
   host::Event e;
+  bool any = false;
   while (host::Current().PollEvent(e)) {
+    any = true;
     switch (e.type) {
       case host::EventType::KeyDown: {
         bool sys = e.alt || e.virtualKey == VK_MENU || e.virtualKey == 0x79 /* F10 */;
@@ -109,6 +112,7 @@ void PumpHostEvents() {
     g_queue->endPosted = true;
     PostMessageA(main, WM_ENDSESSION, TRUE, 0);
   }
+  return any;
 }
 
 bool PendingAnything() {
@@ -159,7 +163,9 @@ BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT removeMsg) {
 
 BOOL WaitMessage() {
   using namespace platform;
-  PumpHostEvents();
+  // An event handled here by a sent message (the activation, above all)
+  // may be what the caller waits for, though it queues nothing.
+  if (PumpHostEvents()) return TRUE;
   if (PendingAnything()) return TRUE;
   host::Current().WaitEvent();
   PumpHostEvents();

@@ -100,6 +100,8 @@ OWN_RECORDS = {"app/records.h": "app/", "draw/records.h": "draw/", "sound/record
 HOST_DRIVERS = [
     ("tests/game/no_display_test.cpp", ["platform/host/sdl/sdl_host.h"],
      "the game's start on the SDL host where no display can be opened"),
+    ("tests/game/sdl_start_choices_test.cpp", ["platform/host/sdl/sdl_session_bus.h", "platform/host/sdl/sdl_video.h"],
+     "what the SDL host decides from the environment before SDL starts"),
 ]
 
 # Library headers (by prefix of the name in <>) and the folders that may include them.

@@ -18,6 +18,7 @@
 
 #include "platform/host/sdl/sdl_keys.h"
 #include "platform/host/sdl/sdl_message_box.h"
+#include "platform/host/sdl/sdl_session_bus.h"
 #include "platform/host/sdl/sdl_video.h"
 #include "platform/host/sdl/sdl_window_picture.h"
 #include "platform/host/signal_watcher.h"
@@ -79,6 +80,9 @@ struct SdlHost::Impl {
     showPending = false;
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);
+    // A Wayland compositor maps the window (and so activates it) only once
+    // it has a picture; the first frame waits for the activation.
+    picture.Refresh();
   }
 
   static void AudioTrampoline(void* user, Uint8* stream, int len) {
@@ -166,12 +170,18 @@ SdlHost::SdlHost(const std::vector<std::string>& videoDrivers) : impl_(std::make
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A click that activates the window also reaches it: one click on a
+  // dialog's button of the inactive game window presses the button.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // The window surface as it is (a shared-memory image on X11), not SDL's
   // GL-texture stand-in for it: a 300 x 400 picture needs no GPU, and
   // software GL would cost threads, processor time and address space.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_Init(SDL_INIT_EVENTS);
-  impl_->videoOk = StartVideo(videoDrivers);
+  {
+    const NoSessionBusLaunch noBusLaunch;
+    SDL_Init(SDL_INIT_EVENTS);
+    impl_->videoOk = StartVideo(videoDrivers);
+  }
   impl_->wakeEvent = SDL_RegisterEvents(1);
   impl_->signals = std::make_unique<SignalWatcher>([this] { Wake(); });
   // SDL starts with text input on; the program switches it as it needs.

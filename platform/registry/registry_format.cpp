@@ -152,14 +152,16 @@ bool ParseValueLine(std::string_view line, Value& value) {
 
 // Appends the lines of key and its subkeys; path and readable are the key's
 // path in hex and as text.
-void FormatKey(const Key& key, bool root, std::string& path, std::string& readable, std::string& out) {
+void FormatKey(const Key& key, bool root, bool comments, std::string& path, std::string& readable, std::string& out) {
   if (!root && (!key.values.empty() || key.subkeys.empty())) {
-    out += "\n# [" + readable + "]\n[" + path + "]\n";
+    if (comments) out += "\n# [" + readable + "]\n";
+    out += "[" + path + "]\n";
   } else if (root && !key.values.empty()) {
-    out += "\n# []\n[]\n";
+    if (comments) out += "\n# []\n";
+    out += "[]\n";
   }
   for (const auto& [foldedName, value] : key.values) {
-    out += Comment(value) + '\n';
+    if (comments) out += Comment(value) + '\n';
     out += Hex(value.name) + '=' + TypeToken(value) + ':' + Payload(value) + '\n';
   }
   for (const auto& [foldedName, subkey] : key.subkeys) {
@@ -169,8 +171,8 @@ void FormatKey(const Key& key, bool root, std::string& path, std::string& readab
       readable += '\\';
     }
     path += Hex(subkey->name);
-    readable += Readable(subkey->name);
-    FormatKey(*subkey, false, path, readable, out);
+    if (comments) readable += Readable(subkey->name);
+    FormatKey(*subkey, false, comments, path, readable, out);
     path.resize(pathSize);
     readable.resize(readableSize);
   }
@@ -178,15 +180,17 @@ void FormatKey(const Key& key, bool root, std::string& path, std::string& readab
 
 }  // namespace
 
-std::string FormatRegistry(const Tree& tree) {
-  std::string out =
-      "# Quillon registry: the keys and values of HKEY_CURRENT_USER for this user.\n"
-      "# Names and data are hex (the comment above each line shows them as text);\n"
-      "# 4-byte dwords are decimal. The end line marks a whole file.\n";
+std::string FormatRegistry(const Tree& tree, Comments comments) {
+  std::string out(kFileSignature);
+  out += comments == Comments::kWith
+             ? ": the keys and values of HKEY_CURRENT_USER for this user.\n"
+               "# Names and data are hex (the comment above each line shows them as text);\n"
+               "# 4-byte dwords are decimal. The end line marks a whole file.\n"
+             : ": the keys and values of HKEY_CURRENT_USER (names and data in hex).\n";
   out += kHeader;
   out += '\n';
   std::string path, readable;
-  FormatKey(tree.Root(), true, path, readable, out);
+  FormatKey(tree.Root(), true, comments == Comments::kWith, path, readable, out);
   out += '\n';
   out += kEndLine;
   out += '\n';

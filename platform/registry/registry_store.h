@@ -1,22 +1,30 @@
-// The registry file on disk: platform::ConfigDirectory() + "/registry", guarded
-// by an flock on "registry.lock" beside it. A session reads and parses the file
-// once; a writing session holds the exclusive lock from that read until it ends
-// and replaces the file through a temporary file beside it (written, synced,
-// renamed), so other processes see either the old or the new file, never a torn
-// one and never a mix of two writers. A reading session holds the shared lock
-// only while it reads.
+// The registry file on disk: platform::ConfigDirectory() + "/registry". When
+// it is a symbolic link to a regular file, the file written is the link's final
+// target, and "the folder" below is the target's folder: every copy of the
+// program that writes one file locks in one place, whichever folder links to it.
 //
-// The file is outside input: only a regular file is read (a symbolic link to
-// one is followed, and a write replaces the link's target), opening never
+// The file is guarded by an flock on kLockName in its folder. A session reads
+// and parses the file once; a writing session holds the exclusive lock from that
+// read until it ends and replaces the file through a temporary in its folder
+// (kTempPrefix and six characters: written, synced, renamed), so other
+// processes see either the old or the new file, never a torn one and never a
+// mix of two writers. The new file keeps the old one's mode and owner; a hard
+// link to the old file keeps the old contents, since the rename makes a new
+// file. A reading session holds the shared lock only while it reads.
+//
+// The file is outside input: only a regular file is read, opening never
 // blocks, and a file larger than kMaxRegistryFileSize counts as damaged. A
-// damaged file is moved aside ("registry.damaged-<UTC time>") and its keys
-// count as missing.
+// damaged file is moved aside ("registry.damaged-<UTC time>"; a link is moved
+// itself, never its target) and its keys count as missing. A write never
+// makes a file larger than that limit: comments are left out when they would
+// take it over, and a table too large even without them is not written.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/registry/registry_tree.h"
 
@@ -26,6 +34,9 @@ std::string RegistryFilePath();
 
 // A table is well under 4 KB; anything this large is not a file of ours.
 constexpr size_t kMaxRegistryFileSize = 2 * 1024 * 1024;
+
+constexpr std::string_view kLockName = "registry.lock";
+constexpr std::string_view kTempPrefix = "registry.tmp-";
 
 class FileLock;
 

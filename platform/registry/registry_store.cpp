@@ -236,11 +236,17 @@ std::unique_ptr<FileLock> LockTarget(int mode, std::string& target) {
   return lock;
 }
 
-enum class ReadOutcome { kRead, kDamaged, kFailed };
+}  // namespace
 
-// Reads and parses the file into tree; on failure tree is empty and reason says why.
-ReadOutcome ReadFile(Tree& tree, std::string& reason) {
-  tree = Tree();
+std::string RegistryFilePath() { return ConfigDirectory() + "/registry"; }
+
+void Session::Clear() {
+  tree_ = Tree();
+  view_ = TextView();
+}
+
+Session::ReadOutcome Session::ReadFile(std::string& reason) {
+  Clear();
   if (CallLogEnabled()) LogCall("registry file read");
   if (ShouldFail("registry.read")) {
     reason = "cannot read it: injected failure";
@@ -261,14 +267,10 @@ ReadOutcome ReadFile(Tree& tree, std::string& reason) {
       reason = "cannot read it: " + why;
       return ReadOutcome::kFailed;
   }
-  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (ParseRegistry(text, tree, &reason)) return ReadOutcome::kRead;
-  return ReadOutcome::kDamaged;
+  if (mode_ == Mode::kRead) return view_.Load(std::move(bytes), &reason) ? ReadOutcome::kRead : ReadOutcome::kDamaged;
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return ParseRegistry(text, tree_, &reason) ? ReadOutcome::kRead : ReadOutcome::kDamaged;
 }
-
-}  // namespace
-
-std::string RegistryFilePath() { return ConfigDirectory() + "/registry"; }
 
 Session::Session(Mode mode) : mode_(mode) {
   const std::string directory = ConfigDirectory();
@@ -280,13 +282,13 @@ Session::Session(Mode mode) : mode_(mode) {
       // Without the lock (a folder that cannot be written) the read still
       // sees a whole file, since every write is one rename.
       const auto shared = LockTarget(LOCK_SH, target);
-      if (ReadFile(tree_, reason) != ReadOutcome::kDamaged) return;
+      if (ReadFile(reason) != ReadOutcome::kDamaged) return;
     }
     // Damaged: look again under the exclusive lock (another copy may have
     // repaired or moved it meanwhile) and move it aside.
     const auto exclusive = LockTarget(LOCK_EX, target);
-    if (exclusive->Held() && ReadFile(tree_, reason) == ReadOutcome::kDamaged) MoveDamagedFileAside(reason, reason);
-    if (!exclusive->Held()) tree_ = Tree();
+    if (exclusive->Held() && ReadFile(reason) == ReadOutcome::kDamaged) MoveDamagedFileAside(reason, reason);
+    if (!exclusive->Held()) Clear();
     return;
   }
 
@@ -305,7 +307,7 @@ Session::Session(Mode mode) : mode_(mode) {
       Fail("cannot lock it (" + lock_->Error() + ")");
       return;
     }
-    const ReadOutcome read = ReadFile(tree_, reason);
+    const ReadOutcome read = ReadFile(reason);
     if (read == ReadOutcome::kFailed || (read == ReadOutcome::kDamaged && !MoveDamagedFileAside(reason, reason))) {
       Fail(reason);
       return;
@@ -320,7 +322,7 @@ Session::~Session() = default;
 void Session::Fail(const std::string& reason) {
   status_ = ERROR_REGISTRY_IO_FAILED;
   failure_ = RegistryFilePath() + ": " + reason;
-  tree_ = Tree();
+  Clear();
   lock_.reset();
 }
 
@@ -336,11 +338,6 @@ LONG Session::Commit() {
   changed_ = false;
   lock_.reset();
   return status_;
-}
-
-Tree LoadRegistry() {
-  Session session(Session::Mode::kRead);
-  return std::move(session.GetTree());
 }
 
 LONG UpdateRegistry(const std::function<LONG(Tree& tree, bool& changed)>& change) {

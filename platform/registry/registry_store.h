@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/registry/registry_text_view.h"
 #include "platform/registry/registry_tree.h"
 
 namespace platform::registry {
@@ -44,8 +45,9 @@ class Session {
  public:
   enum class Mode { kRead, kWrite };
   // Reads the file. A reading session that cannot read it (missing, no access)
-  // holds an empty tree; a writing one then fails (Status()), so that a file it
-  // could not read is never replaced.
+  // holds an empty registry; a writing one then fails (Status()), so that a
+  // file it could not read is never replaced. A writing session parses the
+  // file into a Tree; a reading one only checks it and keeps a TextView.
   explicit Session(Mode mode);
   ~Session();
   Session(const Session&) = delete;
@@ -57,28 +59,34 @@ class Session {
   LONG Status() const { return status_; }
   // The file and the reason, when Status() is a failure.
   const std::string& Failure() const { return failure_; }
+  // The writing session's tree.
   Tree& GetTree() { return tree_; }
+  // What the calls read: the tree of a writing session, the view of a reading one.
+  const Contents& GetContents() const {
+    return mode_ == Mode::kWrite ? static_cast<const Contents&>(tree_) : view_;
+  }
   void MarkChanged() { changed_ = true; }
   // Writing session: replaces the file with the tree when it was changed, then
   // releases the lock. Gives Status() afterwards.
   LONG Commit();
 
  private:
+  enum class ReadOutcome { kRead, kDamaged, kFailed };
   void Fail(const std::string& reason);
-  bool Read(bool exclusiveLockHeld, bool& damaged);
+  // Reads and takes in the file; on failure the session holds an empty
+  // registry and reason says why.
+  ReadOutcome ReadFile(std::string& reason);
+  void Clear();
 
   Mode mode_;
   LONG status_ = 0;
   std::string failure_;
   Tree tree_;
+  TextView view_;
   std::unique_ptr<FileLock> lock_;
   std::string target_;  // the file a commit replaces: the registry file, or its link's target
   bool changed_ = false;
 };
-
-// The registry as it is on disk now. A missing or unreadable file gives an
-// empty tree; a damaged one is moved aside first.
-Tree LoadRegistry();
 
 // Runs change on the registry as it is on disk, in one writing session; when
 // change sets `changed`, the tree is written back before the lock is released.

@@ -19,6 +19,7 @@
 #include "platform/registry/registry_store.h"
 #include "platform/registry/registry_transaction.h"
 #include "tests/support/platform_fixture.h"
+#include "tests/support/registry_view_check.h"
 
 namespace fs = std::filesystem;
 
@@ -521,6 +522,35 @@ TEST_F(RegistryTest, AWriteStaysWithinTheReadLimitOrIsRefused) {
   }
   EXPECT_EQ(ReadFile(File()), written);
   RegCloseKey(key);
+}
+
+// Readings go through a view of the file's text, writings through the parsed
+// tree: both must see one registry in every file.
+TEST(RegistryTextView, AnswersAsTheParsedTreeDoes) {
+  std::string deep = "[61";
+  for (size_t i = 1; i < platform::registry::kMaxKeyDepth; ++i) deep += i % 2 ? "\\41" : "\\61";
+  const std::string texts[] = {
+      "quillon-registry 2\nend\n",
+      // Keys named again in another case: one key; a value set twice: the later wins.
+      "quillon-registry 2\n[6b]\n76=dword:1\n[4B]\n56=binary:00ff\n77=sz:6100\nend\n",
+      // Values of the root, a key that exists only as a parent, blanks, comments, '\r'.
+      "# c\n\nquillon-registry 2\n[]\n=sz:00\n  6e = dword : 7 \r\n[61\\62\\63]\n# [x]\n64=4:01020304\nend\n# tail\n",
+      // CP932 names whose trail bytes look like letters or a backslash.
+      "quillon-registry 2\n[83415c]\n8341=dword:1\n8361=dword:2\n[8361]\n4142=qword:0102030405060708\nend\n",
+      // Version 1: no end line.
+      "quillon-registry 1\n[736f667477617265\\5175696c6c6f6e]\n73636f726530=dword:4294967295\n",
+      "quillon-registry 2\n" + deep + "]\n76=dword:5\n" + deep + "\\62]\nend\n",
+      // Refused, with the same fault.
+      "quillon-registry 2\n[6b]\n76=dword:1\n",
+      "quillon-registry 2\n76=dword:1\nend\n",
+      "quillon-registry 2\n[6b\\]\nend\n",
+      "quillon-registry 2\n[6b]\n7600=dword:1\nend\n",
+      "quillon-registry 2\n[6b]\n76=dword:x\nend\n",
+      "quillon-registry 2\n" + deep + "\\62\\63]\nend\n",
+      "quillon-registry 2\nend\n[6b]\n",
+      "no header\n",
+  };
+  for (const auto& text : texts) EXPECT_EQ(testsupport::ViewDisagreesWithTree(text), "") << text.substr(0, 200);
 }
 
 TEST_F(RegistryTest, KeysAreAtMost512Deep) {

@@ -118,6 +118,7 @@ bool Synthesizer::Create(const std::string& soundFont) {
     fluid_settings_setint(settings_, "synth.reverb.active", 0);
     fluid_settings_setint(settings_, "synth.chorus.active", 0);
     fluid_settings_setint(settings_, "synth.cpu-cores", 1);
+    fluid_settings_setint(settings_, "synth.polyphony", kPolyphony);
   }
   if (!synth_) {
     synth_ = new_fluid_synth(settings_);
@@ -289,15 +290,36 @@ void Synthesizer::Send(const MidiEvent& e) {
   }
 }
 
-void Synthesizer::Dispatch(uint64_t untilFrame, int& budget) {
+int64_t Synthesizer::CostNow() const {
+  if (costClock_) return costClock_();
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+bool Synthesizer::Dispatch(uint64_t untilFrame) {
   const std::vector<MidiEvent>& events = active_.score->events;
-  while (active_.cursor < events.size() && budget > 0) {
+  if (eventCredit_ <= 0 || active_.cursor >= events.size() ||
+      events[active_.cursor].microseconds * kSynthRate / 1000000 >= untilFrame)
+    return false;
+  int64_t last = CostNow();
+  int sinceCheck = 0;
+  while (active_.cursor < events.size()) {
     const MidiEvent& e = events[active_.cursor];
     if (e.microseconds * kSynthRate / 1000000 >= untilFrame) break;
+    if (sendHook_) sendHook_(e);
     Send(e);
     ++active_.cursor;
-    --budget;
+    if (++sinceCheck == kEventsPerCostCheck) {
+      sinceCheck = 0;
+      int64_t now = CostNow();
+      eventCredit_ -= now - last;
+      last = now;
+      if (eventCredit_ <= 0) return true;
+    }
   }
+  if (sinceCheck > 0) eventCredit_ -= CostNow() - last;
+  return true;
 }
 
 void Synthesizer::ReleaseNotes() {
@@ -324,7 +346,9 @@ void Synthesizer::Write(float* stereo, int frames) {
 void Synthesizer::Render(float* stereo, int frames) {
   TakeWanted();
   std::function<void()> ended;
-  int budget = kMaxEventsPerRender;
+  // This render's share for events; credit left from the last one is not kept.
+  eventCredit_ = std::min<int64_t>(eventCredit_, 0) +
+                 static_cast<int64_t>(kEventShare * 1e9 * frames / kSynthRate);
   int done = 0;
   while (done < frames) {
     float* at = stereo + 2 * static_cast<size_t>(done);
@@ -346,16 +370,23 @@ void Synthesizer::Render(float* stereo, int frames) {
     }
     if (!Settle()) continue;  // a fade comes first
     if (active_.running && !active_.ended) {
-      if (blockPhase_ == 0) Dispatch(active_.position + static_cast<uint64_t>(blockFrames_), budget);
+      if (blockPhase_ == 0 && Dispatch(active_.position + static_cast<uint64_t>(blockFrames_))) chargeWrite_ = true;
       uint64_t toEnd = active_.lengthFrames - active_.position;
       if (toEnd < static_cast<uint64_t>(n)) n = static_cast<int>(toEnd);
+      // fluidsynth does part of an event's work in the block that follows it
+      // (a reset clears its effect units there): that block is charged to
+      // the events sent before it.
+      const bool charge = std::exchange(chargeWrite_, false);
+      const int64_t writeStart = charge ? CostNow() : 0;
       Write(at, n);
+      if (charge) eventCredit_ -= CostNow() - writeStart;
       active_.position += static_cast<uint64_t>(n);
       done += n;
       if (active_.position < active_.lengthFrames) continue;
       if (active_.repeat) {
-        // Every event of the pass is out before the next pass starts.
-        Dispatch(UINT64_MAX, budget);
+        // Every event of the pass is out before the next pass starts, as
+        // far as the credit lasts; what is left of a burst is dropped.
+        if (Dispatch(UINT64_MAX)) chargeWrite_ = true;
         if (active_.cursor < active_.score->events.size()) ReleaseNotes();
         active_.position = 0;
         active_.cursor = 0;

@@ -1,22 +1,18 @@
 #include "platform/audio/synthesizer.h"
 
 #include <fluidsynth.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <utility>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
+#include <utility>
 
+#include "platform/audio/soundfont_search.h"
 #include "platform/diagnostics.h"
 #include "platform/service_lifecycle.h"
 
 namespace platform::audio {
 namespace {
-
-// Directories scanned for any other SoundFont when none of the named ones loads.
-constexpr const char* kSoundFontDirs[] = {"/usr/share/sounds/sf2", "/usr/share/soundfonts"};
 
 // The synthesizer of this run of the services, made on first use.
 struct SynthesizerSlot {
@@ -33,37 +29,9 @@ void QuietLogs() {
     fluid_set_log_function(level, nullptr, nullptr);
 }
 
-bool IsRegularFile(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// The named places that exist, then every other .sf2 of the scanned directories.
-std::vector<std::string> ExistingSoundFonts() {
-  std::vector<std::string> out;
-  for (const std::string& place : Synthesizer::SoundFontPlaces())
-    if (IsRegularFile(place)) out.push_back(place);
-  for (const char* dir : kSoundFontDirs) {
-    std::vector<std::string> found;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-      std::string path = entry.path().string();
-      if (entry.path().extension() == ".sf2" && IsRegularFile(path) &&
-          std::find(out.begin(), out.end(), path) == out.end())
-        found.push_back(path);
-    }
-    std::sort(found.begin(), found.end());
-    out.insert(out.end(), found.begin(), found.end());
-  }
-  return out;
-}
-
-void ReportNoSoundFont() {
-  std::string places;
-  for (const std::string& place : Synthesizer::SoundFontPlaces()) places += "\n  " + place;
-  for (const char* dir : kSoundFontDirs) places += std::string("\n  any other .sf2 in ") + dir;
+void ReportNoSoundFont(const SoundFontSearch& search) {
   std::fprintf(stderr, "quillon: no General MIDI SoundFont could be loaded, so there is no music. Looked for:%s\n",
-               places.c_str());
+               DescribeSoundFontSearch(search).c_str());
 }
 
 double NowMs() {
@@ -74,29 +42,20 @@ double NowMs() {
 
 }  // namespace
 
-const std::vector<std::string>& Synthesizer::SoundFontPlaces() {
-  static const std::vector<std::string> places = {
-      "/usr/share/sounds/sf2/default-GM.sf2",    // Debian and Ubuntu: the chosen default
-      "/usr/share/soundfonts/default.sf2",       // Fedora, Arch: the chosen default
-      "/usr/share/sounds/sf2/FluidR3_GM.sf2",    // Debian, Ubuntu, openSUSE
-      "/usr/share/soundfonts/FluidR3_GM.sf2",    // Fedora, Arch
-      "/usr/share/sounds/sf2/TimGM6mb.sf2",      // Debian, Ubuntu
-      "/usr/share/soundfonts/freepats-general-midi.sf2",
-      "/usr/share/sounds/sf2/FluidR3_GS.sf2",
-      "/usr/share/sounds/sf3/default-GM.sf3",    // Debian: the compressed default
-      "/usr/share/soundfonts/default.sf3",
-      "/usr/local/share/soundfonts/default.sf2",  // the BSDs
-  };
-  return places;
-}
-
 std::string Synthesizer::Description() { return std::string("FluidSynth ") + fluid_version_str() + " software synthesizer"; }
 
 std::shared_ptr<Synthesizer> Synthesizer::Make() {
+  const SoundFontSearch search = ProcessSoundFontSearch();
   std::shared_ptr<Synthesizer> synth(new Synthesizer());
-  for (const std::string& soundFont : ExistingSoundFonts())
-    if (synth->Create(soundFont)) return synth;
-  ReportNoSoundFont();
+  for (const std::string& soundFont : ExistingSoundFonts(search)) {
+    if (synth->Create(soundFont)) {
+      if (!search.named.empty() && soundFont != search.named)
+        std::fprintf(stderr, "quillon: QUILLON_SOUNDFONT (%s) could not be loaded; the music plays with %s\n",
+                     search.named.c_str(), soundFont.c_str());
+      return synth;
+    }
+  }
+  ReportNoSoundFont(search);
   return nullptr;
 }
 

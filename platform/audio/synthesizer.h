@@ -52,17 +52,14 @@ constexpr int kEventsPerCostCheck = 16;
 
 class Synthesizer final : public StreamSource {
  public:
-  // A new synthesizer with the first SoundFont that loads; null when none
-  // loads (stderr then names the places tried; the injected failure
-  // "fluid_synth_sfload" makes every load fail).
+  // A new synthesizer with the first SoundFont that loads, searched for as
+  // soundfont_search.h says; null when none loads (stderr then names the
+  // places tried; the injected failure "fluid_synth_sfload" makes every load
+  // fail).
   static std::shared_ptr<Synthesizer> Make();
   // The synthesizer of this run of the platform's services, made by the
   // first call that loads a SoundFont (as Make).
   static std::shared_ptr<Synthesizer> Shared();
-  // The SoundFonts looked for, in order: the distribution's default General
-  // MIDI SoundFont (Debian's default-GM.sf2 alternative first), then the
-  // common General MIDI SoundFonts under their usual names and places.
-  static const std::vector<std::string>& SoundFontPlaces();
   // A description for port lists, with fluidsynth's version.
   static std::string Description();
 

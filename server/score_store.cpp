@@ -1,5 +1,6 @@
 #include "server/score_store.h"
 
+#include "server/pg_score_store.h"
 #include "server/sqlite_score_store.h"
 
 namespace scores {
@@ -41,6 +42,7 @@ std::string PrintableDatabase(std::string_view where) {
 }
 
 std::unique_ptr<ScoreStore> ScoreStore::Open(const std::string& where, std::string& error) {
+  if (IsPostgresAddress(where)) return PgScoreStore::Open(where, error);
   return SqliteScoreStore::Open(where, error);
 }
 

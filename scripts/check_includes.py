@@ -113,7 +113,8 @@ LIBRARIES = [
     (["ft2build.h", "freetype/", "fontconfig/", "cairo.h"], ["platform/gdi/"]),
     (["fluidsynth.h"], ["platform/audio/"]),
     (["httplib.h"], ["server/", "tests/server/", "bench/server/"]),
-    (["sqlite3.h", "libpq-fe.h"], ["server/", "tests/server/"]),
+    (["sqlite3.h"], ["server/", "tests/server/"]),
+    (["libpq-fe.h"], ["server/", "tests/server/", "bench/server/"]),
     (["gtest/", "gmock/"], ["tests/"]),
     (["benchmark/"], ["bench/"]),
 ]

@@ -107,6 +107,55 @@ PgResult PgConnection::Run(const char* name, std::initializer_list<PgParam> para
                                  formats.data(), 1));
 }
 
+bool PgConnection::RunPipeline(const std::vector<PgCall>& calls, std::vector<PgResult>& results) {
+  results.clear();
+  if (PQenterPipelineMode(conn_) != 1) return false;
+  bool sent = true;
+  for (const PgCall& call : calls) {
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+    std::vector<Oid> types;
+    for (const PgParam& p : call.params) {
+      values.push_back(p.value.data());
+      lengths.push_back(static_cast<int>(p.value.size()));
+      formats.push_back(1);
+      types.push_back(p.type);
+    }
+    const int n = static_cast<int>(values.size());
+    sent = call.prepared
+               ? PQsendQueryPrepared(conn_, call.prepared, n, values.data(), lengths.data(), formats.data(), 1) == 1
+               : PQsendQueryParams(conn_, call.sql.c_str(), n, types.data(), values.data(), lengths.data(),
+                                   formats.data(), 1) == 1;
+    if (!sent) break;
+  }
+  if (PQpipelineSync(conn_) != 1) {
+    broken_ = true;  // answers may be pending that nothing will end: not used again
+    return false;
+  }
+  // Each call's result, then the null that ends it; then the sync's result.
+  for (size_t i = 0; sent && i < calls.size(); ++i) {
+    PGresult* r = PQgetResult(conn_);
+    if (!r) {
+      sent = false;
+      break;
+    }
+    results.emplace_back(r);
+    while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+  }
+  for (;;) {
+    PGresult* r = PQgetResult(conn_);
+    if (!r) {
+      if (!healthy()) break;
+      continue;
+    }
+    const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+    PQclear(r);
+    if (sync) break;
+  }
+  PQexitPipelineMode(conn_);
+  return sent && results.size() == calls.size();
+}
+
 std::string PgConnection::error() const {
   std::string message = PQerrorMessage(conn_);
   while (!message.empty() && message.back() == '\n') message.pop_back();

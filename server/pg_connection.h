@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace scores {
 
@@ -38,6 +39,7 @@ class PgResult {
   // Binary columns: int8, bool, and bytea or text as raw bytes.
   int64_t Int(int row, int column) const;
   bool Bool(int row, int column) const;
+  bool IsNull(int row, int column) const { return PQgetisnull(r_, row, column) != 0; }
   std::string Bytes(int row, int column) const;
   // Text columns (of Execute).
   std::string Text(int row, int column) const;
@@ -47,6 +49,13 @@ class PgResult {
 
  private:
   PGresult* r_;
+};
+
+// One statement of a pipeline: a prepared statement by name, or SQL.
+struct PgCall {
+  const char* prepared = nullptr;
+  std::string sql;
+  std::vector<PgParam> params;
 };
 
 class PgConnection {
@@ -61,13 +70,19 @@ class PgConnection {
   PgResult Execute(const std::string& sql);
   bool Prepare(const char* name, const std::string& sql, std::initializer_list<Oid> types, std::string& error);
   PgResult Run(const char* name, std::initializer_list<PgParam> params);
+  // Sends every call before reading any answer: one round trip for them
+  // all. One result per call; after a failure the rest fail unrun, and a
+  // transaction they began is left aborted. False when the pipeline
+  // could not be sent or read at all.
+  bool RunPipeline(const std::vector<PgCall>& calls, std::vector<PgResult>& results);
 
-  bool healthy() const { return PQstatus(conn_) == CONNECTION_OK; }
+  bool healthy() const { return !broken_ && PQstatus(conn_) == CONNECTION_OK; }
   std::string error() const;
 
  private:
   explicit PgConnection(PGconn* conn) : conn_(conn) {}
   PGconn* conn_;
+  bool broken_ = false;
 };
 
 }  // namespace scores

@@ -5,9 +5,10 @@
 namespace scores {
 namespace {
 
-// The rank counts of rank_counts.h: quillon_count_score adds an entry's
-// counts (or takes them away), quillon_entries_above sums the counts of the
-// buckets above a score, as BucketsAbove() bounds them.
+// The rank counts of rank_counts.h: the trigger moves an entry's counts with
+// its score, quillon_entries_above sums the counts of the buckets above a
+// score, as BucketsAbove() bounds them (in PL/pgSQL, whose plans a
+// connection keeps).
 constexpr const char* kSchema = R"sql(
 CREATE TABLE quillon_scores_schema (version integer NOT NULL);
 CREATE TABLE scores (
@@ -24,27 +25,26 @@ CREATE TABLE rank_counts (
   entries bigint NOT NULL,
   PRIMARY KEY (level, bucket)
 );
-CREATE FUNCTION quillon_count_score(s bigint, delta bigint) RETURNS void LANGUAGE plpgsql AS $$
-BEGIN
-  FOR l IN 0..7 LOOP
-    IF ((s >> (4 * l)) & 15) <> 0 THEN
-      INSERT INTO rank_counts AS c (level, bucket, entries) VALUES (l, s >> (4 * l), delta)
-        ON CONFLICT (level, bucket) DO UPDATE SET entries = c.entries + excluded.entries;
-    END IF;
-  END LOOP;
-END $$;
 CREATE FUNCTION quillon_counted_scores() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-  IF TG_OP <> 'INSERT' THEN PERFORM quillon_count_score(OLD.score, -1); END IF;
-  IF TG_OP <> 'DELETE' THEN PERFORM quillon_count_score(NEW.score, 1); END IF;
+  -- The old score's counts down and the new one's up, in one statement;
+  -- buckets the two share are left alone.
+  INSERT INTO rank_counts AS c (level, bucket, entries)
+    SELECT l, e.score >> (4 * l), sum(e.delta)
+    FROM (SELECT OLD.score AS score, -1 AS delta WHERE TG_OP <> 'INSERT'
+          UNION ALL SELECT NEW.score, 1 WHERE TG_OP <> 'DELETE') AS e, generate_series(0, 7) AS l
+    WHERE ((e.score >> (4 * l)) & 15) <> 0
+    GROUP BY 1, 2 HAVING sum(e.delta) <> 0
+    ON CONFLICT (level, bucket) DO UPDATE SET entries = c.entries + excluded.entries;
   RETURN NULL;
 END $$;
 CREATE TRIGGER scores_counted AFTER INSERT OR DELETE OR UPDATE OF score ON scores
   FOR EACH ROW EXECUTE FUNCTION quillon_counted_scores();
-CREATE FUNCTION quillon_entries_above(s bigint) RETURNS bigint LANGUAGE sql STABLE AS $$
-  SELECT coalesce(sum(c.entries), 0)::bigint FROM generate_series(0, 7) AS l
-    JOIN rank_counts c ON c.level = l AND c.bucket BETWEEN (s >> (4 * l)) + 1 AND ((s >> (4 * l)) | 15)
-$$;
+CREATE FUNCTION quillon_entries_above(s bigint) RETURNS bigint LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN (SELECT coalesce(sum(c.entries), 0)::bigint FROM generate_series(0, 7) AS l
+          JOIN rank_counts c ON c.level = l AND c.bucket BETWEEN (s >> (4 * l)) + 1 AND ((s >> (4 * l)) | 15));
+END $$;
 )sql";
 
 constexpr const char* kScoresColumns = "name,display_name,score,check_value,achieved_at";

@@ -1,6 +1,7 @@
 #include "server/pg_score_store.h"
 
 #include <cstdio>
+#include <map>
 
 #include "server/pg_connection.h"
 #include "server/pg_schema.h"
@@ -9,16 +10,20 @@
 namespace scores {
 namespace {
 
-// Keeps the greater score in one statement; a row comes back only when the
-// submission was stored, and then says whether it made a new entry.
+// Keeps the greater score in one statement, and answers with one row: from
+// the upsert when it stored the submission (saying whether it made a new
+// entry), or else the stored score (entered then null). Writers hold the
+// store's lock, so the row that kept its score is in the statement's snapshot.
 constexpr const char* kUpsertSql = R"sql(
-INSERT INTO scores AS s (name, display_name, score, check_value, achieved_at) VALUES ($1, $2, $3, $4, $5)
-ON CONFLICT (name) DO UPDATE SET display_name = excluded.display_name, score = excluded.score,
-  check_value = excluded.check_value, achieved_at = excluded.achieved_at
-WHERE excluded.score > s.score
-RETURNING xmax = 0)sql";
-
-constexpr const char* kStoredScoreSql = "SELECT score FROM scores WHERE name = $1";
+WITH up AS (
+  INSERT INTO scores AS s (name, display_name, score, check_value, achieved_at) VALUES ($1, $2, $3, $4, $5)
+  ON CONFLICT (name) DO UPDATE SET display_name = excluded.display_name, score = excluded.score,
+    check_value = excluded.check_value, achieved_at = excluded.achieved_at
+  WHERE excluded.score > s.score
+  RETURNING xmax = 0 AS entered, score)
+SELECT entered, score FROM up
+UNION ALL
+SELECT NULL, score FROM scores WHERE name = $1 AND NOT EXISTS (SELECT 1 FROM up))sql";
 
 // Rows in the order of the ranking, as (name, display_name, score,
 // achieved_at, entries above), each read in one statement: one snapshot.
@@ -27,18 +32,30 @@ constexpr const char* kTopSql =
     "ORDER BY score DESC, achieved_at DESC, name DESC LIMIT $1";
 constexpr const char* kFindSql =
     "SELECT name, display_name, score, achieved_at, quillon_entries_above(score) FROM scores WHERE name = $1";
+// The window around a name (the rows next to its key found in the index:
+// LATERAL makes the key a parameter of each index scan), the first row of each of its first two groups
+// of equal scores with the entries above it (RankByCounts needs no more),
+// the others with -1.
 constexpr const char* kAroundSql = R"sql(
-WITH me AS (SELECT name, display_name, score, achieved_at FROM scores WHERE name = $1)
-SELECT name, display_name, score, achieved_at, quillon_entries_above(score) FROM (
-  (SELECT s.name, s.display_name, s.score, s.achieved_at FROM scores s, me
+WITH me AS (SELECT name, display_name, score, achieved_at FROM scores WHERE name = $1),
+rows AS (
+  SELECT a.* FROM me, LATERAL (
+    SELECT s.name, s.display_name, s.score, s.achieved_at FROM scores s
     WHERE (s.score, s.achieved_at, s.name) > (me.score, me.achieved_at, me.name)
-    ORDER BY s.score, s.achieved_at, s.name LIMIT $2)
+    ORDER BY s.score, s.achieved_at, s.name LIMIT $2) AS a
   UNION ALL SELECT name, display_name, score, achieved_at FROM me
   UNION ALL
-  (SELECT s.name, s.display_name, s.score, s.achieved_at FROM scores s, me
+  SELECT b.* FROM me, LATERAL (
+    SELECT s.name, s.display_name, s.score, s.achieved_at FROM scores s
     WHERE (s.score, s.achieved_at, s.name) < (me.score, me.achieved_at, me.name)
-    ORDER BY s.score DESC, s.achieved_at DESC, s.name DESC LIMIT $3)
-) around ORDER BY score DESC, achieved_at DESC, name DESC)sql";
+    ORDER BY s.score DESC, s.achieved_at DESC, s.name DESC LIMIT $3) AS b),
+grouped AS (
+  SELECT *, dense_rank() OVER (ORDER BY score DESC) AS g,
+         row_number() OVER (PARTITION BY score ORDER BY achieved_at DESC, name DESC) AS n
+  FROM rows)
+SELECT name, display_name, score, achieved_at,
+       CASE WHEN g <= 2 AND n = 1 THEN quillon_entries_above(score) ELSE -1 END
+FROM grouped ORDER BY score DESC, achieved_at DESC, name DESC)sql";
 constexpr const char* kCountSql = "SELECT quillon_entries_above(0)";
 
 // Failures worth one more attempt: a deadlock or serialization failure
@@ -93,7 +110,7 @@ std::unique_ptr<PgConnection> PgScoreStore::OpenConnection(bool writer, std::str
   if (!c) return nullptr;
   const bool prepared =
       writer ? c->Prepare("upsert", kUpsertSql, {kPgBytea, kPgText, kPgInt8, kPgInt8, kPgInt8}, error) &&
-                   c->Prepare("stored", kStoredScoreSql, {kPgBytea}, error)
+                   c->Prepare("stored", "SELECT score FROM scores WHERE name = $1", {kPgBytea}, error)
              : c->Prepare("top", kTopSql, {kPgInt8}, error) && c->Prepare("find", kFindSql, {kPgBytea}, error) &&
                    c->Prepare("around", kAroundSql, {kPgBytea, kPgInt8, kPgInt8}, error) &&
                    c->Prepare("count", kCountSql, {}, error);
@@ -134,22 +151,38 @@ bool PgScoreStore::ApplyOnce(std::span<const Submission* const> batch, int64_t n
     results.clear();
     return false;
   };
-  PgResult begin = c.Execute("BEGIN; SELECT pg_advisory_xact_lock(" + std::to_string(kPgStoreLock) + ")");
-  if (!begin.ok()) return fail(begin);
-  for (const Submission* s : batch) {
-    PgResult up = c.Run("upsert", {PgParam::Bytea(s->name), PgParam::Text(s->displayName), PgParam::Int8(s->score),
-                                   PgParam::Int8(s->check), PgParam::Int8(nowMs)});
-    if (!up.ok()) return fail(up);
-    if (up.rows() == 1) {
-      results.push_back({up.Bool(0, 0) ? Outcome::kEntered : Outcome::kRaised, s->score});
-      continue;
-    }
-    PgResult stored = c.Run("stored", {PgParam::Bytea(s->name)});
-    if (!stored.ok() || stored.rows() != 1) return fail(stored);
-    results.push_back({Outcome::kKept, static_cast<uint32_t>(stored.Int(0, 0))});
+  // The whole transaction in one round trip.
+  std::vector<PgCall> calls;
+  calls.push_back({nullptr, "BEGIN", {}});
+  calls.push_back({nullptr, "SELECT pg_advisory_xact_lock($1)", {PgParam::Int8(kPgStoreLock)}});
+  for (const Submission* s : batch)
+    calls.push_back({"upsert",
+                     {},
+                     {PgParam::Bytea(s->name), PgParam::Text(s->displayName), PgParam::Int8(s->score),
+                      PgParam::Int8(s->check), PgParam::Int8(nowMs)}});
+  calls.push_back({nullptr, "COMMIT", {}});
+  std::vector<PgResult> answers;
+  if (!c.RunPipeline(calls, answers)) {
+    error = "the database did not answer: " + c.error();
+    retry = true;
+    return false;
   }
-  PgResult commit = c.Execute("COMMIT");
-  if (!commit.ok()) return fail(commit);
+  for (const PgResult& a : answers)
+    if (!a.ok()) return fail(a);
+  for (size_t i = 0; i < batch.size(); ++i) {
+    const PgResult& a = answers[i + 2];
+    if (a.rows() != 1) {
+      // Kept by a row that a writer outside the lock committed during the
+      // statement: the batch is committed; read the score now stored.
+      PgResult stored = c.Run("stored", {PgParam::Bytea(batch[i]->name)});
+      results.push_back({Outcome::kKept, stored.ok() && stored.rows() == 1
+                                             ? static_cast<uint32_t>(stored.Int(0, 0))
+                                             : batch[i]->score});
+    } else if (a.IsNull(0, 0))
+      results.push_back({Outcome::kKept, static_cast<uint32_t>(a.Int(0, 1))});
+    else
+      results.push_back({a.Bool(0, 0) ? Outcome::kEntered : Outcome::kRaised, batch[i]->score});
+  }
   return true;
 }
 
@@ -206,7 +239,15 @@ bool PgScoreStore::Around(std::string_view name, int before, int after, std::vec
   PgResult rows = r->Run("around", {PgParam::Bytea(name), PgParam::Int8(before), PgParam::Int8(after)});
   if (!rows.ok()) return ReadFailed(rows);
   out = Entries(rows);
-  return true;
+  std::map<uint32_t, int64_t> above;
+  for (const RankedEntry& e : out)
+    if (e.rank > 0) above[e.score] = e.rank - 1;
+  return RankByCounts(out, [&above](uint32_t score, int64_t& n) {
+    const auto found = above.find(score);
+    if (found == above.end()) return false;
+    n = found->second;
+    return true;
+  });
 }
 
 bool PgScoreStore::Find(std::string_view name, std::optional<RankedEntry>& out) {

@@ -27,14 +27,22 @@ void RankFromTop(std::vector<RankedEntry>& rows) {
 }
 
 bool RankByCounts(std::vector<RankedEntry>& rows, const std::function<bool(uint32_t, int64_t&)>& entriesAbove) {
+  size_t second = 0;       // the first row of the second group; 0: not reached yet
+  int64_t secondPlace = 0;  // its place in the ranking, from 0
   for (size_t i = 0; i < rows.size(); ++i) {
     if (i > 0 && rows[i].score == rows[i - 1].score) {
       rows[i].rank = rows[i - 1].rank;
-      continue;
+    } else if (i == 0 || second == 0) {
+      int64_t above = 0;
+      if (!entriesAbove(rows[i].score, above)) return false;
+      rows[i].rank = above + 1;
+      if (i > 0) {
+        second = i;
+        secondPlace = above;
+      }
+    } else {
+      rows[i].rank = secondPlace + static_cast<int64_t>(i - second) + 1;
     }
-    int64_t above = 0;
-    if (!entriesAbove(rows[i].score, above)) return false;
-    rows[i].rank = above + 1;
   }
   return true;
 }

@@ -39,8 +39,10 @@ std::string EntriesAboveSql(const std::function<std::string(int)>& parameter);
 // Ranks of rows read from the top of the ranking, by their places.
 void RankFromTop(std::vector<RankedEntry>& rows);
 
-// Ranks of any rows: 1 + the entries above each distinct score, which
-// `entriesAbove` gives (false when it cannot).
+// Ranks of consecutive rows of the ranking (a window around an entry).
+// The first two groups of equal scores are ranked by the entries above
+// them, which `entriesAbove` gives (false when it cannot); every later group
+// starts inside the window, so it is ranked by its place after the second.
 bool RankByCounts(std::vector<RankedEntry>& rows, const std::function<bool(uint32_t, int64_t&)>& entriesAbove);
 
 }  // namespace scores

@@ -105,7 +105,7 @@ FileKind Inspect(Database& db, std::string& error) {
     const bool older = !version.empty() && version[0] != '-' && std::stoll(version) < kSqliteSchemaVersion;
     error = "the database has schema version " + version + " (" +
             (older ? "an older" : "a newer or unknown") + " version of this server); this server reads only version " +
-            std::to_string(kSqliteSchemaVersion);
+            std::to_string(kSqliteSchemaVersion) + (older ? " (the README says how to carry its entries over)" : "");
   } else if (applicationId != ours || scores != kScoresColumns || counts != kRankCountsColumns ||
              triggers != kTriggers) {
     error = "the database's tables are not this server's schema";

@@ -9,8 +9,9 @@
 //   rank_cost_p99_ms rows=1000000 place=bottom 1.90 ms
 //
 // Default sizes 1000 100000 1000000, 200 submissions per place. With
-// --db-uri (a postgresql:// address) the store is that database, emptied
-// first; without it a fresh SQLite file in the temporary directory.
+// --db-uri (the postgresql:// address of an empty database, and only one
+// size) the store is that database; without it a fresh SQLite file in the
+// temporary directory for each size.
 // Bounded: each place gives up after a minute.
 #include <httplib.h>
 

@@ -111,6 +111,7 @@ LIBRARIES = [
     (["fluidsynth.h"], ["platform/audio/"]),
     (["httplib.h"], ["server/", "tests/server/", "bench/server/"]),
     (["sqlite3.h"], ["server/", "tests/server/"]),
+    (["libpq-fe.h"], ["server/", "tests/server/", "bench/server/"]),
     (["gtest/", "gmock/"], ["tests/"]),
     (["benchmark/"], ["bench/"]),
 ]

@@ -16,8 +16,9 @@ packages=(
   timgm6mb-soundfont
   # every face platform/gdi/fonts.conf prefers (a test checks that each one resolves)
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2
-  # the score server: HTTP and its store
-  libcpp-httplib-dev libsqlite3-dev
+  # the score server: HTTP and its store (SQLite, or PostgreSQL for a shared
+  # ranking; the tests start a throwaway PostgreSQL cluster)
+  libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql
   # tests, benchmarks and fuzzing
   googletest libgtest-dev libbenchmark-dev clang libclang-rt-dev
   xvfb xdotool x11-utils imagemagick sox python3

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "server/client_address.h"
 #include "server/pages.h"
 #include "server/rate_limiter.h"
 #include "server/score_store.h"
@@ -30,16 +31,14 @@ std::string_view RawQuery(const std::string& target) {
   return q == std::string::npos ? std::string_view() : std::string_view(target).substr(q + 1);
 }
 
-// The client's address: the peer, or for a trusted proxy the last address
-// it added to X-Forwarded-For.
-std::string ClientAddress(const httplib::Request& req, const std::string& trustedProxy) {
-  if (trustedProxy.empty() || req.remote_addr != trustedProxy || !req.has_header("X-Forwarded-For"))
-    return req.remote_addr;
-  const std::string forwarded = req.get_header_value("X-Forwarded-For");
-  const size_t comma = forwarded.rfind(',');
-  std::string last = comma == std::string::npos ? forwarded : forwarded.substr(comma + 1);
-  const size_t first = last.find_first_not_of(" \t"), end = last.find_last_not_of(" \t");
-  return first == std::string::npos ? req.remote_addr : last.substr(first, end - first + 1);
+// The client: the peer, or for the trusted proxy the last address of its
+// X-Forwarded-For lines joined.
+std::string Client(const httplib::Request& req, const std::string& trustedProxy) {
+  std::string forwarded;
+  const auto [first, last] = req.headers.equal_range("X-Forwarded-For");
+  for (auto it = first; it != last; ++it) forwarded += (forwarded.empty() ? "" : ",") + it->second;
+  const std::string peer = NormalAddress(req.remote_addr);
+  return ClientAddress(peer.empty() ? req.remote_addr : peer, forwarded, trustedProxy);
 }
 
 }  // namespace
@@ -67,7 +66,7 @@ void InstallScoreService(httplib::Server& server, ScoreStore& store, SubmissionW
   server.set_payload_max_length(8 * 1024);
   server.set_default_headers({
       {"X-Content-Type-Options", "nosniff"},
-      {"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'"},
+      {"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'"},
       {"Referrer-Policy", "no-referrer"},
   });
 
@@ -99,7 +98,7 @@ void InstallScoreService(httplib::Server& server, ScoreStore& store, SubmissionW
                                                                         httplib::Response& res) {
     res.set_header("Cache-Control", "no-store");
     int retryAfter = 0;
-    if (!limiter.Allow(ClientAddress(req, trustedProxy), RateLimiter::Clock::now(), retryAfter)) {
+    if (!limiter.Allow(Client(req, trustedProxy), RateLimiter::Clock::now(), retryAfter)) {
       res.set_header("Retry-After", std::to_string(retryAfter));
       return SendMessage(res, 429, "送信が多すぎます",
                          "この接続元からの送信が多すぎます。" + std::to_string(retryAfter) +

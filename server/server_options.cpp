@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "server/client_address.h"
+
 namespace scores {
 namespace {
 
@@ -64,7 +66,7 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& option
     else if (name == "--db") ok = !(options.databasePath = std::string(value)).empty();
     else if (name == "--rate-limit") ok = ParseInt(value, 0, 1000000, options.submissionsPerMinute);
     else if (name == "--threads") ok = ParseInt(value, 1, 1024, options.threads);
-    else ok = !(options.trustedProxy = std::string(value)).empty();
+    else ok = !(options.trustedProxy = NormalAddress(value)).empty();
     if (!ok) {
       error = "bad value for " + std::string(name) + ": " + std::string(value);
       return false;

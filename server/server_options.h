@@ -12,13 +12,13 @@ struct ServerOptions {
   std::string databasePath;    // empty: DefaultDatabasePath()
   int submissionsPerMinute = 6;  // per address; 0: no limit
   int threads = 64;            // connections served at once
-  std::string trustedProxy;    // peer whose X-Forwarded-For names the client
+  std::string trustedProxy;    // peer whose X-Forwarded-For names the client (normal form)
 };
 
 constexpr std::string_view kUsage =
     "usage: quillon-scores [--listen ADDRESS:PORT] [--db FILE] [--rate-limit N]\n"
     "                      [--threads N] [--trusted-proxy ADDRESS]\n"
-    "  --listen ADDRESS:PORT  where to listen (default 127.0.0.1:8080; [::1]:8080 for IPv6;\n"
+    "  --listen ADDRESS:PORT  where to listen (default 127.0.0.1:8080; [::]:8080 for IPv6;\n"
     "                         port 0 takes any free port)\n"
     "  --db FILE              the SQLite database (default $XDG_DATA_HOME/quillon/scores.db,\n"
     "                         that is ~/.local/share/quillon/scores.db)\n"

@@ -116,20 +116,21 @@ void HttpConnection::OnHead(const error_code& ec) {
                           std::to_string(buffer_.size()) + " bytes)");
     return Close();
   }
-  if (ec == http::error::end_of_stream && !idle_ && buffer_.size() > 0)
+  const bool closedByClient = ec == http::error::end_of_stream || ec == asio::error::eof;
+  if (closedByClient && !idle_ && buffer_.size() > 0)
     LogEvent(peer_, "closed by the client within a request head (" + std::to_string(buffer_.size()) + " bytes)");
-  if (ec == http::error::end_of_stream || ec == asio::error::operation_aborted || stopping_) return Close();
+  if (closedByClient || ec == asio::error::operation_aborted || stopping_) return Close();
   if (ec && !IsParseError(ec)) {
     if (!(idle_ && ec == asio::error::connection_reset)) LogEvent(peer_, "read failed: " + ec.message());
     return Close();
   }
+  const HeadRefusal refusal = ec ? parser_->Refusal(ec) : HeadRefusal{};
   request_ = std::move(parser_->request());
   request_.client = ClientAddress(peer_, request_.forwardedFor, context_.settings.trustedProxy);
   headDone_ = Clock::now();
   ++requests_;
   state_ = State::kAnswering;
-  if (ec) {
-    const HeadRefusal refusal = parser_->Refusal(ec);
+  if (refusal.status != 0) {
     note_ = "refused: " + refusal.reason;
     return Answer(RefusedHeadResponse(refusal.status));
   }

@@ -63,6 +63,7 @@ HeadRefusal RequestParser::Refusal(const error_code& ec) const {
   if (ec == http::error::header_limit) return {431, "head larger than " + std::to_string(limits_.maxHeadBytes) + " bytes"};
   if (ec == http::error::bad_content_length) return {400, "conflicting Content-Length"};
   if (ec == http::error::bad_transfer_encoding) return {400, "conflicting Transfer-Encoding"};
+  if (ec == http::error::bad_version) return {505, "unsupported HTTP version"};
   if (ec == http::error::body_limit) return {400, "a body on " + request_.method};
   return {400, "malformed head: " + ec.message()};
 }

@@ -86,6 +86,11 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_SYSKEYDOWN:
       return 0;
+    case WM_ENDSESSION:
+      // The system asks the program to end (a termination signal): the same
+      // shutdown as the Esc key, run here in the loop, between messages.
+      if (wParam != 0) ktSystem::Shutdown();
+      return 0;
     case MM_MCINOTIFY:
       if (ktSystem::RegisteredMusicHooks().Notified) ktSystem::RegisteredMusicHooks().Notified(wParam);
       return DefWindowProcA(hwnd, msg, wParam, lParam);

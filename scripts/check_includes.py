@@ -57,7 +57,8 @@ def tests_of(*folders):
 # Source folder -> its rule; the longest matching folder wins.
 RULES = {
     "platform/host/sdl/": Rule(allow=["platform/host/sdl/", "platform/host/host.h",
-                                      "platform/host/vertical_blank_beat.h", "platform/pixel_layout.h",
+                                      "platform/host/vertical_blank_beat.h", "platform/host/signal_watcher.h",
+                                      "platform/pixel_layout.h",
                                       "platform/entry.h", "platform/services.h"]),
     "platform/host/headless/": Rule(allow=["platform/host/", "platform/pixel_layout.h"],
                                     deny=["platform/host/sdl/"]),
@@ -69,11 +70,16 @@ RULES = {
     "sound/": Rule(allow=["sound/", "app/", *PLATFORM], deny=NOT_HOSTS),
     "draw/": Rule(allow=["draw/", "sound/", "app/", *PLATFORM], deny=NOT_HOSTS),
     # Programs on the library.
+    # [program-rules]
     "game/": Rule(allow=["game/", *LIBRARY, *PLATFORM], deny=NOT_HOSTS, bare=["score_server_base.h"]),
     "examples/gallery/": Rule(allow=["examples/gallery/", *LIBRARY, *PLATFORM], deny=NOT_HOSTS),
+    "examples/template/": Rule(allow=["examples/template/", *LIBRARY, *PLATFORM], deny=NOT_HOSTS),
+    # [/program-rules]
     "server/": Rule(allow=["server/", "game/score_digest.h"]),
     # Tests, benchmarks and tools.
     "tests/platform/": Rule(allow=["tests/platform/", "tests/support/", *PLATFORM], deny=["platform/host/sdl/"]),
+    # The SDL host's pieces that run without a display.
+    "tests/platform/host/sdl/": Rule(allow=["tests/platform/host/sdl/", "platform/host/"]),
     # The game's session script serves the game's and the server's tests.
     "tests/support/": tests_of(*LIBRARY, "game/game.h"),
     "tests/app/": tests_of("tests/app/", *LIBRARY),
@@ -97,15 +103,19 @@ OWN_RECORDS = {"app/records.h": "app/", "draw/records.h": "draw/", "draw/blend_s
 HOST_DRIVERS = [
     ("tests/game/no_display_test.cpp", ["platform/host/sdl/sdl_host.h"],
      "the game's start on the SDL host where no display can be opened"),
+    ("tests/game/sdl_start_choices_test.cpp", ["platform/host/sdl/sdl_session_bus.h", "platform/host/sdl/sdl_video.h"],
+     "what the SDL host decides from the environment before SDL starts"),
 ]
 
 # Library headers (by prefix of the name in <>) and the folders that may include them.
 LIBRARIES = [
-    (["SDL"], ["platform/host/sdl/", "bench/display_bench.cpp"]),
+    (["SDL"], ["platform/host/sdl/", "tests/platform/host/sdl/", "bench/display_bench.cpp"]),
     (["ft2build.h", "freetype/", "fontconfig/", "cairo.h"], ["platform/gdi/"]),
     (["fluidsynth.h"], ["platform/audio/"]),
-    (["httplib.h"], ["server/", "tests/server/", "bench/server/"]),
+    (["httplib.h"], ["tests/server/", "bench/server/"]),
+    (["boost/"], ["server/"]),
     (["sqlite3.h"], ["server/", "tests/server/"]),
+    (["libpq-fe.h"], ["server/", "tests/server/", "bench/server/"]),
     (["gtest/", "gmock/"], ["tests/"]),
     (["benchmark/"], ["bench/"]),
 ]

@@ -1,11 +1,10 @@
 #include "server/http_service.h"
 
-#include <sys/socket.h>
-
 #include <vector>
 
 #include "server/pages.h"
 #include "server/rate_limiter.h"
+#include "server/request_parser.h"
 #include "server/score_store.h"
 #include "server/submission_query.h"
 #include "server/submission_writer.h"
@@ -14,114 +13,85 @@ namespace scores {
 namespace {
 
 constexpr const char* kHtml = "text/html; charset=utf-8";
+constexpr const char* kJson = "application/json";
 
-void SendPage(httplib::Response& res, int status, const std::string& page) {
+HttpResponse Page(int status, std::string page) {
+  HttpResponse res;
   res.status = status;
-  res.set_content(page, kHtml);
-}
-
-void SendMessage(httplib::Response& res, int status, std::string_view title, std::string_view text) {
-  SendPage(res, status, MessagePage(title, text));
-}
-
-// The raw query of a request target, still percent-encoded.
-std::string_view RawQuery(const std::string& target) {
-  const size_t q = target.find('?');
-  return q == std::string::npos ? std::string_view() : std::string_view(target).substr(q + 1);
-}
-
-// The client's address: the peer, or for a trusted proxy the last address
-// it added to X-Forwarded-For.
-std::string ClientAddress(const httplib::Request& req, const std::string& trustedProxy) {
-  if (trustedProxy.empty() || req.remote_addr != trustedProxy || !req.has_header("X-Forwarded-For"))
-    return req.remote_addr;
-  const std::string forwarded = req.get_header_value("X-Forwarded-For");
-  const size_t comma = forwarded.rfind(',');
-  std::string last = comma == std::string::npos ? forwarded : forwarded.substr(comma + 1);
-  const size_t first = last.find_first_not_of(" \t"), end = last.find_last_not_of(" \t");
-  return first == std::string::npos ? req.remote_addr : last.substr(first, end - first + 1);
+  res.contentType = kHtml;
+  res.body = std::move(page);
+  return res;
 }
 
 }  // namespace
 
-bool ScoreHttpServer::Bind(const std::string& host, int& port) {
-  if (port == 0) {
-    port = bind_to_any_port(host);
-    if (port <= 0) return false;
-  } else if (!bind_to_port(host, port)) {
-    return false;
-  }
-  // Listening again on a listening socket only changes its queue's length.
-  return ::listen(svr_sock_, SOMAXCONN) == 0;
+HttpResponse MessageResponse(int status, std::string_view title, std::string_view text) {
+  return Page(status, MessagePage(title, text));
 }
 
-void InstallScoreService(httplib::Server& server, ScoreStore& store, SubmissionWriter& writer, RateLimiter& limiter,
-                         const ServiceSettings& settings) {
-  const int threads = settings.threads;
-  server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-  server.set_tcp_nodelay(true);  // a page goes out in two writes: no waiting on the first
-  server.set_keep_alive_max_count(100);
-  server.set_keep_alive_timeout(2);
-  server.set_read_timeout(5);
-  server.set_write_timeout(5);
-  server.set_payload_max_length(8 * 1024);
-  server.set_default_headers({
-      {"X-Content-Type-Options", "nosniff"},
-      {"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'"},
-      {"Referrer-Policy", "no-referrer"},
-  });
+HttpResponse RefusedHeadResponse(int status) {
+  HttpResponse res =
+      status == 431   ? MessageResponse(431, "要求が大きすぎます", "要求のヘッダーが大きすぎます。")
+      : status == 505 ? MessageResponse(505, "対応していません", "このHTTPのバージョンには対応していません。")
+                      : MessageResponse(400, "不正な要求です", "要求の形式が正しくありません。");
+  res.close = true;
+  return res;
+}
 
-  server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
-    if (req.target.size() <= kMaxTargetBytes) return httplib::Server::HandlerResponse::Unhandled;
-    SendMessage(res, 414, "URLが長すぎます", "この問い合わせは受け付けられません。");
-    return httplib::Server::HandlerResponse::Handled;
-  });
+HttpResponse ScoreService::Handle(const HttpRequest& request) {
+  if (request.targetTooLong) return MessageResponse(414, "URLが長すぎます", "この問い合わせは受け付けられません。");
+  if (request.method != "GET" && request.method != "HEAD") {
+    HttpResponse res = MessageResponse(405, "使えない要求です", "このサーバーは GET と HEAD だけを受け付けます。");
+    res.headers.emplace_back("Allow", "GET, HEAD");
+    return res;
+  }
+  const std::string_view path = TargetPath(request.target);
+  if (path == kSubmissionPath) return Submission(request);
+  if (path == "/") return Ranking(false);
+  if (path == "/ranking.json") return Ranking(true);
+  return MessageResponse(404, "ページがありません", "このアドレスにページはありません。");
+}
 
-  server.Get("/", [&store](const httplib::Request&, httplib::Response& res) {
-    std::vector<RankedEntry> top;
-    if (!store.Top(kRankingSize, top)) return SendMessage(res, 503, "読み込めません", "ランキングを読み込めませんでした。");
-    res.set_header("Cache-Control", "no-cache");
-    SendPage(res, 200, RankingPage(top));
-  });
+HttpResponse ScoreService::Ranking(bool json) {
+  std::vector<RankedEntry> top;
+  HttpResponse res;
+  if (!store_.Top(kRankingSize, top)) {
+    if (!json) return MessageResponse(503, "読み込めません", "ランキングを読み込めませんでした。");
+    res.status = 503;
+    res.contentType = kJson;
+    res.body = "{\"error\":\"the ranking cannot be read\"}\n";
+    return res;
+  }
+  res = json ? HttpResponse{200, kJson, {}, RankingJson(top)} : Page(200, RankingPage(top));
+  res.headers.emplace_back("Cache-Control", "no-cache");
+  return res;
+}
 
-  server.Get("/ranking.json", [&store](const httplib::Request&, httplib::Response& res) {
-    std::vector<RankedEntry> top;
-    if (!store.Top(kRankingSize, top)) {
-      res.status = 503;
-      return res.set_content("{\"error\":\"the ranking cannot be read\"}\n", "application/json");
-    }
-    res.set_header("Cache-Control", "no-cache");
-    res.set_content(RankingJson(top), "application/json");
-  });
-
-  const std::string trustedProxy = settings.trustedProxy;
-  server.Get(R"(/~orwin/cgi-bin/hiscore/hiscore\.cgi)", [&store, &writer, &limiter, trustedProxy](const httplib::Request& req,
-                                                                        httplib::Response& res) {
-    res.set_header("Cache-Control", "no-store");
+HttpResponse ScoreService::Submission(const HttpRequest& request) {
+  HttpResponse res = [&] {
     int retryAfter = 0;
-    if (!limiter.Allow(ClientAddress(req, trustedProxy), RateLimiter::Clock::now(), retryAfter)) {
-      res.set_header("Retry-After", std::to_string(retryAfter));
-      return SendMessage(res, 429, "送信が多すぎます",
-                         "この接続元からの送信が多すぎます。" + std::to_string(retryAfter) +
-                             "秒ほど待ってからもう一度送信してください。");
+    if (!limiter_.Allow(request.client, RateLimiter::Clock::now(), retryAfter)) {
+      HttpResponse limited = MessageResponse(429, "送信が多すぎます",
+                                             "この接続元からの送信が多すぎます。" + std::to_string(retryAfter) +
+                                                 "秒ほど待ってからもう一度送信してください。");
+      limited.headers.emplace_back("Retry-After", std::to_string(retryAfter));
+      return limited;
     }
-    const ParsedQuery parsed = ParseSubmissionQuery(RawQuery(req.target));
+    const ParsedQuery parsed = ParseSubmissionQuery(TargetQuery(request.target));
     if (parsed.rejection != Rejection::kNone)
-      return SendMessage(res, parsed.rejection == Rejection::kQueryTooLong ? 414 : 400, "登録できません",
-                         RejectionText(parsed));
-    const std::optional<StoredResult> stored = writer.Submit(parsed.submission);
+      return MessageResponse(parsed.rejection == Rejection::kQueryTooLong ? 414 : 400, "登録できません",
+                             RejectionText(parsed));
+    const std::optional<StoredResult> stored = writer_.Submit(parsed.submission);
     if (!stored)
-      return SendMessage(res, 503, "登録できません",
-                         "スコアを保存できませんでした。しばらくしてからもう一度送信してください。");
+      return MessageResponse(503, "登録できません",
+                             "スコアを保存できませんでした。しばらくしてからもう一度送信してください。");
     // The score is stored: a ranking that cannot be read only leaves the table out.
     std::vector<RankedEntry> around;
-    store.Around(parsed.submission.name, kAroundEntry, kAroundEntry, around);
-    SendPage(res, 200, SubmissionPage(parsed.submission, *stored, around));
-  });
-
-  server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (res.status == 404) SendMessage(res, 404, "ページがありません", "このアドレスにページはありません。");
-  });
+    store_.Around(parsed.submission.name, kAroundEntry, kAroundEntry, around);
+    return Page(200, SubmissionPage(parsed.submission, *stored, around));
+  }();
+  res.headers.emplace_back("Cache-Control", "no-store");
+  return res;
 }
 
 }  // namespace scores

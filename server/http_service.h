@@ -1,12 +1,15 @@
-// The server's routes on an HTTP server:
+// The server's routes, from a request head to its answer:
 //   GET /~orwin/cgi-bin/hiscore/hiscore.cgi?...  a submission from the game
 //   GET /                                        the ranking page
 //   GET /ranking.json                            the ranking for programs
+// HEAD is answered as GET without the body. The store is called
+// synchronously: the connections run this on the request threads.
 #pragma once
 
-#include <httplib.h>
-
 #include <string>
+#include <string_view>
+
+#include "server/http_message.h"
 
 namespace scores {
 
@@ -16,27 +19,30 @@ class RateLimiter;
 
 // The path of the game's submission.
 constexpr const char* kSubmissionPath = "/~orwin/cgi-bin/hiscore/hiscore.cgi";
-// The longest request target taken; longer ones get 414.
-constexpr size_t kMaxTargetBytes = 1024;
 
-struct ServiceSettings {
-  int threads = 64;
-  std::string trustedProxy;  // empty: none
-};
-
-// httplib's server, listening with a queue deep enough for a burst of new
-// connections (the library's own queue of 5 drops the connection attempts
-// beyond it, and their clients retry only a second later).
-class ScoreHttpServer : public httplib::Server {
+class ScoreService {
  public:
-  // Binds to host:port, or any free port when `port` is 0 (then set to the
-  // port taken); false when that fails.
-  bool Bind(const std::string& host, int& port);
+  // The store, writer and limiter must outlive the service.
+  ScoreService(ScoreStore& store, SubmissionWriter& writer, RateLimiter& limiter)
+      : store_(store), writer_(writer), limiter_(limiter) {}
+
+  // The answer to a complete request head; `request.client` names the client.
+  HttpResponse Handle(const HttpRequest& request);
+
+ private:
+  HttpResponse Submission(const HttpRequest& request);
+  HttpResponse Ranking(bool json);
+
+  ScoreStore& store_;
+  SubmissionWriter& writer_;
+  RateLimiter& limiter_;
 };
 
-// Installs the routes and the connection settings. The store, writer and
-// limiter must outlive the server.
-void InstallScoreService(httplib::Server& server, ScoreStore& store, SubmissionWriter& writer, RateLimiter& limiter,
-                         const ServiceSettings& settings);
+// A page with a heading and one sentence, as every refusal is answered.
+HttpResponse MessageResponse(int status, std::string_view title, std::string_view text);
+
+// The answer to a head refused before it reached the routes (malformed,
+// too large, a body announced); the connection closes after it.
+HttpResponse RefusedHeadResponse(int status);
 
 }  // namespace scores

@@ -1,6 +1,7 @@
 // quillon-scores: the score server behind the game's send button.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
@@ -8,6 +9,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "server/backup_command.h"
+#include "server/http_server.h"
 #include "server/http_service.h"
 #include "server/rate_limiter.h"
 #include "server/score_store.h"
@@ -19,6 +22,22 @@ namespace {
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
+}
+
+// Raises the soft limit on open descriptors to the hard one and gives the
+// connections the server may hold within it: every connection is one
+// descriptor, and the database, the log and the listener need a few.
+size_t ConnectionsWithinDescriptorLimit(size_t wanted) {
+  constexpr rlim_t kReserved = 64;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return wanted;
+  if (limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+  }
+  if (limit.rlim_cur == RLIM_INFINITY) return wanted;
+  return limit.rlim_cur <= kReserved ? 1 : std::min<size_t>(wanted, limit.rlim_cur - kReserved);
 }
 
 }  // namespace
@@ -41,6 +60,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(options.databasePath).parent_path(), ec);
   }
+  if (!options.backupPath.empty()) return scores::RunBackupCommand(options.databasePath, options.backupPath);
 
   // SIGTERM and SIGINT are taken by one thread, never by a handler that
   // interrupts a request; every thread started below inherits the mask.
@@ -53,23 +73,29 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<scores::ScoreStore> store = scores::ScoreStore::Open(options.databasePath, error);
   if (!store) {
-    std::fprintf(stderr, "quillon-scores: cannot open the database %s: %s\n", options.databasePath.c_str(),
-                 error.c_str());
+    std::fprintf(stderr, "quillon-scores: cannot open the database %s: %s\n",
+                 scores::PrintableDatabase(options.databasePath).c_str(), error.c_str());
     return 1;
   }
   scores::SubmissionWriter writer(*store, NowMs);
   scores::RateLimiter limiter(options.submissionsPerMinute);
-  scores::ScoreHttpServer server;
-  scores::InstallScoreService(server, *store, writer, limiter, {options.threads, options.trustedProxy});
+  scores::ScoreService service(*store, writer, limiter);
+  scores::ServiceSettings settings;
+  settings.threads = options.threads;
+  settings.trustedProxy = options.trustedProxy;
+  settings.limits.maxConnections = ConnectionsWithinDescriptorLimit(static_cast<size_t>(options.maxConnections));
+  settings.limits.maxConnectionsPerAddress = static_cast<size_t>(options.maxConnectionsPerAddress);
+  scores::HttpServer server(service, settings);
 
   int port = options.port;
-  if (!server.Bind(options.host, port)) {
-    std::fprintf(stderr, "quillon-scores: cannot listen on %s:%d\n", options.host.c_str(), options.port);
+  if (!server.Bind(options.host, port, error)) {
+    std::fprintf(stderr, "quillon-scores: cannot listen on %s:%d: %s\n", options.host.c_str(), options.port,
+                 error.c_str());
     return 1;
   }
   const bool v6 = options.host.find(':') != std::string::npos;
   std::printf("quillon-scores: listening on http://%s%s%s:%d/ with the database %s\n", v6 ? "[" : "",
-              options.host.c_str(), v6 ? "]" : "", port, options.databasePath.c_str());
+              options.host.c_str(), v6 ? "]" : "", port, scores::PrintableDatabase(options.databasePath).c_str());
   std::fflush(stdout);
 
   std::atomic<bool> listening = true;
@@ -77,10 +103,10 @@ int main(int argc, char** argv) {
     int signal = 0;
     sigwait(&stopSignals, &signal);
     if (listening) std::printf("quillon-scores: stopping (%s)\n", signal == SIGTERM ? "SIGTERM" : "SIGINT");
-    server.stop();
+    server.Stop();
   });
-  // Returns once stopped, after every request being served has been answered.
-  const bool served = server.listen_after_bind();
+  // Returns once stopped, after the answers being made have been written.
+  server.Run();
   listening = false;
   pthread_kill(stopper.native_handle(), SIGTERM);  // a stopper still waiting: it was not a signal
   stopper.join();
@@ -88,5 +114,5 @@ int main(int argc, char** argv) {
   writer.Stop();
   store.reset();
   std::printf("quillon-scores: stopped\n");
-  return served ? 0 : 1;
+  return 0;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "server/client_address.h"
+
 namespace scores {
 double RateLimiter::Refilled(const Bucket& b, Clock::time_point now) const {
   const double seconds = std::chrono::duration<double>(now - b.updated).count();
@@ -18,9 +20,10 @@ void RateLimiter::ForgetFullBuckets(Clock::time_point now) {
 bool RateLimiter::Allow(const std::string& address, Clock::time_point now, int& retryAfterSeconds) {
   retryAfterSeconds = 0;
   if (perMinute_ <= 0) return true;
+  const std::string key = AddressKey(address);
   std::lock_guard lock(mutex_);
-  if (buckets_.size() > tidyAbove_ && !buckets_.contains(address)) ForgetFullBuckets(now);
-  auto [it, added] = buckets_.try_emplace(address, Bucket{static_cast<double>(perMinute_), now});
+  if (buckets_.size() > tidyAbove_ && !buckets_.contains(key)) ForgetFullBuckets(now);
+  auto [it, added] = buckets_.try_emplace(key, Bucket{static_cast<double>(perMinute_), now});
   Bucket& b = it->second;
   b.tokens = Refilled(b, now);
   b.updated = now;

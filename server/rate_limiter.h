@@ -1,5 +1,6 @@
-// A per-address limit on submissions: each address has a bucket of
-// `perMinute` submissions that refills evenly over a minute.
+// A per-client limit on submissions: each client address has a bucket of
+// `perMinute` submissions that refills evenly over a minute. IPv6 addresses
+// share a bucket per /64 network (AddressKey).
 #pragma once
 
 #include <chrono>
@@ -15,10 +16,10 @@ class RateLimiter {
   // perMinute 0: no limit.
   explicit RateLimiter(int perMinute) : perMinute_(perMinute) {}
 
-  // Takes one submission from the address's bucket; false (and the seconds
-  // until the next one is allowed) when it is empty.
+  // Takes one submission from the bucket of the address (normal form); false
+  // (and the seconds until the next one is allowed) when it is empty.
   bool Allow(const std::string& address, Clock::time_point now, int& retryAfterSeconds);
-  // How many addresses it keeps a bucket for.
+  // How many buckets it keeps.
   size_t TrackedAddresses();
 
  private:

@@ -284,11 +284,12 @@ TEST(ProgramTest, OwnTitleSizeAndFourScenesAreHonoured) {
   EXPECT_EQ(fourScenes.cursorShown, (std::vector<int>{1, 0, 1, 1}));
 }
 
-// Esc and the close box both release the layers once and end with 0, and no
-// frame runs after the release.
+// Esc, the close box and the system's request to end (a termination signal)
+// all release the layers once and end with 0, and no frame runs after the
+// release.
 struct CloseCase {
   const char* name;
-  bool escape;
+  void (*push)(host::HeadlessHost&);
 };
 void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 class CloseTest : public MainLoopTest, public ::testing::WithParamInterface<CloseCase> {};
@@ -297,12 +298,7 @@ TEST_P(CloseTest, ReleasesOnceAndExitsWithZero) {
   host_.PushActivate();
   Game().onFrame = [&](int i) {
     host_.Advance(30);
-    if (i == 1) {
-      if (GetParam().escape)
-        host_.PushKey(VK_ESCAPE);
-      else
-        host_.PushClose();
-    }
+    if (i == 1) GetParam().push(host_);
   };
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(Game().frames.size(), 2u);
@@ -314,7 +310,9 @@ TEST_P(CloseTest, ReleasesOnceAndExitsWithZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CloseTest,
-                         ::testing::Values(CloseCase{"Escape", true}, CloseCase{"CloseBox", false}),
+                         ::testing::Values(CloseCase{"Escape", [](host::HeadlessHost& h) { h.PushKey(VK_ESCAPE); }},
+                                           CloseCase{"CloseBox", [](host::HeadlessHost& h) { h.PushClose(); }},
+                                           CloseCase{"QuitRequest", [](host::HeadlessHost& h) { h.PushQuitRequest(); }}),
                          [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(MainLoopTest, AltF4ClosesNothing) {

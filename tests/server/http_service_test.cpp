@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "game/score_submission.h"
+#include "server/http_server.h"
 #include "server/http_service.h"
 #include "server/rate_limiter.h"
 #include "server/score_store.h"
@@ -25,13 +26,17 @@ class HttpServiceTest : public ::testing::Test {
     ASSERT_TRUE(store_) << error;
     writer_ = std::make_unique<SubmissionWriter>(*store_, [] { return int64_t{1234567890123}; });
     limiter_ = std::make_unique<RateLimiter>(perMinute);
-    InstallScoreService(server_, *store_, *writer_, *limiter_, {4, std::move(trustedProxy)});
-    ASSERT_TRUE(server_.Bind("127.0.0.1", port_));
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    service_ = std::make_unique<ScoreService>(*store_, *writer_, *limiter_);
+    ServiceSettings settings;
+    settings.threads = 4;
+    settings.trustedProxy = std::move(trustedProxy);
+    server_ = std::make_unique<HttpServer>(*service_, settings);
+    ASSERT_TRUE(server_->Bind("127.0.0.1", port_, error)) << error;
+    thread_ = std::thread([this] { server_->Run(); });
     client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
   }
   void TearDown() override {
-    server_.stop();
+    if (server_) server_->Stop();
     if (thread_.joinable()) thread_.join();
     if (writer_) writer_->Stop();
   }
@@ -45,10 +50,11 @@ class HttpServiceTest : public ::testing::Test {
     return n;
   }
 
-  ScoreHttpServer server_;
   std::unique_ptr<ScoreStore> store_;
   std::unique_ptr<SubmissionWriter> writer_;
   std::unique_ptr<RateLimiter> limiter_;
+  std::unique_ptr<ScoreService> service_;
+  std::unique_ptr<HttpServer> server_;
   std::thread thread_;
   int port_ = 0;
   std::unique_ptr<httplib::Client> client_;
@@ -85,6 +91,7 @@ TEST_F(HttpServiceTest, SubmissionsAndTheRanking) {
   };
   const Refusal refusals[] = {
       {SubmitPath(forged), 400, "チェック値が名前とスコアに合いません。"},
+      {SubmitPath(test::Valid("a\x1b[2J", 5)), 400, "名前に制御文字（0x01〜0x1Fと0x7F）は使えません。"},
       {std::string(kSubmissionPath) + "?name=a%2&score=1&check=0&data=0&type=c", 400, "名前の符号化が正しくありません。"},
       {std::string(kSubmissionPath), 400, "項目「name」がありません。"},
       {std::string(kSubmissionPath) + "?name=" + std::string(600, 'a'), 414, "問い合わせが長すぎます。"},

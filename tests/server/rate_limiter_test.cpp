@@ -1,6 +1,7 @@
 // The per-address limit on submissions.
 #include <gtest/gtest.h>
 
+#include "server/client_address.h"
 #include "server/rate_limiter.h"
 
 namespace scores {
@@ -40,6 +41,55 @@ TEST(RateLimiter, ForgetsIdleAddressesButNotActiveOnes) {
   EXPECT_LT(limiter.TrackedAddresses(), 300u);
   EXPECT_FALSE(limiter.Allow("busy", t0 + 61s, retry));
   EXPECT_TRUE(limiter.Allow("idle1", t0 + 61s, retry));
+}
+
+TEST(ClientAddress, WhoTheClientIsBehindATrustedProxy) {
+  struct Case {
+    const char* peer;
+    const char* forwardedFor;  // the X-Forwarded-For lines joined
+    const char* trusted;
+    const char* client;
+  };
+  const Case cases[] = {
+      {"198.51.100.7", "203.0.113.9", "", "198.51.100.7"},                        // no proxy: the peer
+      {"198.51.100.7", "203.0.113.9", "127.0.0.1", "198.51.100.7"},               // not the proxy: its header is ignored
+      {"127.0.0.1", "203.0.113.9", "127.0.0.1", "203.0.113.9"},
+      {"127.0.0.1", "1.1.1.1, 2.2.2.2,3.3.3.3 ", "127.0.0.1", "3.3.3.3"},       // the last address, the proxy's own
+      {"127.0.0.1", "", "127.0.0.1", "127.0.0.1"},                                // no header: the proxy
+      {"127.0.0.1", "1.1.1.1, unknown", "127.0.0.1", "127.0.0.1"},              // not an address: the proxy
+      {"127.0.0.1", "1.1.1.1,", "127.0.0.1", "127.0.0.1"},
+      {"127.0.0.1", "::FFFF:203.0.113.9", "127.0.0.1", "203.0.113.9"},          // mapped: IPv4
+      {"::1", "2001:DB8::0:1", "::1", "2001:db8::1"},                             // canonical IPv6
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ClientAddress(c.peer, c.forwardedFor, c.trusted), c.client)
+        << c.peer << " / " << c.forwardedFor << " / " << c.trusted;
+
+  // A [::] listener sees an IPv4 proxy as ::ffff:127.0.0.1: it is still 127.0.0.1.
+  EXPECT_EQ(NormalAddress("::ffff:127.0.0.1"), "127.0.0.1");
+  EXPECT_EQ(NormalAddress("127.0.0.1"), "127.0.0.1");
+  EXPECT_EQ(NormalAddress("[::1]"), "");
+  EXPECT_EQ(NormalAddress("localhost"), "");
+  EXPECT_EQ(NormalAddress(std::string(100, '1')), "");
+}
+
+TEST(ClientAddress, LimitsCountIpv6ByItsSlash64) {
+  const std::pair<const char*, const char*> keys[] = {
+      {"203.0.113.9", "203.0.113.9"},
+      {"2001:db8:1:2:aaaa:bbbb:cccc:dddd", "2001:db8:1:2::/64"},
+      {"2001:db8:1:2::1", "2001:db8:1:2::/64"},
+      {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
+      {"::1", "::/64"},
+  };
+  for (const auto& [address, key] : keys) EXPECT_EQ(AddressKey(address), key) << address;
+
+  RateLimiter limiter(1);
+  int retry = 0;
+  const RateLimiter::Clock::time_point t0{};
+  EXPECT_TRUE(limiter.Allow("2001:db8:1:2::1", t0, retry));
+  EXPECT_FALSE(limiter.Allow("2001:db8:1:2:ffff::9", t0, retry)) << "the same /64";
+  EXPECT_TRUE(limiter.Allow("2001:db8:1:3::1", t0, retry)) << "the next /64";
+  EXPECT_EQ(limiter.TrackedAddresses(), 2u);
 }
 
 }  // namespace

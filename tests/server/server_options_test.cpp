@@ -55,6 +55,8 @@ TEST(ServerOptions, CommandLine) {
   EXPECT_EQ(o.submissionsPerMinute, 0);
   EXPECT_EQ(o.threads, 8);
   EXPECT_EQ(o.trustedProxy, "127.0.0.1");
+  ASSERT_TRUE(parse({"--trusted-proxy", "::ffff:127.0.0.1"}, o, error)) << error;
+  EXPECT_EQ(o.trustedProxy, "127.0.0.1") << "a mapped address is its IPv4 address";
 
   const std::pair<std::vector<const char*>, const char*> bad[] = {
       {{"--port", "80"}, "unknown option --port"},
@@ -63,6 +65,7 @@ TEST(ServerOptions, CommandLine) {
       {{"--rate-limit", "-1"}, "bad value for --rate-limit: -1"},
       {{"--threads=0"}, "bad value for --threads: 0"},
       {{"--db="}, "bad value for --db: "},
+      {{"--trusted-proxy", "proxy.example"}, "bad value for --trusted-proxy: proxy.example"},
   };
   for (const auto& [args, message] : bad) {
     ServerOptions ignored;

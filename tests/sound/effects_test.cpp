@@ -293,8 +293,7 @@ TEST_F(Effects, PlayFilePlaysAnExtensibleWave) {
   testwave::Bytes extra;
   testwave::Put16(extra, 16);          // valid bits
   testwave::Put32(extra, 3);           // channel mask: front left and right
-  testwave::Put16(extra, WAVE_FORMAT_PCM);  // the sub-format GUID, PCM
-  for (int i = 0; i < 14; ++i) extra.push_back(static_cast<uint8_t>(i));
+  extra.insert(extra.end(), std::begin(kPcmSubFormat), std::end(kPcmSubFormat));  // the sub-format GUID
   testwave::Bytes samples;
   for (int i = 0; i < 4410; ++i) {
     testwave::Put16(samples, static_cast<uint16_t>(kHalf));

@@ -1,4 +1,6 @@
-// The shell's state, one instance for the process, and the system layer's reset.
+// The shell's state, one instance for the process, the calls that change it
+// from outside ktSystem, the hooks the layers above register, and the
+// system layer's reset.
 #include "app/frame_wait.h"
 #include "app/joystick.h"
 #include "app/keyboard.h"
@@ -28,6 +30,21 @@ const DisplayHooks& RegisteredDisplayHooks() { return Hooks.display; }
 const MusicHooks& RegisteredMusicHooks() { return Hooks.music; }
 
 void SetMusicPollTime(uint32_t time) { ShellRecord.MusicPollTime = time; }
+void SetActive(int32_t flag) { ShellRecord.AppActive = flag; }
+
+void SetScene(SceneId scene) {
+  ShellRecord.CurrentScene = scene;
+  ShellRecord.PreviousScene = kNoScene;
+}
+
+void SetPendingScene(SceneId scene) { ShellRecord.PendingScene = scene; }
+void SetDialogWindow(HWND dialog) { ShellRecord.DialogWindow = dialog; }
+void SetDialogOpen(int32_t open) { ShellRecord.DialogOpen = open; }
+
+void PlaceClientScreenRect(int32_t width, int32_t height) {
+  const POINT o = ShellRecord.ClientOrigin;
+  ShellRecord.ClientScreenRect = RECT{o.x, o.y, o.x + width, o.y + height};
+}
 
 void ResetRecords() {
   ResetWaits();

@@ -24,21 +24,6 @@ int Shutdown() {
   return 1;
 }
 
-void SetActive(int32_t flag) { ShellRecord.AppActive = flag; }
-
-void SetScene(SceneId scene) {
-  ShellRecord.CurrentScene = scene;
-  ShellRecord.PreviousScene = kNoScene;
-}
-
-void SetPendingScene(SceneId scene) { ShellRecord.PendingScene = scene; }
-void SetDialogWindow(HWND dialog) { ShellRecord.DialogWindow = dialog; }
-void SetDialogOpen(int32_t open) { ShellRecord.DialogOpen = open; }
-
-void PlaceClientScreenRect(int32_t width, int32_t height) {
-  const POINT o = ShellRecord.ClientOrigin;
-  ShellRecord.ClientScreenRect = RECT{o.x, o.y, o.x + width, o.y + height};
-}
 
 }  // namespace ktSystem
 

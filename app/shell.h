@@ -58,20 +58,28 @@ struct ShellState {
   // The program's description (ktSystem::SetProgram).
   ktSystem::Program Program;
 };
-extern ShellState Shell;
+extern const ShellState& Shell;
 
 // The program: registers the class, creates the window, runs the registered
 // program's start-up and the main loop until WM_QUIT. Gives the exit code: 0,
 // or 1 when no window could be created.
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-// The frame step's check for the end of a single DirectMusic piece: once
-// MusicPollTime is reached, asks the performance and stops what has ended.
-void CheckEndOfMusic();
 
 namespace ktSystem {
 int Shutdown();
 void SetActive(int32_t flag);
+// The scene whose handler runs from the next frame on, which sees
+// SceneChanged 1: CurrentScene = scene, PreviousScene = kNoScene.
+void SetScene(SceneId scene);
+// The scene a cover transition leads to when it ends (PendingScene).
+void SetPendingScene(SceneId scene);
+// The program's modeless dialog: its window, and whether it exists (the
+// loop hands it its messages while DialogOpen is 1).
+void SetDialogWindow(HWND dialog);
+void SetDialogOpen(int32_t open);
+// ClientScreenRect from ClientOrigin and the display's size: ktDraw::Screen.
+void PlaceClientScreenRect(int32_t width, int32_t height);
 // The system layer's records to their start values: the frame waits, the
 // keyboard, joystick and utility records, the random generator (state 1), and
 // last the shell record, whose LastFrameTime is the clock now and

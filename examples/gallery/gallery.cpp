@@ -33,7 +33,6 @@ void LoadPictures() {
   Picture.pattern = ktDraw::LoadPattern("GAL_PATTERN");
   Picture.texture = ktDraw::LoadObject("GAL_TEXTURE", 2);
   Picture.waves = ktDraw::LoadObject("GAL_WAVES", 2);
-  ktDraw::Presentation.PatternObject = Picture.pattern;
   ktDraw::LoadScrollView("GAL_TALL", "GAL_TILE", 1200);
 }
 
@@ -58,11 +57,10 @@ void TurnTo(int32_t index) {
   Gallery.frame = 0;
   // What a page may have left running: a clip transition, the scroll view,
   // a scene transition, a counted key.
+  ktDraw::CancelClipTransition();
   ktDraw::SetClip(0, 0, ktDraw::Display.DisplayWidth, ktDraw::Display.DisplayHeight);
-  ktDraw::ClipScroll.ClipTransitionState = 0;
-  if (ktDraw::ClipScroll.ScrollView == 1) ktDraw::ToggleScrollView();
-  ktDraw::Presentation.TransitionStep = 0;
-  ktDraw::Presentation.TransitionDirection = ktDraw::kNoTransition;
+  if (ktDraw::ScrollViewOn()) ktDraw::ToggleScrollView();
+  ktDraw::CancelTransition();
   ktSystem::SetCountedKey(0);
 }
 
@@ -93,8 +91,7 @@ void Frame() {
 void Init() {
   ktDraw::Screen(kGalleryWidth, kGalleryHeight, 1);
   LoadPictures();
-  Shell.CurrentScene = kGalleryScene;
-  Shell.PreviousScene = kNoScene;
+  ktSystem::SetScene(kGalleryScene);
 }
 
 const ktSystem::Program& Program() {

@@ -77,13 +77,9 @@ void StoreBest(uint32_t best) {
 // [scene-change]
 // The next scene starts under a wipe of the last picture of this one.
 void ChangeScene(SceneId scene) {
-  ktDraw::Capture(1, 0, 0, kWidth, kHeight);
-  ktDraw::Presentation.TransitionType = ktDraw::kSplitLeftRight;
-  ktDraw::Presentation.TransitionLength = 15;
-  ktDraw::Presentation.TransitionStep = 15;
-  ktDraw::Presentation.TransitionDirection = ktDraw::kReveal;
-  Shell.CurrentScene = scene;
-  Shell.PreviousScene = kNoScene;
+  ktDraw::Capture(1, 0, 0, kWidth, kHeight);  // the old picture into the Screen sprite
+  ktSystem::SetScene(scene);
+  ktDraw::StartTransition(ktDraw::kSplitLeftRight, 15, ktDraw::kReveal);
 }
 // [/scene-change]
 
@@ -98,8 +94,7 @@ void Init() {
   Game.blip = ktSound::LoadObject("blip.wav", 1);  // the file beside the program
   Game.best = static_cast<int32_t>(LoadBest());
   ktSystem::SetWait(kFrameWait, kFrameMs);
-  Shell.CurrentScene = kTitle;
-  Shell.PreviousScene = kNoScene;
+  ktSystem::SetScene(kTitle);
 }
 
 // [frame-end]

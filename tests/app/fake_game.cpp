@@ -27,8 +27,7 @@ void Record(int scene) {
 }
 
 void Init() {
-  Shell.CurrentScene = kFakeTitleScene;
-  Shell.PreviousScene = kNoScene;
+  ktSystem::SetScene(kFakeTitleScene);
   if (Game().onInit) Game().onInit();
 }
 void TitleFrame() { Record(kFakeTitleScene); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/keyboard.h"
+#include "app/layer_hooks.h"
 #include "app/shell.h"
 #include "draw/blit.h"
 #include "draw/clip_scroll.h"
@@ -104,12 +105,10 @@ TEST_F(MainLoopTest, SceneChangedOnlyOnTheFirstFrameOfEachScene) {
   Game().onFrame = [&](int i) {
     host_.Advance(30);
     if (i == 2) {
-      Shell.CurrentScene = kFakePlayScene;
-      Shell.PreviousScene = kNoScene;
+      ktSystem::SetScene(kFakePlayScene);
     }
     if (i == 5) {
-      Shell.CurrentScene = kFakeOverScene;
-      Shell.PreviousScene = kNoScene;
+      ktSystem::SetScene(kFakeOverScene);
     }
     if (i == 7) host_.PushKey(VK_ESCAPE);
   };
@@ -120,58 +119,74 @@ TEST_F(MainLoopTest, SceneChangedOnlyOnTheFirstFrameOfEachScene) {
   EXPECT_EQ(seen, expected);
 }
 
-TEST_F(MainLoopTest, ScrollKeyAndClipRectFollowTheWindowAndTheScenes) {
+// What the frame step and the window procedure hand the registered display
+// hooks: the key messages, in order, before the shell's own handling; a poll
+// that reads up while the scroll view or a transition is on; one scene-change
+// call per change; and a cover that runs Present instead of the scene and
+// then moves to the pending scene.
+struct HookCalls {
+  host::HeadlessHost* host = nullptr;
+  std::vector<std::string> calls;
+  int scrollView = 0, transition = 0, coverSteps = 0;
+};
+HookCalls hookCalls;
+
+TEST_F(MainLoopTest, FrameAndWindowProcedureCallTheRegisteredHooks) {
+  hookCalls = HookCalls{};
+  hookCalls.host = &host_;
+  ktSystem::DisplayHooks hooks;
+  hooks.ScrollViewOn = [] { return hookCalls.scrollView; };
+  hooks.TransitionRunning = [] { return hookCalls.transition; };
+  hooks.KeyDown = [](uint32_t key) { hookCalls.calls.push_back("down " + std::to_string(key)); };
+  hooks.KeyUp = [](uint32_t key) { hookCalls.calls.push_back("up " + std::to_string(key)); };
+  hooks.SceneChanged = [] { hookCalls.calls.push_back("scene change"); };
+  hooks.CoverRunning = [] { return hookCalls.coverSteps > 0 ? 1 : 0; };
+  hooks.Present = [] {
+    hookCalls.calls.push_back("cover step");
+    if (--hookCalls.coverSteps == 0) hookCalls.host->PushKey(VK_ESCAPE);
+  };
   host_.PushActivate();
   KeyPhase phase = 0;
+  Game().onInit = [&] { ktSystem::SetDisplayHooks(hooks); };
   Game().onFrame = [&](int i) {
     host_.Advance(30);
     switch (i) {
       case 0:
-        ktDraw::ClipScroll.ScrollLimit = 1000;
-        ktDraw::ToggleScrollView();
+        hookCalls.scrollView = 1;
         host_.PushKeyDown(VK_DOWN);
         break;
-      case 1:  // the held key is the scroll key, and polls answer 0
-        EXPECT_EQ(ktDraw::ClipScroll.ScrollKey, VK_DOWN);
+      case 1:  // polls answer 0 while the scroll view is on, and while a transition runs
         phase = 0;
         ktSystem::KeyState(VK_DOWN, phase);
         EXPECT_EQ(phase, 0);
+        hookCalls.scrollView = 0;
+        hookCalls.transition = 1;
+        ktSystem::KeyState(VK_DOWN, phase);
+        EXPECT_EQ(phase, 0);
+        hookCalls.transition = 0;
+        ktSystem::KeyState(VK_DOWN, phase);
+        EXPECT_EQ(phase, 1);
         host_.PushKeyUp(VK_DOWN);
+        hookCalls.calls.push_back("frame 1");
         break;
       case 2:
-        EXPECT_EQ(ktDraw::ClipScroll.ScrollKey, 0u);
-        ktDraw::ToggleScrollView();
-        ktDraw::SetClip(0, 0, 300, 400);
-        ktDraw::BeginClipTransition(0, 5, 10.0f, 0);
-        Shell.CurrentScene = kFakePlayScene;  // a scene change while the clip opens
-        Shell.PreviousScene = kNoScene;
+        ktSystem::SetScene(kFakePlayScene);
+        hookCalls.calls.push_back("frame 2");
         break;
-      case 3:
-        EXPECT_EQ(ktDraw::ClipScroll.ClipTransitionState, 0);
-        EXPECT_EQ(ktDraw::Clip.ClipRect[1], 0);
-        EXPECT_EQ(ktDraw::Clip.ClipRect[3], 400);
-        host_.PushKey(VK_ESCAPE);
+      case 3:  // two cover steps instead of the scene, then the pending scene
+        hookCalls.coverSteps = 2;
+        hookCalls.calls.push_back("frame 3");
         break;
     }
   };
   EXPECT_EQ(Run(), 0);
+  const std::vector<std::string> expected = {"down 40", "frame 1", "up 40",      "frame 2",      "scene change",
+                                             "frame 3", "cover step", "cover step", "scene change", "down 27"};
+  EXPECT_EQ(hookCalls.calls, expected);
   EXPECT_EQ(Game().frames.size(), 4u);
+  EXPECT_EQ(Shell.CurrentScene, kNoScene);  // the cover led to PendingScene, none here
 }
 
-TEST_F(MainLoopTest, UnknownSceneRunsNoHandler) {
-  host_.PushActivate();
-  Game().onFrame = [&](int) {
-    Shell.CurrentScene = 7;
-    Shell.PreviousScene = kNoScene;
-    // Empty frames follow; a posted close ends them.
-    PostMessageA(Shell.MainWindow, WM_CLOSE, 0, 0);
-  };
-  EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(Game().frames.size(), 1u);
-}
-
-// Counts the frames by the cursor check that ends each of them, and presses
-// Esc on the fifth.
 class FrameCountingHost : public host::HeadlessHost {
  public:
   int frames = 0;
@@ -203,15 +218,14 @@ TEST_P(UnregisteredSceneTest, RunsNoHandler) {
       [] { ADD_FAILURE() << "the slot of no scene ran"; },
       [] {
         ++sceneProgram.titleFrames;
-        Shell.CurrentScene = sceneProgram.next;
+        ktSystem::SetScene(sceneProgram.next);
       },
       nullptr,
       [] { ADD_FAILURE() << "the game-over handler ran"; },
   };
   ktSystem::Program program{"", 300, 400, nullptr, scenes, 4};
   program.Init = [] {
-    Shell.CurrentScene = kFakeTitleScene;
-    Shell.PreviousScene = kNoScene;
+    ktSystem::SetScene(kFakeTitleScene);
   };
   ktSystem::SetProgram(program);
   host.PushActivate();
@@ -239,8 +253,7 @@ void RunScene(int scene) {
   if (scene == 1) fourScenes.host->SetCursorPosition(Shell.ClientOrigin.x + 600, Shell.ClientOrigin.y + 100);
   if (scene == 2) fourScenes.host->SetCursorPosition(Shell.ClientOrigin.x + 10, Shell.ClientOrigin.y + 200);
   if (scene < 4) {
-    Shell.CurrentScene = scene + 1;
-    Shell.PreviousScene = kNoScene;
+    ktSystem::SetScene(scene + 1);
   } else {
     ktSystem::Shutdown();
   }
@@ -256,8 +269,7 @@ TEST(ProgramTest, OwnTitleSizeAndFourScenesAreHonoured) {
                                         [] { RunScene(4); }};
   ktSystem::Program program{"四つの場面", 640, 120, nullptr, scenes, 5};
   program.Init = [] {
-    Shell.CurrentScene = 1;
-    Shell.PreviousScene = kNoScene;
+    ktSystem::SetScene(1);
   };
   host.SetScreenSize(1280, 1024);
   host.PushActivate();

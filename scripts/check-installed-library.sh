@@ -2,7 +2,8 @@
 # The library as its users get it, from a build of this tree:
 # 0. everything installed into a temporary prefix and uninstalled again
 #    leaves no file or link;
-# 1. installed (component dev) into a temporary prefix, the template game is
+# 1. installed (component dev) into a temporary prefix, where no text file
+#    names this tree, the template game is
 #    built from a copy of examples/template against that prefix alone and run
 #    under Xvfb (its own title and size, frames, Esc);
 # 2. one file is built with pkg-config's flags alone;
@@ -27,6 +28,9 @@ left=$(find "$work/all" ! -type d)
 
 echo "-- installing the library into $work/prefix"
 cmake --install "$build" --prefix "$work/prefix" --component dev >/dev/null
+# No installed text (CMake package, pkg-config, headers) points into this tree.
+leaks=$(grep -rlI -e "$source" -e "$build" "$work/prefix" || true)
+[ -z "$leaks" ] || { echo "FAIL: installed files name the source or build tree: $leaks"; exit 1; }
 cp -r examples/template "$work/template"
 cmake -S "$work/template" -B "$work/template-build" -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
 cmake --build "$work/template-build" -j "$jobs"

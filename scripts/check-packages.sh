@@ -2,7 +2,8 @@
 # The Debian packages' round trip, for a machine that may be changed (CI, as
 # root): makes the three packages from BUILD_DIR (scripts/make-packages.sh),
 # checks them with lintian (no error), installs them with apt-get, starts the
-# installed game under Xvfb for a few seconds and the installed server, as
+# installed game under Xvfb for a few seconds, builds and runs the template
+# game from libquillon-dev's examples against /usr, runs the installed server, as
 # its own user on its own folder, for one submission from the game's
 # session, then purges them and checks that nothing of theirs is left: no
 # file that no package owns, no user, no package pulled in for them.
@@ -30,8 +31,10 @@ fail() { echo "FAIL: $*"; exit 1; }
 scripts/make-packages.sh "$build"
 debs=("$build"/quillon_*.deb "$build"/quillon-scores_*.deb "$build"/libquillon-dev_*.deb)
 for deb in "${debs[@]}"; do
-  lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1 | grep -v "root privileges" || true
-  lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors on $(basename "$deb")"
+  code=0
+  lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || code=$?
+  grep -v "root privileges" "$work/lintian.txt" || true
+  [ "$code" -eq 0 ] || fail "lintian reports errors on $(basename "$deb")"
 done
 
 # What the machine holds before: files outside the package manager's own
@@ -56,6 +59,12 @@ grep -q "^ExecStart=/usr/bin/quillon-scores " /lib/systemd/system/quillon-scores
 
 echo "-- the installed game"
 SDL_AUDIODRIVER=dummy tests/examples/template_smoke.sh /usr/games/quillon "クイロン！！" 300x400
+
+echo "-- the installed template game, built against /usr alone"
+cp -r /usr/share/doc/libquillon-dev/examples/template "$work/template"
+cmake -S "$work/template" -B "$work/template-build" >/dev/null
+cmake --build "$work/template-build" -j "$(nproc)" >/dev/null
+SDL_AUDIODRIVER=dummy tests/examples/template_smoke.sh "$work/template-build/quillon-template" "ほしあつめロケット" 480x320
 
 echo "-- the installed server, one submission"
 session="$build/tests/server/server_game_session"

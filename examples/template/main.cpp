@@ -77,9 +77,9 @@ void StoreBest(uint32_t best) {
 // [scene-change]
 // The next scene starts under a wipe of the last picture of this one.
 void ChangeScene(SceneId scene) {
-  ktDraw::Capture(1, 0, 0, kWidth, kHeight);
-  ktDraw::StartTransition(ktDraw::kSplitLeftRight, 15, ktDraw::kReveal);
+  ktDraw::Capture(1, 0, 0, kWidth, kHeight);  // the old picture into the Screen sprite
   ktSystem::SetScene(scene);
+  ktDraw::StartTransition(ktDraw::kSplitLeftRight, 15, ktDraw::kReveal);
 }
 // [/scene-change]
 

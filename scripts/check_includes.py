@@ -51,7 +51,8 @@ def tests_of(*folders):
 # Source folder -> its rule; the longest matching folder wins.
 RULES = {
     "platform/host/sdl/": Rule(allow=["platform/host/sdl/", "platform/host/host.h",
-                                      "platform/host/vertical_blank_beat.h", "platform/pixel_layout.h",
+                                      "platform/host/vertical_blank_beat.h", "platform/host/rgb565_expansion.h",
+                                      "platform/pixel_layout.h",
                                       "platform/entry.h", "platform/services.h"]),
     "platform/host/headless/": Rule(allow=["platform/host/", "platform/pixel_layout.h"],
                                     deny=["platform/host/sdl/"]),

@@ -395,6 +395,14 @@ void SdlHost::PresentClientArea(const void* pixels, int32_t pitch, int32_t width
   impl_->picture.Show(pixels, pitch, width, height, format);
 }
 
+bool SdlHost::ReadPresentedClientArea(void* pixels, int32_t pitch, int32_t width, int32_t height,
+                                      const PixelLayout& layout) {
+  uint32_t format = SDL_MasksToPixelFormatEnum(static_cast<int>(layout.bitsPerPixel), layout.redMask, layout.greenMask,
+                                               layout.blueMask, 0);
+  if (format == SDL_PIXELFORMAT_UNKNOWN) return false;
+  return impl_->picture.Read(pixels, pitch, width, height, format);
+}
+
 bool SdlHost::WaitVerticalBlank() {
   SleepUntilNs(impl_->beat.WaitEnd(MonotonicNs(), RefreshRateHz()));
   return true;

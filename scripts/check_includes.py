@@ -77,7 +77,7 @@ RULES = {
     "tests/game/": tests_of("tests/game/", "game/", *LIBRARY),
     "tests/examples/": tests_of("tests/examples/", "examples/gallery/", *LIBRARY),
     "tests/server/": tests_of("tests/server/", "server/", "game/", *LIBRARY),
-    "bench/": tests_of("bench/", "game/", "server/", *LIBRARY),
+    "bench/": tests_of("bench/", "game/", "server/", "platform/host/rgb565_expansion.h", *LIBRARY),
     "tools/": tests_of("tools/", "game/", *LIBRARY),
 }
 

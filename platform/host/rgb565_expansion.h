@@ -15,6 +15,9 @@ uint16_t NarrowToRgb565(uint32_t pixel);
 
 // `width` x `height` pixels, rows `srcPitch` and `dstPitch` bytes apart.
 void WidenRgb565Rows(const void* src, ptrdiff_t srcPitch, void* dst, ptrdiff_t dstPitch, int width, int height);
+// The same without AVX2, as machines that lack it run it (tests run both).
+void WidenRgb565RowsWithoutAvx2(const void* src, ptrdiff_t srcPitch, void* dst, ptrdiff_t dstPitch, int width,
+                                int height);
 void NarrowToRgb565Rows(const void* src, ptrdiff_t srcPitch, void* dst, ptrdiff_t dstPitch, int width, int height);
 
 }  // namespace host

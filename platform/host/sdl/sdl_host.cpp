@@ -167,6 +167,9 @@ SdlHost::SdlHost(const std::vector<std::string>& videoDrivers) : impl_(std::make
   // A click that activates the window also reaches it: one click on a
   // dialog's button of the inactive game window presses the button.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Joysticks are brought up to date when the program reads one
+  // (ReadJoystick); the event pump need not poll them at every message check.
+  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
   // The window surface as it is (a shared-memory image on X11), not SDL's
   // GL-texture stand-in for it: a 300 x 400 picture needs no GPU, and
   // software GL would cost threads, processor time and address space.

@@ -16,6 +16,7 @@
 #include "draw/present.h"
 #include "draw/text.h"
 #include "platform/ddraw/ddraw.h"
+#include "platform/host/rgb565_expansion.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/services.h"
 #include "platform/window.h"
@@ -195,6 +196,23 @@ void Frame(benchmark::State& state, bool present) {
   for (auto _ : state) d.Draw(frame++, present);
 }
 
+// The window picture's one pass: the 300 x 400 back buffer widened from
+// 5-6-5 into a 32-bit window surface, ours against SDL's conversion.
+void Widen(benchmark::State& state, bool ours) {
+  std::vector<uint16_t> src(static_cast<size_t>(kW) * kH);
+  std::mt19937 rng(5);
+  for (uint16_t& v : src) v = static_cast<uint16_t>(rng());
+  std::vector<uint32_t> dst(src.size());
+  for (auto _ : state) {
+    if (ours)
+      host::WidenRgb565Rows(src.data(), kW * 2, dst.data(), kW * 4, kW, kH);
+    else
+      SDL_ConvertPixels(kW, kH, SDL_PIXELFORMAT_RGB565, src.data(), kW * 2, SDL_PIXELFORMAT_RGB888, dst.data(), kW * 4);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kW * kH);
+}
+
 }  // namespace
 
 // Each keyed figure warms up first, so that none pays for being run first.
@@ -221,6 +239,8 @@ BENCHMARK_CAPTURE(Solid, memcpy, false);
 BENCHMARK(Clear)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Frame, whole, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Frame, sprites, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Widen, ours, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Widen, sdl, false)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   {

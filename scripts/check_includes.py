@@ -58,6 +58,7 @@ def tests_of(*folders):
 RULES = {
     "platform/host/sdl/": Rule(allow=["platform/host/sdl/", "platform/host/host.h",
                                       "platform/host/vertical_blank_beat.h", "platform/host/signal_watcher.h",
+                                      "platform/host/rgb565_expansion.h",
                                       "platform/pixel_layout.h",
                                       "platform/entry.h", "platform/services.h"]),
     "platform/host/headless/": Rule(allow=["platform/host/", "platform/pixel_layout.h"],
@@ -89,7 +90,7 @@ RULES = {
     "tests/game/": tests_of("tests/game/", "game/", *LIBRARY),
     "tests/examples/": tests_of("tests/examples/", "examples/gallery/", *LIBRARY),
     "tests/server/": tests_of("tests/server/", "server/", "game/", *LIBRARY),
-    "bench/": tests_of("bench/", "game/", "server/", *LIBRARY),
+    "bench/": tests_of("bench/", "game/", "server/", "platform/host/rgb565_expansion.h", *LIBRARY),
     "tools/": tests_of("tools/", "game/", *LIBRARY),
 }
 

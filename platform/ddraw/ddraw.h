@@ -185,7 +185,10 @@ class IDirectDrawSurface {
   HRESULT Restore();
 
   // The surface's memory (tests and the stand-in's GDI read it directly).
-  const platform::PixelBuffer& Pixels() const { return buffer_; }
+  const platform::PixelBuffer& Pixels() const {
+    Settle();
+    return buffer_;
+  }
   // What a primary shows in the window: with a clipper on a window, the whole
   // client area wherever the window lies (ClientPicture); else its memory.
   const platform::PixelBuffer& ShownPixels() const;
@@ -203,6 +206,16 @@ class IDirectDrawSurface {
   // Copies what the memory holds in `written`, as far as it lies in the
   // client area, into the client picture (writes that bypass the clipper).
   void MirrorToClient(const RECT& written);
+  // A blit of a whole source picture onto the whole client area: the host
+  // shows the source itself, and the client picture and the memory owe it.
+  bool ShowsWholeClientArea(const RECT& to, const RECT& client, const IDirectDrawSurface* source, const RECT& from,
+                            DWORD flags) const;
+  void PresentStraight(const IDirectDrawSurface& source, const RECT& from, const RECT& client, const RECT& visible);
+  // Fills in what is owed: the client picture read back from the host, then
+  // the memory's part of the client area from the picture. Every reader and
+  // writer of either settles first.
+  void SettlePicture() const;
+  void Settle() const;
   // Copies `from` of `source` to (x, y) of `dst`, optionally source-keyed.
   static void CopyInto(const platform::PixelBuffer& dst, const IDirectDrawSurface& source, const RECT& from,
                        int32_t x, int32_t y, bool keyed);
@@ -222,7 +235,15 @@ class IDirectDrawSurface {
   RECT lockedRect_{};
   HDC dc_ = nullptr;
   IDirectDrawClipper* clipper_ = nullptr;
-  platform::ClientPicture picture_;
+  mutable platform::ClientPicture picture_;
+  // What the last picture presented straight from a source left owed.
+  struct Owed {
+    bool picture = false;  // picture_ is the host's last picture
+    bool memory = false;   // buffer_ at memoryRect is the picture's part there
+    RECT client{};         // the client area on the screen then
+    RECT memoryRect{};     // the part of it the clipper let through
+  };
+  mutable Owed owed_;
   mutable platform::blit::SpanCache spans_;  // as a keyed source; a cache
 };
 

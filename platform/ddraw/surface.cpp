@@ -95,6 +95,7 @@ HRESULT IDirectDrawSurface::Lock(RECT* rect, DDSURFACEDESC* desc, DWORD flags, H
   RECT whole{0, 0, buffer_.width, buffer_.height};
   RECT r = rect ? *rect : whole;
   if (!Inside(r, buffer_.width, buffer_.height)) return DDERR_INVALIDRECT;
+  Settle();
   GetSurfaceDesc(desc);
   desc->lpSurface = PixelAt(buffer_, r.left, r.top);
   desc->dwFlags |= DDSD_LPSURFACE;
@@ -247,6 +248,8 @@ HRESULT IDirectDrawSurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source
   const int64_t bottom = int64_t{y} + (from.bottom - from.top);
   if (right > buffer_.width || bottom > buffer_.height) return DDERR_INVALIDRECT;
   if (source->buffer_.layout.bitsPerPixel != buffer_.layout.bitsPerPixel) return DDERR_INVALIDPARAMS;
+  source->Settle();
+  Settle();
   CopyInto(buffer_, *source, from, static_cast<int32_t>(x), static_cast<int32_t>(y), flags & DDBLTFAST_SRCCOLORKEY);
   spans_.Forget();
   MirrorToClient(RECT{static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(right),
@@ -280,10 +283,18 @@ HRESULT IDirectDrawSurface::Blt(RECT* destRect, IDirectDrawSurface* source, RECT
     from = sourceRect ? *sourceRect : RECT{0, 0, source->buffer_.width, source->buffer_.height};
     if (!Inside(from, source->buffer_.width, source->buffer_.height)) return DDERR_INVALIDRECT;
   }
+  RECT client{};
+  const bool onScreen = ClientOnScreen(client);
+  if (onScreen && ShowsWholeClientArea(to, client, source, from, flags)) {
+    source->Settle();
+    PresentStraight(*source, from, client, visible);
+    return DD_OK;
+  }
+  if (source) source->Settle();
+  Settle();
   // The window's own picture first, while a blit from the primary onto itself
   // still reads the screen as it was.
-  RECT client{};
-  if (ClientOnScreen(client)) {
+  if (onScreen) {
     const platform::PixelBuffer& picture = ClientPictureFor(client);
     const RECT shifted = Offset(to, -client.left, -client.top);
     WriteBlt(picture, shifted, Intersect(shifted, RECT{0, 0, picture.width, picture.height}), source, from, flags,
@@ -297,6 +308,7 @@ HRESULT IDirectDrawSurface::Blt(RECT* destRect, IDirectDrawSurface* source, RECT
 
 HRESULT IDirectDrawSurface::SetClipper(IDirectDrawClipper* clipper) {
   if (platform::ShouldFail("IDirectDrawSurface::SetClipper")) return DDERR_GENERIC;
+  Settle();
   if (clipper) clipper->AddRef();
   if (clipper_) clipper_->Release();
   clipper_ = clipper;
@@ -309,6 +321,7 @@ HRESULT IDirectDrawSurface::GetDC(HDC* dc) {
   if (dc_) return DDERR_DCALREADYCREATED;
   if (locked_) return DDERR_SURFACEBUSY;
   if (platform::ShouldFail("IDirectDrawSurface::GetDC")) return DDERR_GENERIC;
+  Settle();
   HDC made = platform::CreateSurfaceDC(buffer_);
   if (!made) return DDERR_CANTCREATEDC;
   spans_.Forget();  // GDI may draw until ReleaseDC
@@ -332,6 +345,7 @@ HRESULT IDirectDrawSurface::Restore() {
   if (!lost_) return DD_OK;
   if (platform::ShouldFail("IDirectDrawSurface::Restore")) return DDERR_GENERIC;
   std::memset(storage_.data(), kScrambledByte, storage_.size());
+  owed_.memory = false;  // restored memory holds nothing of the picture
   spans_.Forget();
   lost_ = false;
   return DD_OK;
@@ -360,7 +374,62 @@ void IDirectDrawSurface::MirrorToClient(const RECT& written) {
 }
 
 const platform::PixelBuffer& IDirectDrawSurface::ShownPixels() const {
-  return clipper_ && picture_.Made() ? picture_.Pixels() : buffer_;
+  if (!clipper_) return buffer_;
+  SettlePicture();
+  return picture_.Made() ? picture_.Pixels() : buffer_;
+}
+
+bool IDirectDrawSurface::ShowsWholeClientArea(const RECT& to, const RECT& client, const IDirectDrawSurface* source,
+                                              const RECT& from, DWORD flags) const {
+  // Only an opaque copy that replaces the whole picture, shown by the host
+  // itself (not through the dialogs' overlay, which draws over a copy).
+  if ((flags & (DDBLT_COLORFILL | DDBLT_KEYSRC)) || !source || source == this || platform::detail::State().presenter)
+    return false;
+  if (!(source->buffer_.layout == buffer_.layout)) return false;
+  return to.left == client.left && to.top == client.top && to.right == client.right && to.bottom == client.bottom &&
+         from.right - from.left == to.right - to.left && from.bottom - from.top == to.bottom - to.top;
+}
+
+void IDirectDrawSurface::PresentStraight(const IDirectDrawSurface& source, const RECT& from, const RECT& client,
+                                         const RECT& visible) {
+  // Where the window moved since, the memory keeps the earlier frame where it
+  // was, as a copy would have left it.
+  if (owed_.memory && !(Empty(visible) && Empty(owed_.memoryRect)) &&
+      (visible.left != owed_.memoryRect.left || visible.top != owed_.memoryRect.top ||
+       visible.right != owed_.memoryRect.right || visible.bottom != owed_.memoryRect.bottom))
+    Settle();
+  owed_.picture = true;
+  owed_.client = client;
+  if (!Empty(visible)) {
+    owed_.memory = true;
+    owed_.memoryRect = visible;
+  }
+  spans_.Forget();
+  platform::detail::State().lastPresenter = this;
+  host::Current().PresentClientArea(PixelAt(source.buffer_, from.left, from.top), source.buffer_.pitch,
+                                    from.right - from.left, from.bottom - from.top, buffer_.layout);
+}
+
+void IDirectDrawSurface::SettlePicture() const {
+  if (!owed_.picture) return;
+  owed_.picture = false;
+  const platform::PixelBuffer& p =
+      picture_.Fit(owed_.client.right - owed_.client.left, owed_.client.bottom - owed_.client.top, buffer_.layout);
+  if (!host::Current().ReadPresentedClientArea(p.bits, p.pitch, p.width, p.height, p.layout))
+    std::memset(p.bits, 0, static_cast<size_t>(p.pitch) * static_cast<size_t>(p.height));
+}
+
+void IDirectDrawSurface::Settle() const {
+  SettlePicture();
+  if (!owed_.memory) return;
+  owed_.memory = false;
+  const RECT& r = owed_.memoryRect;
+  const platform::PixelBuffer& p = picture_.Pixels();
+  const size_t bytes = static_cast<size_t>(r.right - r.left) * (buffer_.layout.bitsPerPixel / 8);
+  platform::blit::CopyRows(PixelAt(buffer_, r.left, r.top), buffer_.pitch,
+                           PixelAt(p, r.left - owed_.client.left, r.top - owed_.client.top), p.pitch, bytes,
+                           r.bottom - r.top);
+  spans_.Forget();
 }
 
 void IDirectDrawSurface::PresentIfPrimary() {

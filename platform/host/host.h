@@ -140,6 +140,12 @@ class Host {
   // (width x height, rows `pitch` bytes apart, in `layout`).
   virtual void PresentClientArea(const void* pixels, int32_t pitch, int32_t width, int32_t height,
                                  const PixelLayout& layout) = 0;
+  // The client area's pixels as PresentClientArea last showed them, read back
+  // in `layout` into `pixels` (width x height, rows `pitch` bytes apart): the
+  // same values a picture in that layout was shown with. False when the last
+  // picture shown was not of that size, or none was.
+  virtual bool ReadPresentedClientArea(void* pixels, int32_t pitch, int32_t width, int32_t height,
+                                       const PixelLayout& layout) = 0;
   // Waits for the start of the display's next vertical blank. False on failure.
   virtual bool WaitVerticalBlank() = 0;
 

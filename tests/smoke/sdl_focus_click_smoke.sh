@@ -15,7 +15,8 @@ shot() { /usr/bin/import -window "$win" "$tmp/shot.png"; }
 # Whether (x, y) of a fresh shot shows a dialog's caption bar (navy).
 caption_at() {
   shot
-  /usr/bin/convert "$tmp/shot.png" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info: |
+  local at="p{$1,$2}"
+  /usr/bin/convert "$tmp/shot.png" -format "%[fx:int(255*$at.r)] %[fx:int(255*$at.g)] %[fx:int(255*$at.b)]" info: |
     awk '{exit !($1 < 40 && $2 < 40 && $3 > 100 && $3 < 170)}'
 }
 within() {  # SECONDS COMMAND...: whether the command holds within that time

@@ -38,8 +38,9 @@ if [ -n "${window_manager:-}" ]; then
   $window_manager >/dev/null 2>&1 &
   wm_pid=$!
   # A window manager announces itself on the root window once it runs.
-  for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || fail "$window_manager did not start"
+  wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+  for _ in $(seq 50); do wm_runs && break; sleep 0.1; done
+  wm_runs || fail "$window_manager did not start"
 fi
 
 # Processor ticks used so far by process $1 (all threads), or with a second

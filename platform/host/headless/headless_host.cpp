@@ -196,8 +196,7 @@ void HeadlessHost::PresentClientArea(const void* pixels, int32_t pitch, int32_t 
 
 void HeadlessHost::CaptureFrame(const void* pixels, int32_t pitch, int32_t width, int32_t height,
                                 const PixelLayout& layout) {
-  if (frameLimit_ == 0) return;
-  Frame f;
+  Frame& f = last_;
   f.width = width;
   f.height = height;
   f.layout = layout;
@@ -207,8 +206,19 @@ void HeadlessHost::CaptureFrame(const void* pixels, int32_t pitch, int32_t width
   for (int32_t y = 0; y < height; ++y)
     std::memcpy(f.pixels.data() + static_cast<size_t>(y) * f.pitch,
                 static_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * pitch, f.pitch);
-  frames_.push_back(std::move(f));
+  if (frameLimit_ == 0) return;
+  frames_.push_back(f);
   while (frames_.size() > frameLimit_) frames_.pop_front();
+}
+
+bool HeadlessHost::ReadPresentedClientArea(void* pixels, int32_t pitch, int32_t width, int32_t height,
+                                           const PixelLayout& layout) {
+  const Frame& f = last_;
+  if (f.pixels.empty() || f.width != width || f.height != height || !(f.layout == layout)) return false;
+  for (int32_t y = 0; y < height; ++y)
+    std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch,
+                f.pixels.data() + static_cast<size_t>(y) * f.pitch, static_cast<size_t>(f.pitch));
+  return true;
 }
 
 bool HeadlessHost::WaitVerticalBlank() {

@@ -147,6 +147,8 @@ class HeadlessHost : public Host {
   void Beep(uint32_t type) override { beeps_.push_back(type); }
   void PresentClientArea(const void* pixels, int32_t pitch, int32_t width, int32_t height,
                          const PixelLayout& layout) override;
+  bool ReadPresentedClientArea(void* pixels, int32_t pitch, int32_t width, int32_t height,
+                               const PixelLayout& layout) override;
   bool WaitVerticalBlank() override;
   bool OpenAudio(const AudioSpec& wanted, AudioSpec& obtained, AudioCallback callback) override;
   void CloseAudio() override;
@@ -157,6 +159,7 @@ class HeadlessHost : public Host {
  private:
   void RenderAudioUntilNow();
   void PushSimple(EventType type);
+  // Keeps the frame as the last one and, within FrameLimit, in Frames().
   void CaptureFrame(const void* pixels, int32_t pitch, int32_t width, int32_t height, const PixelLayout& layout);
   // Records a box and queues the events scripted for its time; gives the
   // scripted answer (IDOK when none is queued).
@@ -192,6 +195,7 @@ class HeadlessHost : public Host {
   std::vector<uint32_t> beeps_;
 
   std::deque<Frame> frames_;
+  Frame last_;  // the last frame presented, for reading back
   uint64_t frameCount_ = 0;
   size_t frameLimit_ = 8;
   std::function<void(uint64_t)> presentHook_;

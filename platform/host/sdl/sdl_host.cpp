@@ -173,6 +173,9 @@ SdlHost::SdlHost(const std::vector<std::string>& videoDrivers) : impl_(std::make
   // A click that activates the window also reaches it: one click on a
   // dialog's button of the inactive game window presses the button.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Joysticks are brought up to date when the program reads one
+  // (ReadJoystick); the event pump need not poll them at every message check.
+  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
   // The window surface as it is (a shared-memory image on X11), not SDL's
   // GL-texture stand-in for it: a 300 x 400 picture needs no GPU, and
   // software GL would cost threads, processor time and address space.
@@ -406,6 +409,14 @@ void SdlHost::PresentClientArea(const void* pixels, int32_t pitch, int32_t width
                                                layout.blueMask, 0);
   if (format == SDL_PIXELFORMAT_UNKNOWN) return;
   impl_->picture.Show(pixels, pitch, width, height, format);
+}
+
+bool SdlHost::ReadPresentedClientArea(void* pixels, int32_t pitch, int32_t width, int32_t height,
+                                      const PixelLayout& layout) {
+  uint32_t format = SDL_MasksToPixelFormatEnum(static_cast<int>(layout.bitsPerPixel), layout.redMask, layout.greenMask,
+                                               layout.blueMask, 0);
+  if (format == SDL_PIXELFORMAT_UNKNOWN) return false;
+  return impl_->picture.Read(pixels, pitch, width, height, format);
 }
 
 bool SdlHost::WaitVerticalBlank() {

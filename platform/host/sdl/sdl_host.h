@@ -48,6 +48,8 @@ class SdlHost : public Host {
   void Beep(uint32_t type) override;
   void PresentClientArea(const void* pixels, int32_t pitch, int32_t width, int32_t height,
                          const PixelLayout& layout) override;
+  bool ReadPresentedClientArea(void* pixels, int32_t pitch, int32_t width, int32_t height,
+                               const PixelLayout& layout) override;
   bool WaitVerticalBlank() override;
   bool OpenAudio(const AudioSpec& wanted, AudioSpec& obtained, AudioCallback callback) override;
   void CloseAudio() override;

@@ -1,8 +1,17 @@
 #include "platform/host/sdl/sdl_window_picture.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "platform/host/rgb565_expansion.h"
 
 namespace host {
+namespace {
+
+// Surface formats whose pixels are the widened 5-6-5 values as they are.
+bool WideFormat(uint32_t format) { return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888; }
+
+}  // namespace
 
 bool WindowPicture::Attach(SDL_Window* window) {
   Detach();
@@ -31,15 +40,20 @@ void WindowPicture::Detach() {
   window_ = nullptr;
   surfacePath_ = false;
   shown_ = false;
+  kept_.clear();
 }
 
 void WindowPicture::Show(const void* pixels, int pitch, int width, int height, uint32_t format) {
   if (!window_ || width <= 0 || height <= 0) return;
   if (surfacePath_) {
     shown_ = ShowOnSurface(pixels, pitch, width, height, format);
-    return;
+  } else if (renderer_) {
+    ShowWithRenderer(pixels, pitch, width, height, format);
   }
-  if (renderer_) ShowWithRenderer(pixels, pitch, width, height, format);
+  if (shown_) {
+    shownW_ = width;
+    shownH_ = height;
+  }
 }
 
 bool WindowPicture::ShowOnSurface(const void* pixels, int pitch, int width, int height, uint32_t format) {
@@ -47,8 +61,12 @@ bool WindowPicture::ShowOnSurface(const void* pixels, int pitch, int width, int 
   if (!surface) return false;
   const int w = std::min(width, surface->w), h = std::min(height, surface->h);
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-  const int converted = SDL_ConvertPixels(w, h, format, pixels, pitch, surface->format->format, surface->pixels,
-                                          surface->pitch);
+  int converted = 0;
+  if (format == SDL_PIXELFORMAT_RGB565 && WideFormat(surface->format->format))
+    WidenRgb565Rows(pixels, pitch, surface->pixels, surface->pitch, w, h);
+  else
+    converted = SDL_ConvertPixels(w, h, format, pixels, pitch, surface->format->format, surface->pixels,
+                                  surface->pitch);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (converted != 0) return false;
   SDL_UpdateWindowSurface(window_);
@@ -56,17 +74,45 @@ bool WindowPicture::ShowOnSurface(const void* pixels, int pitch, int width, int 
 }
 
 void WindowPicture::ShowWithRenderer(const void* pixels, int pitch, int width, int height, uint32_t format) {
-  if (!texture_ || textureFormat_ != format || textureW_ != width || textureH_ != height) {
+  if (!texture_ || textureFormat_ != format || shownW_ != width || shownH_ != height) {
     if (texture_) SDL_DestroyTexture(texture_);
+    shown_ = false;
     texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, width, height);
     textureFormat_ = format;
-    textureW_ = width;
-    textureH_ = height;
     if (!texture_) return;
   }
-  SDL_UpdateTexture(texture_, nullptr, pixels, pitch);
+  keptPitch_ = width * SDL_BYTESPERPIXEL(format);
+  kept_.resize(static_cast<size_t>(keptPitch_) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y)
+    std::memcpy(kept_.data() + static_cast<size_t>(y) * static_cast<size_t>(keptPitch_),
+                static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch,
+                static_cast<size_t>(keptPitch_));
+  SDL_UpdateTexture(texture_, nullptr, kept_.data(), keptPitch_);
   shown_ = true;
+  shownW_ = width;
+  shownH_ = height;
   Refresh();
+}
+
+bool WindowPicture::Read(void* pixels, int pitch, int width, int height, uint32_t format) {
+  if (!window_ || !shown_ || width != shownW_ || height != shownH_) return false;
+  if (surfacePath_) return ReadFromSurface(pixels, pitch, format);
+  if (kept_.empty()) return false;
+  return SDL_ConvertPixels(width, height, textureFormat_, kept_.data(), keptPitch_, format, pixels, pitch) == 0;
+}
+
+bool WindowPicture::ReadFromSurface(void* pixels, int pitch, uint32_t format) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface || surface->w < shownW_ || surface->h < shownH_) return false;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  int converted = 0;
+  if (format == SDL_PIXELFORMAT_RGB565 && WideFormat(surface->format->format))
+    NarrowToRgb565Rows(surface->pixels, surface->pitch, pixels, pitch, shownW_, shownH_);
+  else
+    converted = SDL_ConvertPixels(shownW_, shownH_, surface->format->format, surface->pixels, surface->pitch, format,
+                                  pixels, pitch);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return converted == 0;
 }
 
 void WindowPicture::Refresh() {
@@ -80,7 +126,7 @@ void WindowPicture::Refresh() {
   // mapped only once a buffer is attached after it was shown.
   SDL_RenderClear(renderer_);
   if (shown_ && texture_) {
-    const SDL_Rect at{0, 0, textureW_, textureH_};
+    const SDL_Rect at{0, 0, shownW_, shownH_};
     SDL_RenderCopy(renderer_, texture_, nullptr, &at);
   }
   SDL_RenderPresent(renderer_);

@@ -1,14 +1,16 @@
 // The picture in the window's client area. A 300 x 400 picture costs least
 // as SDL's window surface (on X11 a shared-memory image, no GL): each frame
-// is converted once from the program's pixel format into the surface's and
-// handed to the window whole, at the client area's origin, unscaled. Where a
-// video driver offers no window surface, a renderer's streaming texture
-// carries the picture instead, copied at its own size.
+// goes into the surface in one pass, widened there from 5-6-5 (or converted
+// by SDL from other formats), and is handed to the window whole, at the
+// client area's origin, unscaled. Where a video driver offers no window
+// surface, a renderer's streaming texture carries the picture instead, copied
+// at its own size; a copy of the last picture is kept beside it.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace host {
 
@@ -26,20 +28,28 @@ class WindowPicture {
   // Shows `width` x `height` pixels in SDL pixel format `format`, rows `pitch`
   // bytes apart, at the client area's origin.
   void Show(const void* pixels, int pitch, int width, int height, uint32_t format);
-  // Shows the last picture again (the window was uncovered).
+  // Reads the last picture shown back in `format` (exact for the format it
+  // was shown in); false when it was not `width` x `height` or none was.
+  bool Read(void* pixels, int pitch, int width, int height, uint32_t format);
+  // Shows the last picture again (the window was uncovered or just shown);
+  // black before the first.
   void Refresh();
 
  private:
   bool ShowOnSurface(const void* pixels, int pitch, int width, int height, uint32_t format);
   void ShowWithRenderer(const void* pixels, int pitch, int width, int height, uint32_t format);
+  bool ReadFromSurface(void* pixels, int pitch, uint32_t format);
 
   SDL_Window* window_ = nullptr;
   bool surfacePath_ = false;
   bool shown_ = false;
+  int shownW_ = 0, shownH_ = 0;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   uint32_t textureFormat_ = 0;
-  int textureW_ = 0, textureH_ = 0;
+  // Renderer path: the last picture, rows packed, in textureFormat_.
+  std::vector<uint8_t> kept_;
+  int keptPitch_ = 0;
 };
 
 }  // namespace host

@@ -7,6 +7,7 @@
 #include "platform/ddraw/blitter.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/diagnostics.h"
+#include "platform/dialogs/presented_frame.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/window.h"
 #include "tests/support/offscreen_surface.h"
@@ -216,6 +217,92 @@ TEST_F(DirectDrawTest, TheWindowShowsItsWholePictureWhereverItLies) {
       EXPECT_EQ(At(primary_, sx, sy), pattern(sx - at.x, sy - at.y));
     }
   }
+}
+
+// A present that covers the whole client area goes to the window straight
+// from the back buffer; the window's picture and the screen memory are filled
+// in only when read. They must read as if the frame had been copied into
+// them then, whatever the back buffer, the window or a later blit did since.
+class StraightPresentTest : public DirectDrawTest {
+ protected:
+  static uint32_t Pattern(int frame, int x, int y) {
+    return static_cast<uint32_t>((x * 7 + y * 311 + frame * 4099) & 0xFFFF) | 1u;
+  }
+  void Draw(int frame) {
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 300; ++x) Put(back_, x, y, Pattern(frame, x, y));
+  }
+  // Draws `frame`, presents it at the client area (x, y) and draws the next
+  // frame over the back buffer at once, as a game's next frame does.
+  void PresentAt(int frame, LONG x, LONG y) {
+    host_.MoveWindow(x, y);
+    Draw(frame);
+    RECT to{x, y, x + 300, y + 400};
+    ASSERT_EQ(primary_->Blt(&to, back_, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    Draw(frame + 100);
+  }
+  // Pixels of `b` at (x, y) relative to (left, top) that differ from `frame`.
+  static int Differing(const platform::PixelBuffer& b, int frame, int left, int top, int x0, int y0, int x1, int y1) {
+    const int bpp = static_cast<int>(b.layout.bitsPerPixel / 8);
+    int wrong = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        wrong += platform::LoadPixel(b.bits + y * b.pitch + x * bpp, bpp) != Pattern(frame, x - left, y - top);
+    return wrong;
+  }
+};
+
+TEST_F(StraightPresentTest, TheWindowAndTheScreenReadAsTheFramePresented) {
+  MakeWindowedDisplay();
+  PresentAt(1, 100, 50);
+  const host::HeadlessHost::Frame& shown = host_.Frames().back();
+  int wrongShown = 0;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 300; ++x) wrongShown += shown.Pixel(x, y) != Pattern(1, x, y);
+  EXPECT_EQ(wrongShown, 0);
+  platform::PresentedFrame last;
+  ASSERT_TRUE(platform::LastPresentedClientArea(last));
+  platform::PixelBuffer lastPixels{last.pixels.data(), last.width, last.height, last.pitch, last.layout};
+  EXPECT_EQ(Differing(lastPixels, 1, 0, 0, 0, 0, 300, 400), 0);
+  EXPECT_EQ(Differing(primary_->Pixels(), 1, 100, 50, 100, 50, 400, 450), 0);
+  // Locked, the screen holds the same frame.
+  DDSURFACEDESC desc{};
+  desc.dwSize = sizeof desc;
+  ASSERT_EQ(primary_->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+  platform::PixelBuffer locked{static_cast<uint8_t*>(desc.lpSurface), 640, 480, static_cast<int32_t>(desc.lPitch),
+                               primary_->Pixels().layout};
+  EXPECT_EQ(Differing(locked, 1, 100, 50, 100, 50, 400, 450), 0);
+  primary_->Unlock(nullptr);
+}
+
+TEST_F(StraightPresentTest, AMovedWindowLeavesTheEarlierFrameWhereItWasOnTheScreen) {
+  MakeWindowedDisplay();
+  PresentAt(1, 100, 50);
+  PresentAt(2, 300, 50);   // overlaps the first place on x 300..399
+  PresentAt(3, 300, 50);   // the same place again
+  PresentAt(4, -40, -12);  // partly past the top-left corner
+  const platform::PixelBuffer& screen = primary_->Pixels();
+  EXPECT_EQ(Differing(screen, 1, 100, 50, 260, 50, 300, 450), 0);  // of frame 1, what 2 to 4 left
+  EXPECT_EQ(Differing(screen, 3, 300, 50, 300, 50, 600, 450), 0);
+  EXPECT_EQ(Differing(screen, 4, -40, -12, 0, 0, 260, 388), 0);
+  EXPECT_EQ(Differing(primary_->ShownPixels(), 4, 0, 0, 0, 0, 300, 400), 0);
+}
+
+TEST_F(StraightPresentTest, APartialBlitAfterItDrawsOverTheFramePresented) {
+  MakeWindowedDisplay();
+  PresentAt(1, 100, 50);
+  DDBLTFX fx{};
+  fx.dwSize = sizeof fx;
+  fx.dwFillColor = 0;
+  RECT part{100, 50, 110, 60};  // the client area's top-left 10 x 10
+  ASSERT_EQ(primary_->Blt(&part, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+  const host::HeadlessHost::Frame& shown = host_.Frames().back();
+  int wrong = 0;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 300; ++x) wrong += shown.Pixel(x, y) != (x < 10 && y < 10 ? 0u : Pattern(1, x, y));
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(Differing(primary_->Pixels(), 1, 100, 50, 110, 60, 400, 450), 0);
+  EXPECT_EQ(At(primary_, 100, 50), 0u);
 }
 
 TEST_F(DirectDrawTest, InjectedFailureOfTheNthCreateSurface) {

@@ -4,9 +4,9 @@
 // program that writes one file locks in one place, whichever folder links to it.
 //
 // The file is guarded by an flock on kLockName in its folder. A session reads
-// and parses the file once; a writing session holds the exclusive lock from that
-// read until it ends and replaces the file through a temporary in its folder
-// (kTempPrefix and six characters: written, synced, renamed), so other
+// the file once (see Session); a writing session holds the exclusive lock
+// from that read until it ends and replaces the file through a temporary in
+// its folder (kTempPrefix and six characters: written, synced, renamed), so other
 // processes see either the old or the new file, never a torn one and never a
 // mix of two writers. The new file keeps the old one's mode and owner; a hard
 // link to the old file keeps the old contents, since the rename makes a new

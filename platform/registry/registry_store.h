@@ -48,7 +48,10 @@ class Session {
   // holds an empty registry; a writing one then fails (Status()), so that a
   // file it could not read is never replaced. A writing session parses the
   // file into a Tree; a reading one only checks it and keeps a TextView.
-  explicit Session(Mode mode);
+  // A reading session has the key `ready` (a path below HKEY_CURRENT_USER)
+  // indexed as it checks the file, so that reading that key walks the file
+  // only once.
+  explicit Session(Mode mode, KeyPath ready = {});
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -79,6 +82,7 @@ class Session {
   void Clear();
 
   Mode mode_;
+  KeyPath ready_;
   LONG status_ = 0;
   std::string failure_;
   Tree tree_;

@@ -88,6 +88,19 @@ void Register(const std::string& name, Member member, void (*picture)(IDirectDra
       ->Unit(benchmark::kMicrosecond);
 }
 
+// Small calls, where the cost of a call itself shows: no restoring between
+// them (a pause costs more than the call), so each blends onto the last.
+void RegisterSmall(const std::string& name, Member member, int pixels) {
+  benchmark::RegisterBenchmark(("BlendSmall/" + name).c_str(),
+                               [member, pixels](benchmark::State& state) {
+                                 Display d;
+                                 Display::Fill(ktDraw::BackBuffer(), 0);
+                                 for (auto _ : state) benchmark::DoNotOptimize(member(d.picture));
+                                 state.SetItemsProcessed(state.iterations() * pixels);
+                               })
+      ->Unit(benchmark::kNanosecond);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,6 +152,19 @@ int main(int argc, char** argv) {
         return PutGlow(0, 0, 0, 0, 0, kGlowUp | kGlowDown | kGlowLeft | kGlowRight, 1, id, 0, 0, w, h);
       },
       Dots);
+  // The fixed cost of a call: PutHalf has no set-up of its own, so its 1 x 1
+  // call is the frame's share (clip, locks); the rest is the member's.
+  RegisterSmall("PutHalf_1x1", [](DrawObjectId id) { return PutHalf(10, 10, id, 0, 0, 1, 1); }, 1);
+  RegisterSmall("PutAlpha_1x1", [](DrawObjectId id) { return PutAlpha(10, 10, 0.3f, id, 0, 0, 1, 1); }, 1);
+  RegisterSmall("PutAlpha_50x50", [](DrawObjectId id) { return PutAlpha(10, 10, 0.3f, id, 0, 0, 50, 50); }, 2500);
+  RegisterSmall("PutAlpha3_50x50",
+                [](DrawObjectId id) { return PutAlpha3(10, 10, 0.2f, 0.5f, 0.8f, id, 0, 0, 50, 50); }, 2500);
+  // A fade: a new alpha every call.
+  RegisterSmall("PutAlpha_50x50_fading",
+                [n = 0](DrawObjectId id) mutable {
+                  return PutAlpha(10, 10, static_cast<float>(n++ % 1000) / 1000.0f, id, 0, 0, 50, 50);
+                },
+                2500);
   // Not a blit: the tunnel table's making, done once before the tunnel runs.
   benchmark::RegisterBenchmark("Setup/MakeTunnel", [=](benchmark::State& s) {
     for (auto _ : s) benchmark::DoNotOptimize(MakeTunnel(w, h, w, h, w / 2, h / 2, 16.0f, 0.25f, 0, 0));

@@ -15,33 +15,30 @@ using blend::Frame;
 using blend::Needs;
 using blend::Part;
 
-// For each component, the result of every (source, destination) pair of
-// component values, already shifted into place: index (s << 6) | d.
+// The two products of trunc(s × alpha + d × (1 − alpha)) for every component
+// value, in float: the sum of one of each, rounded as the whole expression
+// is, is the mixed value. Cheap to make for every call.
 template <typename L>
-struct PairTables {
+struct AlphaWeights {
   L layout;
-  uint16_t mix[3][64 * 64];
+  float source[3][64], dest[3][64];
 
+  AlphaWeights(const L& l, const float (&alpha)[3]) : layout(l) {
+    for (int c = 0; c < 3; ++c) {
+      const float a = blend::ClampFloat(alpha[c], 0.0f, 1.0f), w = 1.0f - a;
+      for (uint32_t v = 0; v <= l.levels[c]; ++v) {
+        source[c][v] = static_cast<float>(v) * a;
+        dest[c][v] = static_cast<float>(v) * w;
+      }
+    }
+  }
+  uint32_t Level(int c, uint32_t s, uint32_t d) const { return static_cast<uint32_t>(source[c][s] + dest[c][d]); }
   uint16_t Mix(uint32_t s, uint32_t d) const {
-    return static_cast<uint16_t>(mix[0][(Part(layout, s, 0) << 6) | Part(layout, d, 0)] |
-                                 mix[1][(Part(layout, s, 1) << 6) | Part(layout, d, 1)] |
-                                 mix[2][(Part(layout, s, 2) << 6) | Part(layout, d, 2)]);
+    return static_cast<uint16_t>((Level(0, Part(layout, s, 0), Part(layout, d, 0)) << layout.shift[0]) |
+                                 (Level(1, Part(layout, s, 1), Part(layout, d, 1)) << layout.shift[1]) |
+                                 (Level(2, Part(layout, s, 2), Part(layout, d, 2)) << layout.shift[2]));
   }
 };
-
-// trunc(s × alpha + d × (1 − alpha)) for every pair, in float.
-template <typename L>
-void BuildAlphaTables(PairTables<L>& t, const L& l, const float (&alpha)[3]) {
-  t.layout = l;
-  for (int c = 0; c < 3; ++c) {
-    const float a = blend::ClampFloat(alpha[c], 0.0f, 1.0f), w = 1.0f - a;
-    for (uint32_t s = 0; s <= l.levels[c]; ++s)
-      for (uint32_t d = 0; d <= l.levels[c]; ++d)
-        t.mix[c][(s << 6) | d] =
-            static_cast<uint16_t>(static_cast<uint32_t>(static_cast<float>(s) * a + static_cast<float>(d) * w)
-                                  << l.shift[c]);
-  }
-}
 
 // A 3-D table's planes for the three components: the word for source level
 // j and destination level m is plane[c][j × 32 + m], the levels of a pixel
@@ -80,9 +77,8 @@ int PutAlpha3(int32_t x, int32_t y, float alphaRed, float alphaGreen, float alph
               int32_t t, int32_t r, int32_t b) {
   return blend::Run(Needs::Format, x, y, id, l, t, r, b, [&](const Frame& f, const Box& box) {
     blend::WithLayout([&](auto layout) {
-      PairTables<decltype(layout)> tables;
-      BuildAlphaTables(tables, layout, {alphaRed, alphaGreen, alphaBlue});
-      blend::EachPixelRepeating(f, box, [&tables](uint16_t s, uint16_t d) { return tables.Mix(s, d); });
+      const AlphaWeights weights(layout, {alphaRed, alphaGreen, alphaBlue});
+      blend::EachPixelRepeating(f, box, [&weights](uint16_t s, uint16_t d) { return weights.Mix(s, d); });
     });
   });
 }

@@ -189,7 +189,7 @@ bool ReadStoredScore(HKEY key, int i, uint32_t& score) {
 }
 
 bool ReadHighScores(HighScoreEntry* entries, bool* readable, int count, DWORD nameLimit) {
-  platform::RegistryTransaction table(platform::RegistryTransaction::Mode::kRead);
+  platform::RegistryTransaction table(platform::RegistryTransaction::Mode::kRead, kKeyPath);
   HKEY key = nullptr;
   if (!OpenHighScoreKey(key)) return false;
   for (int i = 0; i < count; ++i) readable[i] = ReadHighScoreEntry(key, i, entries[i], nameLimit);

@@ -113,6 +113,9 @@ std::shared_ptr<FontInstance> FontInstance::For(const LOGFONTA& lf) {
     instance.reset(new FontInstance(shared, em, bold && !location.bold, italic && !location.italic, lf.lfEscapement));
     instance->bold_ = bold;
     instance->italic_ = italic;
+    instance->faceName_ = face;
+    instance->file_ = location.file;
+    instance->reportsLacking_ = true;
   }
   cache->emplace(key, instance);
   return instance;
@@ -162,9 +165,12 @@ FontInstance* FontInstance::Fallback() {
 const Glyph& FontInstance::GlyphFor(char32_t ch) {
   if (auto it = glyphs_.find(ch); it != glyphs_.end()) return it->second;
   uint32_t index = FT_Get_Char_Index(face_->face, ch);
-  if (index == 0 && ch >= 0x20)
+  if (index == 0 && ch >= 0x20) {
     if (FontInstance* fallback = Fallback(); fallback && fallback->Has(ch))
       return glyphs_.emplace(ch, fallback->GlyphFor(ch)).first->second;
+    const bool control = ch >= 0x7F && ch < 0xA0;
+    if (!control && reportsLacking_) ReportLackingGlyph(faceName_, file_, ch);
+  }
   return glyphs_.emplace(ch, Render(index)).first->second;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -41,7 +42,8 @@ class FontInstance {
   double Sin() const { return sin_; }
 
   // The glyph for a character; from the fallback face when this one lacks
-  // it, else this face's missing-glyph box. References stay valid until Trim.
+  // it, else this face's missing-glyph box (and the face is reported once on
+  // stderr). References stay valid until Trim.
   const Glyph& GlyphFor(char32_t ch);
   // Drops the cached glyphs once there are many; call between text calls.
   void Trim();
@@ -53,6 +55,9 @@ class FontInstance {
   FontInstance* Fallback();
 
   std::shared_ptr<SharedFace> face_;
+  std::string faceName_;  // as asked for, UTF-8
+  std::string file_;
+  bool reportsLacking_ = false;  // not a fallback
   void* size_ = nullptr;  // FT_Size
   double em_ = 0;
   bool embolden_ = false;

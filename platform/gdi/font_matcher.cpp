@@ -130,12 +130,48 @@ void ReportMissingFace(const std::string& familyUtf8) {
                family.c_str());
 }
 
+namespace {
+
+std::string Utf8Of(char32_t ch) {
+  std::string out;
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | (ch >> 6));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    out += static_cast<char>(0xE0 | (ch >> 12));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (ch >> 18));
+    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+  return out;
+}
+
+}  // namespace
+
+void ReportLackingGlyph(const std::string& familyUtf8, const std::string& file, char32_t ch) {
+  const std::string family = familyUtf8.empty() ? kDefaultFamily : familyUtf8;
+  if (!State().reportedLacking.insert(family).second) return;
+  const bool printable = (ch >= 0x20 && ch < 0x7F) || (ch >= 0xA0 && ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF));
+  std::fprintf(stderr,
+               "quillon: the font file %s found for the face \"%s\" has no glyph for U+%04X%s%s%s, nor has the "
+               "fallback; text in it will be missing such characters\n",
+               file.c_str(), family.c_str(), static_cast<unsigned>(ch), printable ? " \"" : "",
+               printable ? Utf8Of(ch).c_str() : "", printable ? "\"" : "");
+}
+
 void ResetFontMatching() {
   Configuration& c = Fontconfig();
   if (c.config) FcConfigDestroy(c.config);
   c = Configuration{};
   State().faceAnswers.clear();
   State().reportedMissing.clear();
+  State().reportedLacking.clear();
 }
 
 }  // namespace platform::gdi

@@ -26,6 +26,12 @@ FaceLocation FallbackFace(bool bold, bool italic);
 // file, so its text will be missing.
 void ReportMissingFace(const std::string& familyUtf8);
 
+// Says on stderr, once per face name, that the font file a face resolves to
+// lacks the glyph of a character it is asked to draw, and so does the fallback
+// face (Japanese text where only Latin fonts are found), so such characters
+// will be missing.
+void ReportLackingGlyph(const std::string& familyUtf8, const std::string& file, char32_t ch);
+
 // Forgets the configuration, the answers and the faces reported, so that the
 // next match reads the configuration afresh (FONTCONFIG_FILE and all).
 void ResetFontMatching();

@@ -28,10 +28,12 @@ struct GdiState {
   HGDIOBJ stock[kStockObjects] = {};
   std::unordered_map<HWND, PixelBuffer> windowPixels;
   // Font instances by what was asked for (null for a face that could not be
-  // found or opened), the matcher's answers and the faces reported missing.
+  // found or opened), the matcher's answers, the faces reported missing and
+  // those reported lacking glyphs.
   std::map<std::string, std::shared_ptr<FontInstance>> fontInstances;
   std::map<std::tuple<std::string, bool, bool>, FaceLocation> faceAnswers;
   std::set<std::string> reportedMissing;
+  std::set<std::string> reportedLacking;
 };
 
 GdiState& State();

@@ -69,14 +69,15 @@ bool JoinPath(const KeyPath& parent, LPCSTR subKey, KeyPath& full) {
   return true;
 }
 
-// Runs read on the registry: the open transaction's copy, or the file as it is now.
+// Runs read on the registry: the open transaction's copy, or the file as it
+// is now, read with the key at `path` (the one the call reads) ready.
 template <class Read>
-LONG ReadTree(Read&& read) {
+LONG ReadTree(const KeyPath& path, Read&& read) {
   if (Session* session = platform::registry::CurrentSession()) {
     if (session->Status() != ERROR_SUCCESS) return session->Status();
     return read(session->GetContents());
   }
-  const Session session(Session::Mode::kRead);
+  const Session session(Session::Mode::kRead, path);
   return read(session.GetContents());
 }
 
@@ -129,7 +130,7 @@ LONG RegCreateKeyExA(HKEY hKey, LPCSTR subKey, DWORD reserved, LPSTR keyClass, D
 
   DWORD how = REG_OPENED_EXISTING_KEY;
   bool exists = false;
-  LONG status = ReadTree([&](const Contents& tree) {
+  LONG status = ReadTree(full, [&](const Contents& tree) {
     exists = tree.HasKey(full);
     return ERROR_SUCCESS;
   });
@@ -157,7 +158,7 @@ LONG RegOpenKeyExA(HKEY hKey, LPCSTR subKey, DWORD options, REGSAM samDesired, H
     return resolved;
   Log("RegOpenKeyExA", JoinForLog(full) + " sam=" + std::to_string(samDesired));
   LONG status =
-      ReadTree([&](const Contents& tree) { return tree.HasKey(full) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND; });
+      ReadTree(full, [&](const Contents& tree) { return tree.HasKey(full) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND; });
   if (status != ERROR_SUCCESS) return status;
   *result = NewHandle(std::move(full), samDesired);
   return ERROR_SUCCESS;
@@ -172,7 +173,7 @@ LONG RegQueryValueExA(HKEY hKey, LPCSTR valueName, DWORD* reserved, DWORD* type,
   std::string name = ValueName(valueName);
   Log("RegQueryValueExA", name);
 
-  return ReadTree([&](const Contents& tree) -> LONG {
+  return ReadTree(key.path, [&](const Contents& tree) -> LONG {
     bool keyFound = false;
     const Value* found = tree.FindValue(key.path, platform::registry::FoldName(name), keyFound);
     if (!keyFound) return ERROR_KEY_DELETED;

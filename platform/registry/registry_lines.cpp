@@ -35,7 +35,7 @@ bool IsHex(std::string_view hex, bool noZero) {
 // Where the line that starts at p ends: its '\n', or end. Most lines are
 // short, so they are looked through by hand before memchr is asked.
 const char* LineEnd(const char* p, const char* end) {
-  for (const char* stop = end - p > 32 ? p + 32 : end; p < stop; ++p)
+  for (const char* stop = end - p > 16 ? p + 16 : end; p < stop; ++p)
     if (*p == '\n') return p;
   if (p == end) return end;
   const void* nl = std::memchr(p, '\n', static_cast<size_t>(end - p));

@@ -267,12 +267,13 @@ Session::ReadOutcome Session::ReadFile(std::string& reason) {
       reason = "cannot read it: " + why;
       return ReadOutcome::kFailed;
   }
-  if (mode_ == Mode::kRead) return view_.Load(std::move(bytes), &reason) ? ReadOutcome::kRead : ReadOutcome::kDamaged;
+  if (mode_ == Mode::kRead)
+    return view_.Load(std::move(bytes), &reason, ready_) ? ReadOutcome::kRead : ReadOutcome::kDamaged;
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   return ParseRegistry(text, tree_, &reason) ? ReadOutcome::kRead : ReadOutcome::kDamaged;
 }
 
-Session::Session(Mode mode) : mode_(mode) {
+Session::Session(Mode mode, KeyPath ready) : mode_(mode), ready_(std::move(ready)) {
   const std::string directory = ConfigDirectory();
   std::string reason, target;
   if (mode == Mode::kRead) {

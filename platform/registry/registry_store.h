@@ -4,9 +4,9 @@
 // program that writes one file locks in one place, whichever folder links to it.
 //
 // The file is guarded by an flock on kLockName in its folder. A session reads
-// and parses the file once; a writing session holds the exclusive lock from that
-// read until it ends and replaces the file through a temporary in its folder
-// (kTempPrefix and six characters: written, synced, renamed), so other
+// the file once (see Session); a writing session holds the exclusive lock
+// from that read until it ends and replaces the file through a temporary in
+// its folder (kTempPrefix and six characters: written, synced, renamed), so other
 // processes see either the old or the new file, never a torn one and never a
 // mix of two writers. The new file keeps the old one's mode and owner; a hard
 // link to the old file keeps the old contents, since the rename makes a new
@@ -48,7 +48,10 @@ class Session {
   // holds an empty registry; a writing one then fails (Status()), so that a
   // file it could not read is never replaced. A writing session parses the
   // file into a Tree; a reading one only checks it and keeps a TextView.
-  explicit Session(Mode mode);
+  // A reading session has the key `ready` (a path below HKEY_CURRENT_USER)
+  // indexed as it checks the file, so that reading that key walks the file
+  // only once.
+  explicit Session(Mode mode, KeyPath ready = {});
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -79,6 +82,7 @@ class Session {
   void Clear();
 
   Mode mode_;
+  KeyPath ready_;
   LONG status_ = 0;
   std::string failure_;
   Tree tree_;

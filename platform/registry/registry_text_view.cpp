@@ -108,15 +108,26 @@ void Insert(std::string_view text, std::vector<uint32_t>& slots, uint32_t offset
   }
 }
 
-// Slots for `lines` value lines: at most two in three used.
-size_t TableSize(size_t lines) { return lines + lines / 2 + 1; }
+// The table of a key's value lines (offsets in file order, so that the later
+// line of a name wins): at most two slots in three used.
+std::vector<uint32_t> TableOf(std::string_view text, const std::vector<uint32_t>& lines) {
+  if (lines.empty()) return {};
+  std::vector<uint32_t> slots(lines.size() + lines.size() / 2 + 1, 0);
+  size_t used = 0;
+  for (uint32_t offset : lines) Insert(text, slots, offset, used);
+  return slots;
+}
 
-// One walk for one key: whether it exists, and its values into slots, which
-// have room for every value line of the file.
+// The key lines of one key as a walk meets them: whether the key exists, and
+// the offsets of its value lines, of which there are at most mostLines (0:
+// none are kept). With everyValue, every value line of the file is also
+// counted (so OnKey wants them all).
 class KeyScan : public LineVisitor {
  public:
-  KeyScan(std::string_view text, const KeyPath& folded, std::vector<uint32_t>& slots, bool& exists)
-      : text_(text), folded_(folded), slots_(slots), exists_(exists) {}
+  KeyScan(std::string_view text, const KeyPath& folded, bool everyValue, size_t mostLines)
+      : text_(text), folded_(folded), everyValue_(everyValue), keep_(mostLines > 0) {
+    lines_.reserve(mostLines);  // never more than this, so never moved
+  }
 
   bool OnKey(std::string_view inner) override {
     size_t depth = 0;
@@ -129,36 +140,53 @@ class KeyScan : public LineVisitor {
       same = FoldsTo(part, folded_[depth++]);
       return same;
     });
-    if (!same || depth < folded_.size()) return false;
-    exists_ = true;
-    return depth == folded_.size();
+    const bool prefix = same && depth >= folded_.size();
+    exists_ = exists_ || prefix;
+    inKey_ = prefix && depth == folded_.size();
+    return everyValue_ || inKey_;
   }
   void OnValue(std::string_view line) override {
-    Insert(text_, slots_, static_cast<uint32_t>(line.data() - text_.data()), used_);
+    ++values_;
+    if (inKey_ && keep_) lines_.push_back(static_cast<uint32_t>(line.data() - text_.data()));
   }
-  size_t Used() const { return used_; }
+
+  bool Exists() const { return exists_ || folded_.empty(); }
+  const std::vector<uint32_t>& Lines() const { return lines_; }
+  size_t ValuesSeen() const { return values_; }
 
  private:
   std::string_view text_;
   const KeyPath& folded_;
-  std::vector<uint32_t>& slots_;
-  bool& exists_;
-  size_t used_ = 0;
+  bool everyValue_, keep_;
+  bool exists_ = false, inKey_ = false;
+  size_t values_ = 0;
+  std::vector<uint32_t> lines_;
 };
+
+// The key's components folded, and its name in keys_.
+KeyPath Folded(const KeyPath& path, std::string& id) {
+  KeyPath folded;
+  for (const auto& part : path) {
+    folded.push_back(FoldName(part));
+    id += folded.back();
+    id += '\0';
+  }
+  return folded;
+}
 
 }  // namespace
 
-bool TextView::Load(std::vector<uint8_t> bytes, std::string* error) {
+bool TextView::Load(std::vector<uint8_t> bytes, std::string* error, const KeyPath& ready) {
   keys_.clear();
   bytes_ = std::move(bytes);
   text_ = std::string_view(reinterpret_cast<const char*>(bytes_.data()), bytes_.size());
-  struct : LineVisitor {
-    bool OnKey(std::string_view) override { return true; }
-    void OnValue(std::string_view) override { ++lines; }
-    size_t lines = 0;
-  } check;
-  if (WalkRegistry(text_, check, Walk::kChecked, error)) {
-    valueLines_ = check.lines;
+  std::string id;
+  const KeyPath folded = Folded(ready, id);
+  // A value line takes at least 4 bytes ("=0:" and its line end, or 3 at the end).
+  KeyScan scan(text_, folded, true, ready.empty() ? 0 : text_.size() / 4 + 1);
+  if (WalkRegistry(text_, scan, Walk::kChecked, error)) {
+    valueLines_ = scan.ValuesSeen();
+    if (!ready.empty()) keys_[id] = KeyIndex{scan.Exists(), TableOf(text_, scan.Lines())};
     return true;
   }
   bytes_ = {};
@@ -168,32 +196,17 @@ bool TextView::Load(std::vector<uint8_t> bytes, std::string* error) {
 }
 
 const TextView::KeyIndex& TextView::IndexOf(const KeyPath& path) const {
-  KeyPath folded;
   std::string id;
-  for (const auto& part : path) {
-    folded.push_back(FoldName(part));
-    id += folded.back();
-    id += '\0';
-  }
+  const KeyPath folded = Folded(path, id);
   auto [it, inserted] = keys_.try_emplace(std::move(id));
   KeyIndex& index = it->second;
   if (inserted) {
     index.exists = folded.empty();
     if (!text_.empty()) {
-      // Room for every value line of the file while walking, then a table
-      // the size of this key's values.
-      index.slots.assign(valueLines_ ? TableSize(valueLines_) : 0, 0);
-      KeyScan scan(text_, folded, index.slots, index.exists);
+      KeyScan scan(text_, folded, false, valueLines_);
       WalkRegistry(text_, scan, Walk::kTrusted);
-      if (scan.Used() == 0) {
-        index.slots = {};
-      } else if (index.slots.size() > 2 * TableSize(scan.Used())) {
-        std::vector<uint32_t> fitting(TableSize(scan.Used()), 0);
-        size_t used = 0;
-        for (uint32_t slot : index.slots)
-          if (slot != 0) Insert(text_, fitting, (slot & kOffsetMask) - 1, used);
-        index.slots = std::move(fitting);
-      }
+      index.exists = scan.Exists();
+      index.slots = TableOf(text_, scan.Lines());
     }
   }
   return index;

@@ -3,8 +3,8 @@
 // it is first asked for (whether the key exists, and its values by folded
 // name). So a reading costs memory in proportion to the file and to the values
 // of the keys read, never to the number of keys in the file, however deep:
-// while a key is indexed, at most 4 bytes and a half per value line of the
-// file (at least 4 bytes each) beside the text.
+// while a key is indexed, at most 10 bytes per value line of the key (lines
+// of at least 4 bytes) beside the text.
 // Gives the same answers as the Tree that ParseRegistry makes of the text.
 #pragma once
 
@@ -23,8 +23,10 @@ class TextView : public Contents {
   // An empty registry.
   TextView() = default;
   // Takes the file's bytes. False when they are not a whole registry file
-  // (error then names the fault and its line); the view is then empty.
-  bool Load(std::vector<uint8_t> bytes, std::string* error);
+  // (error then names the fault and its line); the view is then empty. The
+  // key `ready` (when not the root) is indexed in the same walk that checks
+  // the text, so reading it costs one walk in all.
+  bool Load(std::vector<uint8_t> bytes, std::string* error, const KeyPath& ready = {});
 
   bool HasKey(const KeyPath& path) const override;
   const Value* FindValue(const KeyPath& path, const std::string& foldedName, bool& keyFound) const override;

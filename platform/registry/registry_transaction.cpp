@@ -6,9 +6,10 @@ namespace platform {
 
 using registry::Session;
 
-RegistryTransaction::RegistryTransaction(Mode mode) {
+RegistryTransaction::RegistryTransaction(Mode mode, const char* readyKey) {
   if (registry::CurrentSession()) return;
-  session_ = std::make_unique<Session>(mode == Mode::kWrite ? Session::Mode::kWrite : Session::Mode::kRead);
+  session_ = std::make_unique<Session>(mode == Mode::kWrite ? Session::Mode::kWrite : Session::Mode::kRead,
+                                       readyKey ? registry::SplitKeyPath(readyKey) : registry::KeyPath());
   registry::SetCurrentSession(session_.get());
   open_ = true;
 }

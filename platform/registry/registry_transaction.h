@@ -33,7 +33,10 @@ class Session;
 class RegistryTransaction {
  public:
   enum class Mode { kRead, kWrite };
-  explicit RegistryTransaction(Mode mode);
+  // readyKey (a key path as RegOpenKeyExA takes it, below HKEY_CURRENT_USER)
+  // names the key a reading transaction will read: it is indexed while the
+  // file is checked, so the file is walked once. Other keys are read as well.
+  explicit RegistryTransaction(Mode mode, const char* readyKey = nullptr);
   ~RegistryTransaction();
   RegistryTransaction(const RegistryTransaction&) = delete;
   RegistryTransaction& operator=(const RegistryTransaction&) = delete;

@@ -225,3 +225,60 @@ TEST_F(BlendTest, FormatMembersUseTheLayoutOfA555Display) {
 }
 
 }  // namespace
+
+namespace {
+
+// The mixed value as PutAlpha3 always made it: trunc(s × a + d × (1 − a)) in
+// float, a clamped to 0..1.
+uint32_t ReferenceAlpha(float alpha, uint32_t s, uint32_t d) {
+  const float a = !(alpha >= 0.0f) ? 0.0f : (alpha > 1.0f ? 1.0f : alpha), w = 1.0f - a;
+  return static_cast<uint32_t>(static_cast<float>(s) * a + static_cast<float>(d) * w);
+}
+
+// Every source value over every destination value of each component (64 × 64
+// pixels; red and blue take their 32 values twice), for alphas across 0..1 in
+// steps of 1/512, a component's three alphas apart, and values outside.
+class AlphaPairs : public BlendTest {
+ protected:
+  void ExpectEveryPairOfEveryAlpha(bool is565);
+};
+
+void AlphaPairs::ExpectEveryPairOfEveryAlpha(bool is565) {
+  const uint32_t greenTop = is565 ? 63 : 31, redShift = is565 ? 11 : 10;
+  const auto pack = [&](uint32_t r, uint32_t g, uint32_t b) { return r << redShift | g << 5 | b; };
+  const auto source = [&](int x) { return pack(x % 32, static_cast<uint32_t>(x) % (greenTop + 1), 31 - x % 32); };
+  const auto dest = [&](int y) { return pack(y % 32, static_cast<uint32_t>(y) % (greenTop + 1), y % 32); };
+  const DrawObjectId id = MakeObject(64, 64, [&](int x, int) { return source(x); });
+  std::vector<float> alphas = {-1.0f, -0.0f, 1e-30f, 0.9999999f, 1.0f, 2.0f, std::nanf("")};
+  for (int k = 0; k <= 512; ++k) alphas.push_back(static_cast<float>(k) / 512.0f);
+  for (int k = 0; k < 40; ++k) alphas.push_back(0.1f * static_cast<float>(k) / 3.0f + 1e-3f);
+  int wrong = 0;
+  for (size_t i = 0; i < alphas.size(); ++i) {
+    const float a[3] = {alphas[i], alphas[(i + 7) % alphas.size()], alphas[(i + 101) % alphas.size()]};
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) SetBack(x, y, dest(y));
+    ASSERT_EQ(ktDraw::PutAlpha3(0, 0, a[0], a[1], a[2], id, 0, 0, 64, 64), 1);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const uint32_t s = source(x), d = dest(y), top[3] = {31, greenTop, 31}, shift[3] = {redShift, 5, 0};
+        uint32_t want = 0;
+        for (int c = 0; c < 3; ++c)
+          want |= ReferenceAlpha(a[c], (s >> shift[c]) & top[c], (d >> shift[c]) & top[c]) << shift[c];
+        if (Back(x, y) != want && ++wrong <= 5)
+          ADD_FAILURE() << "alphas " << a[0] << " " << a[1] << " " << a[2] << " at " << x << "," << y;
+      }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(AlphaPairs, MixEveryPairOfValuesAsTheFloatFormulaForEveryAlpha) {
+  Start();
+  ExpectEveryPairOfEveryAlpha(true);
+}
+
+TEST_F(AlphaPairs, MixEveryPairOfValuesAsTheFloatFormulaForEveryAlphaOnA555Display) {
+  Start(platform::LayoutRgb555());
+  ExpectEveryPairOfEveryAlpha(false);
+}
+
+}  // namespace

@@ -2,7 +2,8 @@
 // the same text: both accept or both refuse it, every key and value of the
 // tree is found in the view with the same type and bytes, under its own names
 // and with their letters' case changed, and names next to them are missing
-// from both. Gives an empty string when they agree, else the first mismatch.
+// from both; so also in views made with one of the keys ready. Gives an empty
+// string when they agree, else the first mismatch.
 #pragma once
 
 #include <string>
@@ -40,7 +41,8 @@ inline std::string Compare(const Contents& tree, const Contents& view, const Key
   return "";
 }
 
-inline std::string CheckKey(const Contents& tree, const Contents& view, const Key& key, KeyPath& path) {
+inline std::string CheckKey(const Contents& tree, const Contents& view, const Key& key, KeyPath& path,
+                            std::string_view text, int& readyViews) {
   std::vector<KeyPath> paths = {path};
   KeyPath flipped;
   for (const auto& part : path) flipped.push_back(Flipped(part));
@@ -53,10 +55,18 @@ inline std::string CheckKey(const Contents& tree, const Contents& view, const Ke
       for (const auto& name : {value.name, Flipped(value.name), value.name + "x"})
         if (std::string fault = Compare(tree, view, p, name); !fault.empty()) return fault;
     if (std::string fault = Compare(tree, view, p, "zz-missing"); !fault.empty()) return fault;
+    // A view made with this key ready, for the first few keys.
+    if (readyViews-- > 0) {
+      platform::registry::TextView ready;
+      if (!ready.Load(std::vector<uint8_t>(text.begin(), text.end()), nullptr, p)) return "refused with a key ready";
+      for (const auto& [folded, value] : key.values)
+        if (std::string fault = Compare(tree, ready, p, Flipped(value.name)); !fault.empty()) return fault + " (ready)";
+      if (std::string fault = Compare(tree, ready, p, "zz-missing"); !fault.empty()) return fault + " (ready)";
+    }
   }
   for (const auto& [folded, sub] : key.subkeys) {
     path.push_back(sub->name);
-    if (std::string fault = CheckKey(tree, view, *sub, path); !fault.empty()) return fault;
+    if (std::string fault = CheckKey(tree, view, *sub, path, text, readyViews); !fault.empty()) return fault;
     path.pop_back();
   }
   return "";
@@ -73,7 +83,8 @@ inline std::string ViewDisagreesWithTree(std::string_view text) {
   if (parsed != loaded) return parsed ? "the view refuses a text the parser takes" : "the view takes a refused text";
   if (!parsed) return treeError == viewError ? "" : "faults differ: " + treeError + " / " + viewError;
   registry_check::KeyPath path;
-  return registry_check::CheckKey(tree, view, tree.Root(), path);
+  int readyViews = 24;
+  return registry_check::CheckKey(tree, view, tree.Root(), path, text, readyViews);
 }
 
 }  // namespace testsupport

@@ -298,3 +298,45 @@ TEST_F(GdiDrawText, LinesBreakAtSpacesBetweenJapaneseAndInsideLongWords) {
   EXPECT_EQ(Lines(U"aaa bbb", 35, false), L({U"aaa bbb"}));
   EXPECT_EQ(StripPrefixes(U"&File && more&"), U"File & more");
 }
+
+// Where only Latin fonts are found, a Japanese face resolves to one of them:
+// the first character it lacks names the face, the file and the character on
+// stderr, once for the face however many fonts and texts use it; a Latin text
+// in a Latin face says nothing.
+TEST_F(GdiFonts, AFaceWhoseFontLacksTheGlyphsOfItsTextIsReportedOnce) {
+  const std::string config = std::string(QUILLON_TEST_DATA_DIR) + "/latin-fonts.conf";
+  std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                           "  <dir>/usr/share/fonts/truetype/liberation2</dir>\n"
+                           "  <alias binding=\"same\"><family>Japanese Face</family>"
+                           "<prefer><family>Liberation Sans</family></prefer></alias>\n"
+                           "</fontconfig>\n";
+  std::string said;
+  {
+    testsupport::ScopedEnv fonts("FONTCONFIG_FILE", config);
+    ResetFonts();
+    ::testing::internal::CaptureStderr();
+    for (const char* face : {"Japanese Face", "ＭＳ Ｐゴシック", "Times New Roman"})
+      for (LONG height : {12, 20}) {
+        TextCanvas t(100, 30, Font(face, height), 0);
+        SetTextColor(t.dc, 0xFFFFFF);
+        TextOutA(t.dc, 0, 0, "OK", 2);
+        EXPECT_GT(t.canvas.CountNot(0), 0) << face;  // Latin text is drawn
+        if (std::string(face) != "Times New Roman") TextOutA(t.dc, 0, 0, "送信", 4);
+      }
+    said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(MatchFace("Japanese Face", false, false).file.find("/liberation2/"), std::string::npos);
+  }
+  ResetFonts();
+
+  auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = said.find(what); at != std::string::npos; at = said.find(what, at + 1)) ++n;
+    return n;
+  };
+  const std::string sending = platform::Cp932ToUtf8("送");
+  EXPECT_EQ(count("quillon: the font file /usr/share/fonts/truetype/liberation2/"), 2u) << said;
+  EXPECT_EQ(count("for the face \"Japanese Face\" has no glyph for U+9001 \"" + sending + "\""), 1u) << said;
+  EXPECT_EQ(count("for the face \"" + platform::Cp932ToUtf8("ＭＳ Ｐゴシック") + "\" has no glyph"), 1u) << said;
+  EXPECT_EQ(count("Times New Roman"), 0u) << said;
+  EXPECT_EQ(count("no font file found"), 0u) << said;
+}

@@ -312,6 +312,9 @@ bool Synthesizer::Dispatch(uint64_t untilFrame) {
   if (eventCredit_ <= 0 || active_.cursor >= events.size() ||
       events[active_.cursor].microseconds * kSynthRate / 1000000 >= untilFrame)
     return false;
+  // At most a block's slice of the credit at a time: the block written next
+  // shows what fluidsynth still does for these events before more are sent.
+  const int64_t stopAt = eventCredit_ - std::min(eventCredit_, eventSlice_);
   int64_t last = CostNow();
   int sinceCheck = 0;
   while (active_.cursor < events.size()) {
@@ -325,7 +328,7 @@ bool Synthesizer::Dispatch(uint64_t untilFrame) {
       int64_t now = CostNow();
       eventCredit_ -= now - last;
       last = now;
-      if (eventCredit_ <= 0) return true;
+      if (eventCredit_ <= stopAt) return true;
     }
   }
   if (sinceCheck > 0) eventCredit_ -= CostNow() - last;
@@ -362,9 +365,11 @@ void Synthesizer::Render(float* stereo, int frames) {
   }
   TakeWanted();
   std::function<void()> ended;
-  // This render's share for events; credit left from the last one is not kept.
-  eventCredit_ = std::min<int64_t>(eventCredit_, 0) +
-                 static_cast<int64_t>(kEventShare * 1e9 * frames / kSynthRate);
+  // This render's share for events, in slices of a block each; credit left
+  // from the last one is not kept.
+  const int64_t share = static_cast<int64_t>(kEventShare * 1e9 * frames / kSynthRate);
+  eventCredit_ = std::min<int64_t>(eventCredit_, 0) + share;
+  eventSlice_ = share / std::max(1, (frames + blockFrames_ - 1) / blockFrames_);
   int done = 0;
   while (done < frames) {
     float* at = stereo + 2 * static_cast<size_t>(done);

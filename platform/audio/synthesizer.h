@@ -45,7 +45,8 @@ constexpr int kFadeFrames = 256;
 // reset far more than a note-on), and a file may crowd any number of them
 // into a moment. A render spends at most this share of the time its frames
 // last on sending events, measured as the rendering thread's processor time
-// (the block rendered right after them included); the rest of a burst waits
+// (the block rendered right after them included, where fluidsynth does part
+// of their work), spread over the render's blocks; the rest of a burst waits
 // for the following renders, and what a repeating pass has not sent by its
 // end is dropped. Rendering the voices is bounded by the polyphony
 // (kPolyphony), so a render of any piece takes well under the time it
@@ -202,6 +203,7 @@ class Synthesizer final : public StreamSource {
   // Nanoseconds of processor time left for sending events in this render;
   // an overdraft is paid from the next render's share.
   int64_t eventCredit_ = 0;
+  int64_t eventSlice_ = 0;  // the most one block's events may spend
   bool chargeWrite_ = false;  // the next block written is charged to the events sent before it
   std::vector<float> scratch_;
 };

@@ -80,6 +80,9 @@ void StartMixer();
 void CloseAudioDevice();
 void StopMixer();
 void StartSynthesizer();
+// Begins loading the synthesizer on a thread of its own (the host's
+// LoadsAhead); the first use waits for it. Stopping waits for it too.
+void LoadSynthesizerAhead();
 void StopSynthesizer();
 void StartMci();
 void StopMci();

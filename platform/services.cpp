@@ -30,6 +30,7 @@ void Start(host::Host& host) {
   StartMixer();
   StartSynthesizer();
   StartMci();
+  if (host.LoadsAhead()) LoadSynthesizerAhead();
 }
 
 void Stop() {

@@ -73,6 +73,7 @@ void WorstPeriod(host::HeadlessHost& host, const std::string& dir, const testmid
   // Wall time and the thread's processor time (the headless host renders on
   // this thread): the first counts whatever else the machine runs.
   double worst = 0, total = 0, worstCpu = 0, totalCpu = 0;
+  std::vector<double> cpu;
   const uint64_t end = host.AudioFramesRendered() + static_cast<uint64_t>(seconds) * 44100;
   while (host.AudioFramesRendered() < end) {
     uint64_t before = host.AudioFramesRendered();
@@ -84,11 +85,15 @@ void WorstPeriod(host::HeadlessHost& host, const std::string& dir, const testmid
     total += spent;
     worstCpu = std::max(worstCpu, spentCpu);
     totalCpu += spentCpu;
+    cpu.push_back(spentCpu);
   }
   const int period = host.AudioObtained().periodFrames;
   std::printf("burst_%s_play_ms %.2f ms (ktMusic::Play, the file read)\n", piece.name, playMs);
   std::printf("burst_%s_worst_period_ms %.2f ms (processor %.2f ms; a period is %.2f ms)\n", piece.name, worst,
               worstCpu, period * 1000.0 / host.AudioObtained().rate);
+  std::sort(cpu.begin(), cpu.end());
+  std::printf("burst_%s_period_p99_ms %.2f ms (processor; the median %.2f ms)\n", piece.name,
+              cpu.empty() ? 0.0 : cpu[cpu.size() * 99 / 100], cpu.empty() ? 0.0 : cpu[cpu.size() / 2]);
   std::printf("burst_%s_render_%ds %.0f ms (processor %.0f ms; %.1f%% of real time)\n", piece.name, seconds, total,
               totalCpu, total / (seconds * 10.0));
   ktMusic::Close();

@@ -1,7 +1,10 @@
 /* Measurement shim, preloaded into the real program by bench/shell/measure:
  * writes one CLOCK_MONOTONIC timestamp in microseconds per line to the file
  * named by PRESENT_LOG for every picture SDL hands to the window, whichever
- * path presents it (renderer or window surface). It changes nothing else. */
+ * path presents it (renderer or window surface). With PRESENT_FIRST_PICTURE
+ * set, it also writes the time of the first window-surface picture that is
+ * not all black (the game's first frame, not the window's first fill) to the
+ * file it names. It changes nothing else. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
@@ -39,10 +42,44 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
   real(renderer);
 }
 
+/* The leading fields of SDL_Surface (SDL 2): flags, format, w, h, pitch, pixels. */
+typedef struct {
+  unsigned flags;
+  void* format;
+  int w, h, pitch;
+  void* pixels;
+} SurfaceHead;
+
+static void first_picture(SDL_Window* window) {
+  static int done;
+  static SurfaceHead* (*get)(SDL_Window*);
+  const char* path = getenv("PRESENT_FIRST_PICTURE");
+  if (done || !path) return;
+  if (!get) get = (SurfaceHead * (*)(SDL_Window*)) dlsym(RTLD_NEXT, "SDL_GetWindowSurface");
+  SurfaceHead* s = get ? get(window) : NULL;
+  if (!s || !s->pixels) return;
+  for (int y = 0; y < s->h; ++y) {
+    const unsigned char* row = (const unsigned char*)s->pixels + (long)y * s->pitch;
+    for (int x = 0; x < s->pitch; ++x) {
+      if (!row[x]) continue;
+      FILE* f = fopen(path, "w");
+      if (f) {
+        struct timespec ts;
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        fprintf(f, "%lld\n", (long long)ts.tv_sec * 1000000 + ts.tv_nsec / 1000);
+        fclose(f);
+      }
+      done = 1;
+      return;
+    }
+  }
+}
+
 int SDL_UpdateWindowSurface(SDL_Window* window) {
   static int (*real)(SDL_Window*);
   if (!real) real = (int (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface");
   stamp();
+  first_picture(window);
   return real(window);
 }
 

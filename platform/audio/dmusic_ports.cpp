@@ -55,7 +55,7 @@ class DirectMusic final : public RefCounted<IDirectMusic> {
     bool synth = port.guid == GUID_SoftwareSynthPort;
     caps->dwFlags = synth ? DMUS_PC_DLS | DMUS_PC_SOFTWARESYNTH : 0;
     caps->dwMaxChannelGroups = synth ? 1 : 1;
-    caps->dwMaxVoices = synth ? 256 : 0;
+    caps->dwMaxVoices = synth ? kPolyphony : 0;
     caps->dwMaxAudioChannels = synth ? 2 : 0;
     size_t n = port.description.size() < 127 ? port.description.size() : 127;
     std::memcpy(caps->wszDescription, port.description.data(), n * sizeof(WCHAR));

@@ -19,8 +19,9 @@
 
 namespace platform::audio {
 
-// The synthesizer's voices (fluidsynth's synth.polyphony).
-constexpr int kPolyphony = 256;
+// The synthesizer's voices (fluidsynth's synth.polyphony): far more than
+// the tunes sound at once; each voice costs fluidsynth about 8 kB.
+constexpr int kPolyphony = 64;
 
 // True for a system exclusive message (without F0 and F7) that resets the
 // synthesizer: General MIDI 1 or 2 "system on", to every device or to ours (0).

@@ -1,10 +1,15 @@
 #include "platform/audio/synthesizer.h"
 
+#include <fcntl.h>
+#include <malloc.h>
 #include <fluidsynth.h>
+#include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <future>
 #include <utility>
 
 #include "platform/audio/soundfont_search.h"
@@ -14,7 +19,8 @@
 namespace platform::audio {
 namespace {
 
-// The synthesizer of this run of the services, made on first use.
+// The synthesizer of this run of the services, made on first use or
+// loading ahead of it.
 struct SynthesizerSlot {
   std::mutex mutex;
   std::shared_ptr<Synthesizer> shared;
@@ -22,11 +28,11 @@ struct SynthesizerSlot {
 ServiceRecord<SynthesizerSlot> g_slot;
 
 void QuietLogs() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-    fluid_set_log_function(level, nullptr, nullptr);
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+      fluid_set_log_function(level, nullptr, nullptr);
+  });
 }
 
 void ReportNoSoundFont(const SoundFontSearch& search) {
@@ -44,26 +50,52 @@ double NowMs() {
 
 std::string Synthesizer::Description() { return std::string("FluidSynth ") + fluid_version_str() + " software synthesizer"; }
 
-std::shared_ptr<Synthesizer> Synthesizer::Make() {
-  const SoundFontSearch search = ProcessSoundFontSearch();
-  std::shared_ptr<Synthesizer> synth(new Synthesizer());
-  for (const std::string& soundFont : ExistingSoundFonts(search)) {
-    if (synth->Create(soundFont)) {
+bool Synthesizer::LoadFirst(const SoundFontSearch& search, const std::vector<std::string>& soundFonts) {
+  for (const std::string& soundFont : soundFonts) {
+    if (Create(soundFont)) {
       if (!search.named.empty() && soundFont != search.named)
         std::fprintf(stderr, "quillon: QUILLON_SOUNDFONT (%s) could not be loaded; the music plays with %s\n",
                      search.named.c_str(), soundFont.c_str());
-      return synth;
+      return true;
     }
   }
   ReportNoSoundFont(search);
-  return nullptr;
+  return false;
 }
+
+std::shared_ptr<Synthesizer> Synthesizer::Make() {
+  const SoundFontSearch search = ProcessSoundFontSearch();
+  std::shared_ptr<Synthesizer> synth(new Synthesizer());
+  return synth->LoadFirst(search, ExistingSoundFonts(search)) ? synth : nullptr;
+}
+
+std::shared_ptr<Synthesizer> Synthesizer::MakeAhead() {
+  SoundFontSearch search = ProcessSoundFontSearch();
+  std::vector<std::string> soundFonts = ExistingSoundFonts(search);
+  if (soundFonts.empty()) return nullptr;  // nothing to load: Make reports it
+  std::shared_ptr<Synthesizer> synth(new Synthesizer());
+  synth->ready_ = false;
+  Synthesizer* self = synth.get();
+  synth->loading_ = std::async(std::launch::async, [self, search = std::move(search), soundFonts = std::move(soundFonts)] {
+    pthread_setname_np(pthread_self(), "quillon-sf2");
+    self->failed_ = !self->LoadFirst(search, soundFonts);
+    self->ready_.store(true, std::memory_order_release);
+  });
+  return synth;
+}
+
+bool Synthesizer::WaitLoaded() const {
+  if (!ready_.load(std::memory_order_acquire)) loading_.wait();
+  return !failed_;
+}
+
+bool Synthesizer::LoadFailed() const { return ready_.load(std::memory_order_acquire) && failed_; }
 
 std::shared_ptr<Synthesizer> Synthesizer::Shared() {
   SynthesizerSlot& slot = *g_slot;
   std::lock_guard<std::mutex> lock(slot.mutex);
   if (!slot.shared) slot.shared = Make();
-  return slot.shared;
+  return slot.shared && !slot.shared->LoadFailed() ? slot.shared : nullptr;
 }
 
 bool Synthesizer::Create(const std::string& soundFont) {
@@ -78,6 +110,13 @@ bool Synthesizer::Create(const std::string& soundFont) {
     fluid_settings_setint(settings_, "synth.chorus.active", 0);
     fluid_settings_setint(settings_, "synth.cpu-cores", 1);
     fluid_settings_setint(settings_, "synth.polyphony", kPolyphony);
+    // Only the samples of the instruments selected are held in memory, read
+    // from the file when a program change selects them (it is in the page
+    // cache: see below); a General MIDI SoundFont is mostly instruments no
+    // tune uses. The load then also skips fluidsynth's OpenMP loop over the
+    // samples, which would start a thread per processor core that spin for
+    // a while after it and stay.
+    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
   }
   if (!synth_) {
     synth_ = new_fluid_synth(settings_);
@@ -88,10 +127,21 @@ bool Synthesizer::Create(const std::string& soundFont) {
   if (ShouldFail("fluid_synth_sfload") || fluid_synth_sfload(synth_, soundFont.c_str(), 1) == FLUID_FAILED) return false;
   loadMs_ = NowMs() - start;
   soundFont_ = soundFont;
+  // The samples are read as instruments are selected, on the thread that
+  // renders: the file is brought into the page cache now, so that those
+  // reads never wait for the disk.
+  int fd = ::open(soundFont.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+    ::close(fd);
+  }
+  // What the load allocated only for a while goes back to the system.
+  malloc_trim(0);
   return true;
 }
 
 Synthesizer::~Synthesizer() {
+  if (loading_.valid()) loading_.wait();
   if (synth_) delete_fluid_synth(synth_);
   if (settings_) delete_fluid_settings(settings_);
 }
@@ -99,7 +149,7 @@ Synthesizer::~Synthesizer() {
 // --- The game's thread. ---
 
 uint32_t Synthesizer::Load(std::shared_ptr<const MidiScore> score, bool repeat, std::function<void()> onEnd) {
-  if (!score) return 0;
+  if (!score || !WaitLoaded()) return 0;
   std::lock_guard<std::mutex> lock(wantedMutex_);
   bool repeats = repeat && score->lengthMicroseconds >= kShortestRepeatMicroseconds;
   wanted_ = Wanted{++lastPiece_, std::move(score), repeats, false, std::move(onEnd)};
@@ -142,6 +192,7 @@ bool Synthesizer::IsPlaying(uint32_t piece) {
 }
 
 bool Synthesizer::Sounding() {
+  if (!ready_.load(std::memory_order_acquire) || failed_) return false;
   if (sounding_.load()) return true;
   std::lock_guard<std::mutex> lock(wantedMutex_);
   return wantedVersion_ != seenVersion_ || (wanted_.running && endedPiece_.load() != wanted_.piece);
@@ -261,6 +312,9 @@ bool Synthesizer::Dispatch(uint64_t untilFrame) {
   if (eventCredit_ <= 0 || active_.cursor >= events.size() ||
       events[active_.cursor].microseconds * kSynthRate / 1000000 >= untilFrame)
     return false;
+  // At most a block's slice of the credit at a time: the block written next
+  // shows what fluidsynth still does for these events before more are sent.
+  const int64_t stopAt = eventCredit_ - std::min(eventCredit_, eventSlice_);
   int64_t last = CostNow();
   int sinceCheck = 0;
   while (active_.cursor < events.size()) {
@@ -274,7 +328,7 @@ bool Synthesizer::Dispatch(uint64_t untilFrame) {
       int64_t now = CostNow();
       eventCredit_ -= now - last;
       last = now;
-      if (eventCredit_ <= 0) return true;
+      if (eventCredit_ <= stopAt) return true;
     }
   }
   if (sinceCheck > 0) eventCredit_ -= CostNow() - last;
@@ -303,11 +357,19 @@ void Synthesizer::Write(float* stereo, int frames) {
 }
 
 void Synthesizer::Render(float* stereo, int frames) {
+  // Silence while the SoundFont loads, or when none loaded: no piece can
+  // have been loaded then.
+  if (!ready_.load(std::memory_order_acquire) || failed_) {
+    std::fill(stereo, stereo + 2 * static_cast<size_t>(frames), 0.0f);
+    return;
+  }
   TakeWanted();
   std::function<void()> ended;
-  // This render's share for events; credit left from the last one is not kept.
-  eventCredit_ = std::min<int64_t>(eventCredit_, 0) +
-                 static_cast<int64_t>(kEventShare * 1e9 * frames / kSynthRate);
+  // This render's share for events, in slices of a block each; credit left
+  // from the last one is not kept.
+  const int64_t share = static_cast<int64_t>(kEventShare * 1e9 * frames / kSynthRate);
+  eventCredit_ = std::min<int64_t>(eventCredit_, 0) + share;
+  eventSlice_ = share / std::max(1, (frames + blockFrames_ - 1) / blockFrames_);
   int done = 0;
   while (done < frames) {
     float* at = stereo + 2 * static_cast<size_t>(done);
@@ -374,5 +436,13 @@ void Synthesizer::Render(float* stereo, int frames) {
 
 namespace platform {
 void StartSynthesizer() { audio::g_slot.Make(); }
+
+void LoadSynthesizerAhead() {
+  audio::SynthesizerSlot& slot = *audio::g_slot;
+  std::lock_guard<std::mutex> lock(slot.mutex);
+  if (!slot.shared) slot.shared = audio::Synthesizer::MakeAhead();
+}
+
+// A load still running ahead is waited for by the synthesizer's end.
 void StopSynthesizer() { audio::g_slot.Free(); }
 }  // namespace platform

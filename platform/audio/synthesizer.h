@@ -8,12 +8,15 @@
 // Threads: the calls below are made on the game's thread and never wait for
 // a render. They only post the wanted state (a few assignments under a lock
 // that the audio thread takes just as briefly), and every fluidsynth call is
-// made by Render on the thread that renders.
+// made by Render on the thread that renders, but for the SoundFont's load:
+// with a load begun ahead (MakeAhead) that runs on a thread of its own, Load
+// waits for it, and the synthesizer renders silence until it has ended.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,6 +24,7 @@
 
 #include "platform/audio/midi_file.h"
 #include "platform/audio/midi_instants.h"
+#include "platform/audio/soundfont_search.h"
 #include "platform/audio/mixer.h"
 
 struct _fluid_hashtable_t;
@@ -41,7 +45,8 @@ constexpr int kFadeFrames = 256;
 // reset far more than a note-on), and a file may crowd any number of them
 // into a moment. A render spends at most this share of the time its frames
 // last on sending events, measured as the rendering thread's processor time
-// (the block rendered right after them included); the rest of a burst waits
+// (the block rendered right after them included, where fluidsynth does part
+// of their work), spread over the render's blocks; the rest of a burst waits
 // for the following renders, and what a repeating pass has not sent by its
 // end is dropped. Rendering the voices is bounded by the polyphony
 // (kPolyphony), so a render of any piece takes well under the time it
@@ -57,8 +62,16 @@ class Synthesizer final : public StreamSource {
   // places tried; the injected failure "fluid_synth_sfload" makes every load
   // fail).
   static std::shared_ptr<Synthesizer> Make();
-  // The synthesizer of this run of the platform's services, made by the
-  // first call that loads a SoundFont (as Make).
+  // A synthesizer whose SoundFont loads on a thread of its own (named
+  // "quillon-sf2", ending with the load); null when no SoundFont file exists
+  // (Make then says so). Until the load ends it renders silence and Load
+  // waits for it; a load that fails leaves it silent, and stderr names the
+  // places tried.
+  static std::shared_ptr<Synthesizer> MakeAhead();
+  // The synthesizer of this run of the platform's services: made by the
+  // first call that loads a SoundFont (as Make), or begun ahead as the
+  // services start (LoadSynthesizerAhead, MakeAhead). Null when none loads,
+  // or when the load begun ahead has already failed.
   static std::shared_ptr<Synthesizer> Shared();
   // A description for port lists, with fluidsynth's version.
   static std::string Description();
@@ -69,7 +82,8 @@ class Synthesizer final : public StreamSource {
   bool Sounding() override;
 
   // Makes the score the current piece, replacing any other (which fades out
-  // when it next renders); it does not play yet. `repeat` plays it again from
+  // when it next renders); it does not play yet. Waits for a SoundFont still
+  // loading ahead. `repeat` plays it again from
   // its start at each end, without a gap. onEnd runs once when a single play
   // reaches its end, on the thread that renders, with no lock held. Gives the
   // piece's number, 0 when there is no score.
@@ -93,13 +107,25 @@ class Synthesizer final : public StreamSource {
   // advance in it). Set them while nothing renders; null restores the real ones.
   void SetCostClockForTest(std::function<int64_t()> clock) { costClock_ = std::move(clock); }
   void SetSendHookForTest(std::function<void(const MidiEvent&)> hook) { sendHook_ = std::move(hook); }
-  // The SoundFont loaded, and how many milliseconds its load took.
-  const std::string& SoundFont() const { return soundFont_; }
-  double LoadMilliseconds() const { return loadMs_; }
+  // Waits for a load begun ahead; false when no SoundFont loaded.
+  bool WaitLoaded() const;
+  // True once a load begun ahead has ended without a SoundFont.
+  bool LoadFailed() const;
+  // The SoundFont loaded, and how many milliseconds its load took (once loaded).
+  const std::string& SoundFont() const {
+    WaitLoaded();
+    return soundFont_;
+  }
+  double LoadMilliseconds() const {
+    WaitLoaded();
+    return loadMs_;
+  }
 
  private:
   Synthesizer() = default;
   bool Create(const std::string& soundFont);
+  // Loads the first of soundFonts that loads; false (and a report) when none does.
+  bool LoadFirst(const SoundFontSearch& search, const std::vector<std::string>& soundFonts);
 
   // What the game's thread asks for.
   struct Wanted {
@@ -145,6 +171,10 @@ class Synthesizer final : public StreamSource {
   _fluid_synth_t* synth_ = nullptr;
   std::string soundFont_;
   double loadMs_ = 0.0;
+  // A load begun ahead: until ready_, only the loading thread touches fluidsynth.
+  std::atomic<bool> ready_{true};
+  bool failed_ = false;  // written before ready_ is set
+  std::future<void> loading_;
   int blockFrames_ = 64;
   std::function<void()> writeHook_;
   std::function<int64_t()> costClock_;
@@ -173,6 +203,7 @@ class Synthesizer final : public StreamSource {
   // Nanoseconds of processor time left for sending events in this render;
   // an overdraft is paid from the next render's share.
   int64_t eventCredit_ = 0;
+  int64_t eventSlice_ = 0;  // the most one block's events may spend
   bool chargeWrite_ = false;  // the next block written is charged to the events sent before it
   std::vector<float> scratch_;
 };

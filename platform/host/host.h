@@ -161,6 +161,12 @@ class Host {
 
   // The running program's file path.
   virtual std::string ModuleFileName() = 0;
+
+  // Whether the services begin their slow start-up work (the synthesizer's
+  // SoundFont) on a thread of their own as they start, so that it overlaps
+  // the opening of the window: the real host does; the headless host does
+  // not, as tests load only what they use.
+  virtual bool LoadsAhead() { return true; }
 };
 
 // The host the stand-in's services use, from platform::Start to

@@ -155,6 +155,7 @@ class HeadlessHost : public Host {
   JoystickReading ReadJoystick(int index) override;
   bool OpenUrl(const std::string& url) override;
   std::string ModuleFileName() override;
+  bool LoadsAhead() override { return false; }
 
  private:
   void RenderAudioUntilNow();

@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <future>
 #include <thread>
 
+#include "platform/diagnostics.h"
+#include "platform/host/headless/headless_host.h"
 #include "tests/support/midi_fixture.h"
+#include "tests/support/scoped_platform.h"
 
 namespace {
 
@@ -117,6 +121,51 @@ TEST(Synthesizer, EventsBeyondARendersShareOfTimeWaitForTheNext) {
   EXPECT_EQ(*(restart + 1), 0u);
   synth->SetSendHookForTest(nullptr);
   synth->SetCostClockForTest(nullptr);
+}
+
+// A host that begins the slow start-up work ahead, as the real one does.
+class LoadingAheadHost : public host::HeadlessHost {
+ public:
+  bool LoadsAhead() override { return true; }
+};
+
+// The SoundFont loads on a thread of its own as the services start: a piece
+// loaded at once waits for it and plays; a load that fails leaves no
+// synthesizer for the ports, says where it looked, and renders silence.
+TEST(Synthesizer, ALoadBegunAheadIsWaitedForOrLeavesNoSynthesizer) {
+  auto chord = Score(testmidi::Piece(1000, {{0, 900}, {0, 900, 64}}));
+  std::vector<float> out(2 * 4096);
+  auto peak = [&] {
+    float p = 0;
+    for (float v : out) p = std::max(p, std::fabs(v));
+    return p;
+  };
+  {
+    LoadingAheadHost host;
+    testsupport::ScopedPlatform run(host);
+    std::shared_ptr<Synthesizer> synth = Synthesizer::Shared();
+    ASSERT_NE(synth, nullptr);
+    uint32_t piece = synth->Load(chord, false, nullptr);
+    ASSERT_NE(piece, 0u);
+    EXPECT_FALSE(synth->SoundFont().empty());
+    ASSERT_TRUE(synth->Play(piece));
+    synth->Render(out.data(), 4096);
+    EXPECT_GT(peak(), 0.01f);
+  }
+  platform::InjectFailure("fluid_synth_sfload");  // armed before the services start their load
+  LoadingAheadHost host;
+  testing::internal::CaptureStderr();
+  testsupport::ScopedPlatform run(host);
+  std::shared_ptr<Synthesizer> ahead = Synthesizer::MakeAhead();
+  ASSERT_NE(ahead, nullptr);
+  EXPECT_FALSE(ahead->WaitLoaded());
+  EXPECT_TRUE(ahead->LoadFailed());
+  EXPECT_EQ(ahead->Load(chord, false, nullptr), 0u);
+  ahead->Render(out.data(), 4096);
+  EXPECT_EQ(peak(), 0.0f);
+  if (auto shared = Synthesizer::Shared()) shared->WaitLoaded();  // the services' own load
+  EXPECT_EQ(Synthesizer::Shared(), nullptr);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("no General MIDI SoundFont could be loaded"), std::string::npos);
 }
 
 }  // namespace

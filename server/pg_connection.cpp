@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "server/database_address.h"
+
 namespace scores {
 
 PgParam PgParam::Int8(int64_t v) {
@@ -67,8 +69,9 @@ std::string PgResult::error() const {
 std::unique_ptr<PgConnection> PgConnection::Connect(const std::string& address, std::string& error) {
   PGconn* conn = PQconnectdb(address.c_str());
   if (!conn || PQstatus(conn) != CONNECTION_OK) {
-    // libpq's message names the host and the user, never the password.
-    error = conn ? PQerrorMessage(conn) : "out of memory";
+    // libpq's message names the host and the user, and may quote an
+    // address it could not parse: its passwords are masked.
+    error = WithoutPasswords(conn ? PQerrorMessage(conn) : "out of memory", address);
     while (!error.empty() && error.back() == '\n') error.pop_back();
     PQfinish(conn);
     return nullptr;

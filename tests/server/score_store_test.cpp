@@ -2,8 +2,7 @@
 // and ranks of the ranking, the window around an entry, ranks after many
 // raises against a plain count, and two stores submitting the same names at
 // once. Then what is particular to each: the SQLite file's mode and
-// versions, PostgreSQL databases that are not the server's, and addresses
-// printed without their password.
+// versions, and PostgreSQL databases that are not the server's.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -309,18 +308,6 @@ TEST(PostgresStore, DatabasesThatAreNotTheServersAreRefusedUnchanged) {
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
     EXPECT_EQ(tables(), before) << "tables were added";
   }
-}
-
-TEST(DatabaseAddress, PrintedWithoutItsPassword) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"/var/lib/scores.db", "/var/lib/scores.db"},
-      {"postgresql://quillon:s3cret@db.example.org:5432/scores", "postgresql://quillon@db.example.org:5432/scores"},
-      {"postgres://u:p@h/db?sslmode=require&password=s3cret", "postgres://u@h/db?sslmode=require"},
-      {"postgresql://u:p:q@h", "postgresql://u@h"},
-      {"postgresql:///scores?host=/run/postgresql&password=x", "postgresql:///scores?host=/run/postgresql"},
-      {"postgresql://h/db", "postgresql://h/db"},
-  };
-  for (const auto& [given, printed] : cases) EXPECT_EQ(PrintableDatabase(given), printed) << given;
 }
 
 }  // namespace

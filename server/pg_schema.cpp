@@ -1,14 +1,13 @@
 #include "server/pg_schema.h"
 
 #include "server/pg_connection.h"
+#include "server/rank_counts.h"
 
 namespace scores {
 namespace {
 
 // The rank counts of rank_counts.h: the trigger moves an entry's counts with
-// its score, quillon_entries_above sums the counts of the buckets above a
-// score, as BucketsAbove() bounds them (in PL/pgSQL, whose plans a
-// connection keeps).
+// its score (and with the digits of kRankLevels, kRankDigitBits).
 constexpr const char* kSchema = R"sql(
 CREATE TABLE quillon_scores_schema (version integer NOT NULL);
 CREATE TABLE scores (
@@ -40,12 +39,19 @@ BEGIN
 END $$;
 CREATE TRIGGER scores_counted AFTER INSERT OR DELETE OR UPDATE OF score ON scores
   FOR EACH ROW EXECUTE FUNCTION quillon_counted_scores();
-CREATE FUNCTION quillon_entries_above(s bigint) RETURNS bigint LANGUAGE plpgsql STABLE AS $$
-BEGIN
-  RETURN (SELECT coalesce(sum(c.entries), 0)::bigint FROM generate_series(0, 7) AS l
-          JOIN rank_counts c ON c.level = l AND c.bucket BETWEEN (s >> (4 * l)) + 1 AND ((s >> (4 * l)) | 15));
-END $$;
 )sql";
+
+// quillon_entries_above: the sum of BucketsAbove's counts, computed from
+// its argument. One SELECT of index ranges, which PostgreSQL inlines into
+// the query that calls it.
+std::string EntriesAboveFunction() {
+  const std::string sum = EntriesAboveSql([](int n) {
+    const std::string bucket = "(s >> " + std::to_string(kRankDigitBits * ((n - 1) / 2)) + ")";
+    return n % 2 ? "(" + bucket + " + 1)" : "(" + bucket + " | " + std::to_string((1 << kRankDigitBits) - 1) + ")";
+  });
+  return "CREATE FUNCTION quillon_entries_above(s bigint) RETURNS bigint LANGUAGE sql STABLE AS $$ SELECT (" + sum +
+         ")::bigint $$;\n";
+}
 
 constexpr const char* kScoresColumns = "name,display_name,score,check_value,achieved_at";
 constexpr const char* kRankCountsColumns = "level,bucket,entries";
@@ -125,8 +131,8 @@ bool PreparePgDatabase(PgConnection& db, std::string& error) {
     return false;
   }
   if (empty) {
-    PgResult made = db.Execute(std::string(kSchema) + "INSERT INTO quillon_scores_schema VALUES (" +
-                               std::to_string(kPgSchemaVersion) + ");");
+    PgResult made = db.Execute(std::string(kSchema) + EntriesAboveFunction() +
+                               "INSERT INTO quillon_scores_schema VALUES (" + std::to_string(kPgSchemaVersion) + ");");
     if (!made.ok()) {
       error = "cannot create the store's tables: " + made.error();
       db.Execute("ROLLBACK");

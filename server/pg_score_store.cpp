@@ -11,8 +11,8 @@ namespace scores {
 namespace {
 
 // Keeps the greater score in one statement, and answers with one row: from
-// the upsert when it stored the submission (saying whether it made a new
-// entry), or else the stored score (entered then null). Writers hold the
+// the upsert when it stored the submission (whether it made a new entry, and
+// the score), or else null and the score that stayed. Writers hold the
 // store's lock, so the row that kept its score is in the statement's snapshot.
 constexpr const char* kUpsertSql = R"sql(
 WITH up AS (
@@ -32,10 +32,10 @@ constexpr const char* kTopSql =
     "ORDER BY score DESC, achieved_at DESC, name DESC LIMIT $1";
 constexpr const char* kFindSql =
     "SELECT name, display_name, score, achieved_at, quillon_entries_above(score) FROM scores WHERE name = $1";
-// The window around a name (the rows next to its key found in the index:
-// LATERAL makes the key a parameter of each index scan), the first row of each of its first two groups
-// of equal scores with the entries above it (RankByCounts needs no more),
-// the others with -1.
+// The window around a name: the rows next to its key, found in the index
+// (LATERAL makes the key a parameter of each index scan). The first row of
+// each of the first two groups of equal scores comes with the entries above
+// it (RankByCounts needs no more), the others with -1.
 constexpr const char* kAroundSql = R"sql(
 WITH me AS (SELECT name, display_name, score, achieved_at FROM scores WHERE name = $1),
 rows AS (

@@ -12,11 +12,11 @@ std::array<BucketRange, kRankLevels> BucketsAbove(uint32_t score) {
   return ranges;
 }
 
-std::string EntriesAboveSql(const std::function<std::string(int)>& parameter) {
-  std::string sql = "SELECT 0";
+std::string EntriesAboveSql(const std::function<std::string(int)>& bound) {
+  std::string sql = "0";
   for (int level = 0; level < kRankLevels; ++level) {
     sql += " + (SELECT coalesce(sum(entries), 0) FROM rank_counts WHERE level = " + std::to_string(level) +
-           " AND bucket BETWEEN " + parameter(2 * level + 1) + " AND " + parameter(2 * level + 2) + ")";
+           " AND bucket BETWEEN " + bound(2 * level + 1) + " AND " + bound(2 * level + 2) + ")";
   }
   return sql;
 }

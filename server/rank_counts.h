@@ -31,10 +31,10 @@ struct BucketRange {
 // Per level, the buckets whose entries have a higher score than `score`.
 std::array<BucketRange, kRankLevels> BucketsAbove(uint32_t score);
 
-// SELECT of the number of entries above a score, from the 2 * kRankLevels
-// bounds of BucketsAbove in order; `parameter`(n) writes the n-th (from 1)
-// placeholder of the back end's SQL.
-std::string EntriesAboveSql(const std::function<std::string(int)>& parameter);
+// The SQL expression of the number of entries above a score, one index
+// range per level, from the 2 * kRankLevels bounds of BucketsAbove in
+// order; `bound`(n) writes the n-th of them (from 1) in the back end's SQL.
+std::string EntriesAboveSql(const std::function<std::string(int)>& bound);
 
 // Ranks of rows read from the top of the ranking, by their places.
 void RankFromTop(std::vector<RankedEntry>& rows);

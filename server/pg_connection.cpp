@@ -14,6 +14,27 @@ PgParam PgParam::Int8(int64_t v) {
   return {kPgInt8, std::string(reinterpret_cast<const char*>(&big), sizeof big)};
 }
 
+PgParam PgParam::Int8Array(const std::vector<int64_t>& values) {
+  // The binary form of a one-dimensional array without nulls: dimensions,
+  // null flag, element type, length and lower bound, then each element with
+  // its length.
+  std::string out;
+  auto put32 = [&out](uint32_t v) {
+    const uint32_t big = htobe32(v);
+    out.append(reinterpret_cast<const char*>(&big), sizeof big);
+  };
+  put32(1);
+  put32(0);
+  put32(kPgInt8);
+  put32(static_cast<uint32_t>(values.size()));
+  put32(1);
+  for (const int64_t v : values) {
+    put32(8);
+    out += Int8(v).value;
+  }
+  return {kPgInt8Array, out};
+}
+
 PgResult& PgResult::operator=(PgResult&& other) noexcept {
   if (this != &other) {
     PQclear(r_);

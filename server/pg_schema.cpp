@@ -6,8 +6,8 @@
 namespace scores {
 namespace {
 
-// The rank counts of rank_counts.h: the trigger moves an entry's counts with
-// its score (and with the digits of kRankLevels, kRankDigitBits).
+// The rank counts of rank_counts.h (the digits of kRankLevels and
+// kRankDigitBits), kept by the writer (pg_score_store.h).
 constexpr const char* kSchema = R"sql(
 CREATE TABLE quillon_scores_schema (version integer NOT NULL);
 CREATE TABLE scores (
@@ -24,21 +24,24 @@ CREATE TABLE rank_counts (
   entries bigint NOT NULL,
   PRIMARY KEY (level, bucket)
 );
-CREATE FUNCTION quillon_counted_scores() RETURNS trigger LANGUAGE plpgsql AS $$
+-- The server moves the counts itself, in the transaction that changes the
+-- scores; this trigger keeps them right when an operator deletes an entry.
+CREATE FUNCTION quillon_uncounted_score() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-  -- The old score's counts down and the new one's up, in one statement;
-  -- buckets the two share are left alone.
-  INSERT INTO rank_counts AS c (level, bucket, entries)
-    SELECT l, e.score >> (4 * l), sum(e.delta)
-    FROM (SELECT OLD.score AS score, -1 AS delta WHERE TG_OP <> 'INSERT'
-          UNION ALL SELECT NEW.score, 1 WHERE TG_OP <> 'DELETE') AS e, generate_series(0, 7) AS l
-    WHERE ((e.score >> (4 * l)) & 15) <> 0
-    GROUP BY 1, 2 HAVING sum(e.delta) <> 0
-    ON CONFLICT (level, bucket) DO UPDATE SET entries = c.entries + excluded.entries;
+  UPDATE rank_counts SET entries = entries - 1
+    WHERE (level, bucket) IN (SELECT l, OLD.score >> (4 * l) FROM generate_series(0, 7) AS l);
   RETURN NULL;
 END $$;
-CREATE TRIGGER scores_counted AFTER INSERT OR DELETE OR UPDATE OF score ON scores
-  FOR EACH ROW EXECUTE FUNCTION quillon_counted_scores();
+CREATE TRIGGER scores_uncounted AFTER DELETE ON scores FOR EACH ROW EXECUTE FUNCTION quillon_uncounted_score();
+-- Fails the transaction, to be tried again, when an upsert did not do what
+-- the rows its transaction had locked said it would.
+CREATE FUNCTION quillon_expect(got boolean, wanted boolean) RETURNS boolean LANGUAGE plpgsql AS $$
+BEGIN
+  IF got IS DISTINCT FROM wanted THEN
+    RAISE EXCEPTION 'another server entered the same name at the same moment' USING ERRCODE = 'serialization_failure';
+  END IF;
+  RETURN got;
+END $$;
 )sql";
 
 // quillon_entries_above: the sum of BucketsAbove's counts, computed from
@@ -107,7 +110,7 @@ bool Inspect(PgConnection& db, bool& empty, std::string& error) {
             "; this server reads only version " + std::to_string(kPgSchemaVersion);
     return false;
   }
-  if (scores != kScoresColumns || counts != kRankCountsColumns || trigger != "scores_counted") {
+  if (scores != kScoresColumns || counts != kRankCountsColumns || trigger != "scores_uncounted") {
     error = "the database's tables are not this server's schema";
     return false;
   }

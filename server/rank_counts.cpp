@@ -2,6 +2,15 @@
 
 namespace scores {
 
+std::vector<BucketKey> CountedBuckets(uint32_t score) {
+  std::vector<BucketKey> out;
+  for (int level = 0; level < kRankLevels; ++level) {
+    const int64_t bucket = static_cast<int64_t>(score) >> (kRankDigitBits * level);
+    if ((bucket & ((1 << kRankDigitBits) - 1)) != 0) out.emplace_back(level, bucket);
+  }
+  return out;
+}
+
 std::array<BucketRange, kRankLevels> BucketsAbove(uint32_t score) {
   std::array<BucketRange, kRankLevels> ranges;
   constexpr int64_t kLastDigit = (1 << kRankDigitBits) - 1;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/score_store.h"
@@ -27,6 +28,12 @@ constexpr int kRankLevels = 8;  // 32 bits of score
 struct BucketRange {
   int64_t first = 0, last = 0;  // inclusive; empty when first > last
 };
+
+// A bucket's key in the counts: (level, bucket).
+using BucketKey = std::pair<int, int64_t>;
+
+// The buckets whose counts hold an entry of `score` (their last digit is not 0).
+std::vector<BucketKey> CountedBuckets(uint32_t score);
 
 // Per level, the buckets whose entries have a higher score than `score`.
 std::array<BucketRange, kRankLevels> BucketsAbove(uint32_t score);

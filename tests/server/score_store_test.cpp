@@ -51,6 +51,21 @@ class ScoreStoreTest : public ::testing::TestWithParam<test::Backend> {
     ApplyAll(*store_, {s}, nowMs, &results);
     return results.empty() ? StoredResult{} : results[0];
   }
+  // SQL straight on the database, as an operator would run it.
+  void Sql(const std::string& sql) {
+    if (GetParam() == test::Backend::kSqlite) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(address_.c_str(), &db), SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+      sqlite3_close(db);
+      return;
+    }
+    std::string error;
+    std::unique_ptr<PgConnection> db = PgConnection::Connect(address_, error);
+    ASSERT_TRUE(db) << error;
+    PgResult r = db->Execute(sql);
+    EXPECT_TRUE(r.ok()) << r.error();
+  }
   std::vector<RankedEntry> Top() {
     std::vector<RankedEntry> top;
     EXPECT_TRUE(store_->Top(100, top));
@@ -160,9 +175,10 @@ TEST_P(ScoreStoreTest, RanksSharedByEqualScoresAndTheWindowAroundAnEntry) {
 }
 
 // The rank of every entry after entries, raises and kept runs over the whole
-// range of scores (the counts' bucket edges among them) is 1 + the number of
-// entries with a higher score, counted plainly.
-TEST_P(ScoreStoreTest, RanksAgreeWithAPlainCountAfterManyRaises) {
+// range of scores (the counts' bucket edges among them), and after an
+// operator's deletions, is 1 + the number of entries with a higher score,
+// counted plainly.
+TEST_P(ScoreStoreTest, RanksAgreeWithAPlainCountAfterRaisesAndDeletions) {
   const uint32_t edges[] = {1, 15, 16, 17, 255, 256, 4096, 65535, 65536, 1u << 20, 1u << 24, 1u << 28, 2147483647};
   std::map<std::string, uint32_t> best;
   std::vector<Submission> batch;
@@ -178,20 +194,30 @@ TEST_P(ScoreStoreTest, RanksAgreeWithAPlainCountAfterManyRaises) {
       batch.clear();
     }
   }
-  int64_t count = 0;
-  ASSERT_TRUE(store_->Count(count));
-  EXPECT_EQ(count, static_cast<int64_t>(best.size()));
-  int wrong = 0;
-  for (const auto& [name, score] : best) {
-    int64_t higher = 0;
-    for (const auto& other : best) higher += other.second > score;
-    std::optional<RankedEntry> e;
-    ASSERT_TRUE(store_->Find(name, e));
-    ASSERT_TRUE(e) << name;
-    EXPECT_EQ(e->score, score) << name;
-    wrong += e->rank != higher + 1;
+  auto check = [&] {
+    int64_t count = 0;
+    ASSERT_TRUE(store_->Count(count));
+    EXPECT_EQ(count, static_cast<int64_t>(best.size()));
+    int wrong = 0;
+    for (const auto& [name, score] : best) {
+      int64_t higher = 0;
+      for (const auto& other : best) higher += other.second > score;
+      std::optional<RankedEntry> e;
+      ASSERT_TRUE(store_->Find(name, e));
+      ASSERT_TRUE(e) << name;
+      EXPECT_EQ(e->score, score) << name;
+      wrong += e->rank != higher + 1;
+    }
+    EXPECT_EQ(wrong, 0) << "of " << best.size() << " ranks";
+  };
+  check();
+  // An operator removes entries: the ranks follow.
+  for (const char* gone : {"r1", "r7", "r42", "r99"}) {
+    Sql(std::string("DELETE FROM scores WHERE name = CAST('") + gone + "' AS " +
+        (GetParam() == test::Backend::kSqlite ? "BLOB" : "bytea") + ")");
+    best.erase(gone);
   }
-  EXPECT_EQ(wrong, 0) << "of " << best.size() << " ranks";
+  check();
 }
 
 // Two stores (two servers) opened at once on one new database, submitting the

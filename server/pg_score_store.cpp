@@ -221,7 +221,8 @@ bool PgScoreStore::ApplyOnce(std::span<const Submission* const> batch, int64_t n
     deltas.push_back(delta);
   }
   if (!levels.empty())
-    calls.push_back({"counts", {}, {PgParam::Int8Array(levels), PgParam::Int8Array(buckets), PgParam::Int8Array(deltas)}});
+    calls.push_back(
+        {"counts", {}, {PgParam::Int8Array(levels), PgParam::Int8Array(buckets), PgParam::Int8Array(deltas)}});
   calls.push_back({nullptr, "COMMIT", {}});
 
   // One more: the writes and the commit.

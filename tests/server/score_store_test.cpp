@@ -152,7 +152,9 @@ TEST_P(ScoreStoreTest, RanksSharedByEqualScoresAndTheWindowAroundAnEntry) {
     std::vector<int64_t> ranks;
   };
   const Case cases[] = {
-      {"p6", 5, 5, {"p2", "p1", "p3", "p4", "p5", "p6", "p7", "p8", "pa", "p9", "pb"}, {2, 2, 4, 5, 6, 7, 8, 9, 10, 10, 12}},
+      {"p6", 5, 5,
+       {"p2", "p1", "p3", "p4", "p5", "p6", "p7", "p8", "pa", "p9", "pb"},
+       {2, 2, 4, 5, 6, 7, 8, 9, 10, 10, 12}},
       {"p1", 2, 2, {"p0", "p2", "p1", "p3", "p4"}, {1, 2, 2, 4, 5}},
       {"p0", 5, 1, {"p0", "p2"}, {1, 2}},     // nothing ahead of the top
       {"pb", 1, 5, {"p9", "pb"}, {10, 12}},   // nothing behind the last; p9 shares rank 10
@@ -306,7 +308,8 @@ TEST(PostgresStore, DatabasesThatAreNotTheServersAreRefusedUnchanged) {
   const Case cases[] = {
       {"another program's tables", "CREATE TABLE scores (x integer); CREATE TABLE things (y text)",
        "another program's tables (scores,things)"},
-      {"an older version", "CREATE TABLE quillon_scores_schema (version integer); INSERT INTO quillon_scores_schema VALUES (1)",
+      {"an older version",
+       "CREATE TABLE quillon_scores_schema (version integer); INSERT INTO quillon_scores_schema VALUES (1)",
        "schema version 1"},
       {"no version at all", "CREATE TABLE quillon_scores_schema (version integer)", "schema version (none)"},
       {"our tables with a column changed", nullptr, "not this server's schema"},

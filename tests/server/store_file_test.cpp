@@ -71,9 +71,11 @@ TEST(StoreFile, FilesThatAreNotTheServersAreRefusedUntouched) {
     const char* says;
   };
   const Case cases[] = {
-      {"another program's database", [](const std::string& p) { Sql(p, "CREATE TABLE things (x); INSERT INTO things VALUES (1)"); },
+      {"another program's database",
+       [](const std::string& p) { Sql(p, "CREATE TABLE things (x); INSERT INTO things VALUES (1)"); },
        "no scores table"},
-      {"another program's scores", [](const std::string& p) { Sql(p, "PRAGMA application_id = 7; CREATE TABLE scores (x)"); },
+      {"another program's scores",
+       [](const std::string& p) { Sql(p, "PRAGMA application_id = 7; CREATE TABLE scores (x)"); },
        "another program"},
       {"an older schema", [&](const std::string& p) { Sql(p, versionOne); }, "schema version 1 (an older"},
       {"another user_version",
@@ -98,7 +100,8 @@ TEST(StoreFile, FilesThatAreNotTheServersAreRefusedUntouched) {
          f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
        },
        "damaged"},
-      {"not a database", [](const std::string& p) { std::ofstream(p) << std::string(8192, 'q'); }, "not a SQLite database"},
+      {"not a database", [](const std::string& p) { std::ofstream(p) << std::string(8192, 'q'); },
+       "not a SQLite database"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

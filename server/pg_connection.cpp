@@ -5,11 +5,34 @@
 #include <cstring>
 #include <vector>
 
+#include "server/database_address.h"
+
 namespace scores {
 
 PgParam PgParam::Int8(int64_t v) {
   const uint64_t big = htobe64(static_cast<uint64_t>(v));
   return {kPgInt8, std::string(reinterpret_cast<const char*>(&big), sizeof big)};
+}
+
+PgParam PgParam::Int8Array(const std::vector<int64_t>& values) {
+  // The binary form of a one-dimensional array without nulls: dimensions,
+  // null flag, element type, length and lower bound, then each element with
+  // its length.
+  std::string out;
+  auto put32 = [&out](uint32_t v) {
+    const uint32_t big = htobe32(v);
+    out.append(reinterpret_cast<const char*>(&big), sizeof big);
+  };
+  put32(1);
+  put32(0);
+  put32(kPgInt8);
+  put32(static_cast<uint32_t>(values.size()));
+  put32(1);
+  for (const int64_t v : values) {
+    put32(8);
+    out += Int8(v).value;
+  }
+  return {kPgInt8Array, out};
 }
 
 PgResult& PgResult::operator=(PgResult&& other) noexcept {
@@ -67,8 +90,9 @@ std::string PgResult::error() const {
 std::unique_ptr<PgConnection> PgConnection::Connect(const std::string& address, std::string& error) {
   PGconn* conn = PQconnectdb(address.c_str());
   if (!conn || PQstatus(conn) != CONNECTION_OK) {
-    // libpq's message names the host and the user, never the password.
-    error = conn ? PQerrorMessage(conn) : "out of memory";
+    // libpq's message names the host and the user, and may quote an
+    // address it could not parse: its passwords are masked.
+    error = WithoutPasswords(conn ? PQerrorMessage(conn) : "out of memory", address);
     while (!error.empty() && error.back() == '\n') error.pop_back();
     PQfinish(conn);
     return nullptr;

@@ -15,12 +15,14 @@
 namespace scores {
 
 // Type ids of the parameters the store binds (PostgreSQL's fixed type oids).
-constexpr Oid kPgBool = 16, kPgBytea = 17, kPgInt8 = 20, kPgInt4 = 23, kPgText = 25;
+constexpr Oid kPgBool = 16, kPgBytea = 17, kPgInt8 = 20, kPgInt4 = 23, kPgText = 25, kPgInt8Array = 1016;
 
 struct PgParam {
   Oid type = 0;
   std::string value;  // binary form
   static PgParam Int8(int64_t v);
+  static PgParam Bool(bool v) { return {kPgBool, std::string(1, v ? '\1' : '\0')}; }
+  static PgParam Int8Array(const std::vector<int64_t>& values);
   static PgParam Bytea(std::string_view bytes) { return {kPgBytea, std::string(bytes)}; }
   static PgParam Text(std::string_view utf8) { return {kPgText, std::string(utf8)}; }
 };

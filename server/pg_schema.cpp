@@ -1,14 +1,13 @@
 #include "server/pg_schema.h"
 
 #include "server/pg_connection.h"
+#include "server/rank_counts.h"
 
 namespace scores {
 namespace {
 
-// The rank counts of rank_counts.h: the trigger moves an entry's counts with
-// its score, quillon_entries_above sums the counts of the buckets above a
-// score, as BucketsAbove() bounds them (in PL/pgSQL, whose plans a
-// connection keeps).
+// The rank counts of rank_counts.h (the digits of kRankLevels and
+// kRankDigitBits), kept by the writer (pg_score_store.h).
 constexpr const char* kSchema = R"sql(
 CREATE TABLE quillon_scores_schema (version integer NOT NULL);
 CREATE TABLE scores (
@@ -25,27 +24,37 @@ CREATE TABLE rank_counts (
   entries bigint NOT NULL,
   PRIMARY KEY (level, bucket)
 );
-CREATE FUNCTION quillon_counted_scores() RETURNS trigger LANGUAGE plpgsql AS $$
+-- The server moves the counts itself, in the transaction that changes the
+-- scores; this trigger keeps them right when an operator deletes an entry.
+CREATE FUNCTION quillon_uncounted_score() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-  -- The old score's counts down and the new one's up, in one statement;
-  -- buckets the two share are left alone.
-  INSERT INTO rank_counts AS c (level, bucket, entries)
-    SELECT l, e.score >> (4 * l), sum(e.delta)
-    FROM (SELECT OLD.score AS score, -1 AS delta WHERE TG_OP <> 'INSERT'
-          UNION ALL SELECT NEW.score, 1 WHERE TG_OP <> 'DELETE') AS e, generate_series(0, 7) AS l
-    WHERE ((e.score >> (4 * l)) & 15) <> 0
-    GROUP BY 1, 2 HAVING sum(e.delta) <> 0
-    ON CONFLICT (level, bucket) DO UPDATE SET entries = c.entries + excluded.entries;
+  UPDATE rank_counts SET entries = entries - 1
+    WHERE (level, bucket) IN (SELECT l, OLD.score >> (4 * l) FROM generate_series(0, 7) AS l);
   RETURN NULL;
 END $$;
-CREATE TRIGGER scores_counted AFTER INSERT OR DELETE OR UPDATE OF score ON scores
-  FOR EACH ROW EXECUTE FUNCTION quillon_counted_scores();
-CREATE FUNCTION quillon_entries_above(s bigint) RETURNS bigint LANGUAGE plpgsql STABLE AS $$
+CREATE TRIGGER scores_uncounted AFTER DELETE ON scores FOR EACH ROW EXECUTE FUNCTION quillon_uncounted_score();
+-- Fails the transaction, to be tried again, when an upsert did not do what
+-- the rows its transaction had locked said it would.
+CREATE FUNCTION quillon_expect(got boolean, wanted boolean) RETURNS boolean LANGUAGE plpgsql AS $$
 BEGIN
-  RETURN (SELECT coalesce(sum(c.entries), 0)::bigint FROM generate_series(0, 7) AS l
-          JOIN rank_counts c ON c.level = l AND c.bucket BETWEEN (s >> (4 * l)) + 1 AND ((s >> (4 * l)) | 15));
+  IF got IS DISTINCT FROM wanted THEN
+    RAISE EXCEPTION 'another server entered the same name at the same moment' USING ERRCODE = 'serialization_failure';
+  END IF;
+  RETURN got;
 END $$;
 )sql";
+
+// quillon_entries_above: the sum of BucketsAbove's counts, computed from
+// its argument. One SELECT of index ranges, which PostgreSQL inlines into
+// the query that calls it.
+std::string EntriesAboveFunction() {
+  const std::string sum = EntriesAboveSql([](int n) {
+    const std::string bucket = "(s >> " + std::to_string(kRankDigitBits * ((n - 1) / 2)) + ")";
+    return n % 2 ? "(" + bucket + " + 1)" : "(" + bucket + " | " + std::to_string((1 << kRankDigitBits) - 1) + ")";
+  });
+  return "CREATE FUNCTION quillon_entries_above(s bigint) RETURNS bigint LANGUAGE sql STABLE AS $$ SELECT (" + sum +
+         ")::bigint $$;\n";
+}
 
 constexpr const char* kScoresColumns = "name,display_name,score,check_value,achieved_at";
 constexpr const char* kRankCountsColumns = "level,bucket,entries";
@@ -101,7 +110,7 @@ bool Inspect(PgConnection& db, bool& empty, std::string& error) {
             "; this server reads only version " + std::to_string(kPgSchemaVersion);
     return false;
   }
-  if (scores != kScoresColumns || counts != kRankCountsColumns || trigger != "scores_counted") {
+  if (scores != kScoresColumns || counts != kRankCountsColumns || trigger != "scores_uncounted") {
     error = "the database's tables are not this server's schema";
     return false;
   }
@@ -125,8 +134,8 @@ bool PreparePgDatabase(PgConnection& db, std::string& error) {
     return false;
   }
   if (empty) {
-    PgResult made = db.Execute(std::string(kSchema) + "INSERT INTO quillon_scores_schema VALUES (" +
-                               std::to_string(kPgSchemaVersion) + ");");
+    PgResult made = db.Execute(std::string(kSchema) + EntriesAboveFunction() +
+                               "INSERT INTO quillon_scores_schema VALUES (" + std::to_string(kPgSchemaVersion) + ");");
     if (!made.ok()) {
       error = "cannot create the store's tables: " + made.error();
       db.Execute("ROLLBACK");

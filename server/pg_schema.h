@@ -15,7 +15,7 @@ namespace scores {
 class PgConnection;
 
 constexpr int kPgSchemaVersion = 2;  // as kSqliteSchemaVersion: the same tables
-// The advisory lock of the store's set-up and of every write transaction.
+// The advisory lock of the store's set-up.
 constexpr int64_t kPgStoreLock = 0x5153435202;
 
 // Checks the database, creating the store's tables when it has none;

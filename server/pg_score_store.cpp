@@ -10,20 +10,27 @@
 namespace scores {
 namespace {
 
-// Keeps the greater score in one statement, and answers with one row: from
-// the upsert when it stored the submission (saying whether it made a new
-// entry), or else the stored score (entered then null). Writers hold the
-// store's lock, so the row that kept its score is in the statement's snapshot.
+// The row of a name, locked until the transaction ends; no row for a new name.
+constexpr const char* kLockSql = "SELECT score FROM scores WHERE name = $1 FOR UPDATE";
+
+// Keeps the greater score in one statement. The writer knows from the rows
+// it locked whether the name is new ($6): when another server entered the
+// name since, the upsert does something else and the transaction fails, to
+// be tried again.
 constexpr const char* kUpsertSql = R"sql(
 WITH up AS (
   INSERT INTO scores AS s (name, display_name, score, check_value, achieved_at) VALUES ($1, $2, $3, $4, $5)
   ON CONFLICT (name) DO UPDATE SET display_name = excluded.display_name, score = excluded.score,
     check_value = excluded.check_value, achieved_at = excluded.achieved_at
   WHERE excluded.score > s.score
-  RETURNING xmax = 0 AS entered, score)
-SELECT entered, score FROM up
-UNION ALL
-SELECT NULL, score FROM scores WHERE name = $1 AND NOT EXISTS (SELECT 1 FROM up))sql";
+  RETURNING xmax = 0 AS entered)
+SELECT quillon_expect((SELECT entered FROM up), $6))sql";
+
+// The batch's changes of the counts, in the order of their keys.
+constexpr const char* kCountsSql = R"sql(
+INSERT INTO rank_counts AS c (level, bucket, entries)
+SELECT l, b, d FROM unnest($1::bigint[], $2::bigint[], $3::bigint[]) AS t(l, b, d) ORDER BY l, b
+ON CONFLICT (level, bucket) DO UPDATE SET entries = c.entries + excluded.entries)sql";
 
 // Rows in the order of the ranking, as (name, display_name, score,
 // achieved_at, entries above), each read in one statement: one snapshot.
@@ -32,10 +39,10 @@ constexpr const char* kTopSql =
     "ORDER BY score DESC, achieved_at DESC, name DESC LIMIT $1";
 constexpr const char* kFindSql =
     "SELECT name, display_name, score, achieved_at, quillon_entries_above(score) FROM scores WHERE name = $1";
-// The window around a name (the rows next to its key found in the index:
-// LATERAL makes the key a parameter of each index scan), the first row of each of its first two groups
-// of equal scores with the entries above it (RankByCounts needs no more),
-// the others with -1.
+// The window around a name: the rows next to its key, found in the index
+// (LATERAL makes the key a parameter of each index scan). The first row of
+// each of the first two groups of equal scores comes with the entries above
+// it (RankByCounts needs no more), the others with -1.
 constexpr const char* kAroundSql = R"sql(
 WITH me AS (SELECT name, display_name, score, achieved_at FROM scores WHERE name = $1),
 rows AS (
@@ -79,7 +86,7 @@ std::vector<RankedEntry> Entries(const PgResult& r) {
   return out;
 }
 
-constexpr int kAttempts = 3;
+constexpr int kAttempts = 5;
 
 }  // namespace
 
@@ -109,8 +116,9 @@ std::unique_ptr<PgConnection> PgScoreStore::OpenConnection(bool writer, std::str
   std::unique_ptr<PgConnection> c = PgConnection::Connect(address_, error);
   if (!c) return nullptr;
   const bool prepared =
-      writer ? c->Prepare("upsert", kUpsertSql, {kPgBytea, kPgText, kPgInt8, kPgInt8, kPgInt8}, error) &&
-                   c->Prepare("stored", "SELECT score FROM scores WHERE name = $1", {kPgBytea}, error)
+      writer ? c->Prepare("lock", kLockSql, {kPgBytea}, error) &&
+                   c->Prepare("upsert", kUpsertSql, {kPgBytea, kPgText, kPgInt8, kPgInt8, kPgInt8, kPgBool}, error) &&
+                   c->Prepare("counts", kCountsSql, {kPgInt8Array, kPgInt8Array, kPgInt8Array}, error)
              : c->Prepare("top", kTopSql, {kPgInt8}, error) && c->Prepare("find", kFindSql, {kPgBytea}, error) &&
                    c->Prepare("around", kAroundSql, {kPgBytea, kPgInt8, kPgInt8}, error) &&
                    c->Prepare("count", kCountSql, {}, error);
@@ -144,44 +152,89 @@ bool PgScoreStore::ApplyOnce(std::span<const Submission* const> batch, int64_t n
     }
   }
   PgConnection& c = *writer_;
-  auto fail = [&](const PgResult& r) {
-    error = r.error();
-    retry = Transient(r, c);
-    c.Execute("ROLLBACK");
-    results.clear();
+  auto failed = [&](const std::vector<PgResult>& answers) {
+    for (const PgResult& a : answers)
+      if (!a.ok()) {
+        error = a.error();
+        retry = Transient(a, c);
+        c.Execute("ROLLBACK");
+        return true;
+      }
     return false;
   };
-  // The whole transaction in one round trip.
-  std::vector<PgCall> calls;
-  calls.push_back({nullptr, "BEGIN", {}});
-  calls.push_back({nullptr, "SELECT pg_advisory_xact_lock($1)", {PgParam::Int8(kPgStoreLock)}});
-  for (const Submission* s : batch)
-    calls.push_back({"upsert",
-                     {},
-                     {PgParam::Bytea(s->name), PgParam::Text(s->displayName), PgParam::Int8(s->score),
-                      PgParam::Int8(s->check), PgParam::Int8(nowMs)}});
-  calls.push_back({nullptr, "COMMIT", {}});
+
+  // The batch's submissions by name, names in byte order: rows, then names,
+  // then counts are locked in one order by every server, so no two writers
+  // wait for each other in a circle.
+  std::map<std::string, std::vector<size_t>> byName;
+  for (size_t i = 0; i < batch.size(); ++i) byName[batch[i]->name].push_back(i);
+
+  // One round trip: the transaction and the rows of its names, locked.
+  std::vector<PgCall> calls = {{nullptr, "BEGIN", {}}};
+  for (const auto& entry : byName) calls.push_back({"lock", {}, {PgParam::Bytea(entry.first)}});
   std::vector<PgResult> answers;
   if (!c.RunPipeline(calls, answers)) {
     error = "the database did not answer: " + c.error();
     retry = true;
     return false;
   }
-  for (const PgResult& a : answers)
-    if (!a.ok()) return fail(a);
-  for (size_t i = 0; i < batch.size(); ++i) {
-    const PgResult& a = answers[i + 2];
-    if (a.rows() != 1) {
-      // Kept by a row that a writer outside the lock committed during the
-      // statement: the batch is committed; read the score now stored.
-      PgResult stored = c.Run("stored", {PgParam::Bytea(batch[i]->name)});
-      results.push_back({Outcome::kKept, stored.ok() && stored.rows() == 1
-                                             ? static_cast<uint32_t>(stored.Int(0, 0))
-                                             : batch[i]->score});
-    } else if (a.IsNull(0, 0))
-      results.push_back({Outcome::kKept, static_cast<uint32_t>(a.Int(0, 1))});
-    else
-      results.push_back({a.Bool(0, 0) ? Outcome::kEntered : Outcome::kRaised, batch[i]->score});
+  if (failed(answers)) return false;
+
+  // Each name's submissions in order against its stored score, as one after
+  // the other; the best of them is written once.
+  results.assign(batch.size(), StoredResult{});
+  std::map<BucketKey, int64_t> counts;
+  calls = {};
+  size_t lockAnswer = 1;
+  for (const auto& [name, indexes] : byName) {
+    const PgResult& locked = answers[lockAnswer++];
+    const bool known = locked.rows() == 1;
+    const int64_t before = known ? locked.Int(0, 0) : 0;
+    int64_t stored = before;
+    bool present = known;
+    const Submission* best = nullptr;
+    for (const size_t i : indexes) {
+      const Submission* s = batch[i];
+      if (present && s->score <= stored) {
+        results[i] = {Outcome::kKept, static_cast<uint32_t>(stored)};
+        continue;
+      }
+      results[i] = {present ? Outcome::kRaised : Outcome::kEntered, s->score};
+      present = true;
+      stored = s->score;
+      best = s;
+    }
+    if (!best) continue;
+    calls.push_back({"upsert",
+                     {},
+                     {PgParam::Bytea(name), PgParam::Text(best->displayName), PgParam::Int8(best->score),
+                      PgParam::Int8(best->check), PgParam::Int8(nowMs), PgParam::Bool(!known)}});
+    if (known)
+      for (const BucketKey& k : CountedBuckets(static_cast<uint32_t>(before))) --counts[k];
+    for (const BucketKey& k : CountedBuckets(best->score)) ++counts[k];
+  }
+  std::vector<int64_t> levels, buckets, deltas;
+  for (const auto& [key, delta] : counts) {
+    if (delta == 0) continue;  // a bucket the old and the new score share
+    levels.push_back(key.first);
+    buckets.push_back(key.second);
+    deltas.push_back(delta);
+  }
+  if (!levels.empty())
+    calls.push_back(
+        {"counts", {}, {PgParam::Int8Array(levels), PgParam::Int8Array(buckets), PgParam::Int8Array(deltas)}});
+  calls.push_back({nullptr, "COMMIT", {}});
+
+  // One more: the writes and the commit.
+  if (!c.RunPipeline(calls, answers)) {
+    error = "the database did not answer: " + c.error();
+    retry = true;
+    results.clear();
+    return false;
+  }
+  if (failed(answers)) {
+    results.clear();
+    return false;
   }
   return true;
 }

@@ -1,13 +1,15 @@
 // The store in a PostgreSQL database that several servers share: one
 // ranking behind a load balancer. The same tables, rules and answers as the
-// SQLite store; the rank counts are kept by a trigger in the transaction of
-// every change of a score.
+// SQLite store.
 //
-// A submission is one upsert that keeps the greater score, so concurrent
-// submissions of one name never lose the better one. Write transactions of
-// all servers take one advisory lock first: the shared count rows are then
-// never locked in two orders at once (no deadlocks), and a server's batch
-// commits as a whole, as on SQLite.
+// A batch is one transaction in two round trips: it locks the rows of its
+// names, works out each submission's outcome from them, then writes each
+// name's best submission with an upsert that keeps the greater score in one
+// statement, and moves the rank counts by the batch's changes, all in the
+// same transaction. Rows, names and counts are taken in one order by every
+// server, so two servers' batches never wait for each other in a circle and
+// commit side by side. When another server entered a name between the two
+// round trips, the transaction fails and is tried again.
 #pragma once
 
 #include <memory>

@@ -2,6 +2,15 @@
 
 namespace scores {
 
+std::vector<BucketKey> CountedBuckets(uint32_t score) {
+  std::vector<BucketKey> out;
+  for (int level = 0; level < kRankLevels; ++level) {
+    const int64_t bucket = static_cast<int64_t>(score) >> (kRankDigitBits * level);
+    if ((bucket & ((1 << kRankDigitBits) - 1)) != 0) out.emplace_back(level, bucket);
+  }
+  return out;
+}
+
 std::array<BucketRange, kRankLevels> BucketsAbove(uint32_t score) {
   std::array<BucketRange, kRankLevels> ranges;
   constexpr int64_t kLastDigit = (1 << kRankDigitBits) - 1;
@@ -12,11 +21,11 @@ std::array<BucketRange, kRankLevels> BucketsAbove(uint32_t score) {
   return ranges;
 }
 
-std::string EntriesAboveSql(const std::function<std::string(int)>& parameter) {
-  std::string sql = "SELECT 0";
+std::string EntriesAboveSql(const std::function<std::string(int)>& bound) {
+  std::string sql = "0";
   for (int level = 0; level < kRankLevels; ++level) {
     sql += " + (SELECT coalesce(sum(entries), 0) FROM rank_counts WHERE level = " + std::to_string(level) +
-           " AND bucket BETWEEN " + parameter(2 * level + 1) + " AND " + parameter(2 * level + 2) + ")";
+           " AND bucket BETWEEN " + bound(2 * level + 1) + " AND " + bound(2 * level + 2) + ")";
   }
   return sql;
 }

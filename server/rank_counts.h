@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/score_store.h"
@@ -28,13 +29,19 @@ struct BucketRange {
   int64_t first = 0, last = 0;  // inclusive; empty when first > last
 };
 
+// A bucket's key in the counts: (level, bucket).
+using BucketKey = std::pair<int, int64_t>;
+
+// The buckets whose counts hold an entry of `score` (their last digit is not 0).
+std::vector<BucketKey> CountedBuckets(uint32_t score);
+
 // Per level, the buckets whose entries have a higher score than `score`.
 std::array<BucketRange, kRankLevels> BucketsAbove(uint32_t score);
 
-// SELECT of the number of entries above a score, from the 2 * kRankLevels
-// bounds of BucketsAbove in order; `parameter`(n) writes the n-th (from 1)
-// placeholder of the back end's SQL.
-std::string EntriesAboveSql(const std::function<std::string(int)>& parameter);
+// The SQL expression of the number of entries above a score, one index
+// range per level, from the 2 * kRankLevels bounds of BucketsAbove in
+// order; `bound`(n) writes the n-th of them (from 1) in the back end's SQL.
+std::string EntriesAboveSql(const std::function<std::string(int)>& bound);
 
 // Ranks of rows read from the top of the ranking, by their places.
 void RankFromTop(std::vector<RankedEntry>& rows);

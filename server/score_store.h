@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "server/database_address.h"
 #include "server/submission.h"
 
 namespace scores {
@@ -68,11 +69,5 @@ class ScoreStore {
   virtual bool Find(std::string_view name, std::optional<RankedEntry>& out) = 0;
   virtual bool Count(int64_t& out) = 0;
 };
-
-// Whether `where` names a PostgreSQL database rather than a file.
-bool IsPostgresAddress(std::string_view where);
-
-// `where` as it may be printed: a PostgreSQL address without its password.
-std::string PrintableDatabase(std::string_view where);
 
 }  // namespace scores

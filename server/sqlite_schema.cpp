@@ -1,10 +1,8 @@
 #include "server/sqlite_schema.h"
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <thread>
-#include <vector>
 
 #include "server/sqlite_db.h"
 

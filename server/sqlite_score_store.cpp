@@ -89,7 +89,7 @@ std::unique_ptr<SqliteScoreStore::Connection> SqliteScoreStore::OpenConnection(b
     c->first = Statement(h, (std::string(kColumns) + kFirstSql).c_str());
     c->ahead = Statement(h, (std::string(kColumns) + kAheadSql).c_str());
     c->behind = Statement(h, (std::string(kColumns) + kBehindSql).c_str());
-    c->above = Statement(h, EntriesAboveSql([](int n) { return "?" + std::to_string(n); }).c_str());
+    c->above = Statement(h, ("SELECT " + EntriesAboveSql([](int n) { return "?" + std::to_string(n); })).c_str());
   }
   const bool prepared = c->begin.ok() && c->commit.ok() && c->rollback.ok() && c->find.ok() &&
                         (writer ? c->insert.ok() && c->update.ok()

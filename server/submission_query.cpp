@@ -97,7 +97,8 @@ ParsedQuery ParseSubmissionQuery(std::string_view query) {
   std::optional<std::string> bytes = DecodeName(name);
   if (!bytes) return reject(Rejection::kBadNameEncoding, "name");
   // CP932's trail bytes start at 0x40, so these bytes are never part of a character.
-  if (std::any_of(bytes->begin(), bytes->end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+  const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+  if (std::any_of(bytes->begin(), bytes->end(), control))
     return reject(Rejection::kNameControlByte, "name");
   if (bytes->size() > kMaxNameBytes) return reject(Rejection::kNameTooLong, "name");
   std::optional<std::string> utf8 = Cp932ToUtf8(*bytes);

@@ -44,7 +44,8 @@ case "$action" in
     fi
     dir=$(mktemp -d /tmp/quillon-pg.XXXXXX)
     [ "$(id -u)" -eq 0 ] && chown postgres: "$dir"
-    if ! "${run[@]}" "$bin/initdb" -D "$dir/data" -U quillon --auth=trust -E UTF8 --no-sync >"$dir/initdb.log" 2>&1; then
+    if ! "${run[@]}" "$bin/initdb" -D "$dir/data" -U quillon --auth=trust -E UTF8 --no-sync \
+        >"$dir/initdb.log" 2>&1; then
       cat "$dir/initdb.log" >&2
       rm -rf "$dir"
       exit 1

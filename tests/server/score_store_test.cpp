@@ -2,8 +2,7 @@
 // and ranks of the ranking, the window around an entry, ranks after many
 // raises against a plain count, and two stores submitting the same names at
 // once. Then what is particular to each: the SQLite file's mode and
-// versions, PostgreSQL databases that are not the server's, and addresses
-// printed without their password.
+// versions, and PostgreSQL databases that are not the server's.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -51,6 +50,21 @@ class ScoreStoreTest : public ::testing::TestWithParam<test::Backend> {
     std::vector<StoredResult> results;
     ApplyAll(*store_, {s}, nowMs, &results);
     return results.empty() ? StoredResult{} : results[0];
+  }
+  // SQL straight on the database, as an operator would run it.
+  void Sql(const std::string& sql) {
+    if (GetParam() == test::Backend::kSqlite) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(address_.c_str(), &db), SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+      sqlite3_close(db);
+      return;
+    }
+    std::string error;
+    std::unique_ptr<PgConnection> db = PgConnection::Connect(address_, error);
+    ASSERT_TRUE(db) << error;
+    PgResult r = db->Execute(sql);
+    EXPECT_TRUE(r.ok()) << r.error();
   }
   std::vector<RankedEntry> Top() {
     std::vector<RankedEntry> top;
@@ -138,7 +152,9 @@ TEST_P(ScoreStoreTest, RanksSharedByEqualScoresAndTheWindowAroundAnEntry) {
     std::vector<int64_t> ranks;
   };
   const Case cases[] = {
-      {"p6", 5, 5, {"p2", "p1", "p3", "p4", "p5", "p6", "p7", "p8", "pa", "p9", "pb"}, {2, 2, 4, 5, 6, 7, 8, 9, 10, 10, 12}},
+      {"p6", 5, 5,
+       {"p2", "p1", "p3", "p4", "p5", "p6", "p7", "p8", "pa", "p9", "pb"},
+       {2, 2, 4, 5, 6, 7, 8, 9, 10, 10, 12}},
       {"p1", 2, 2, {"p0", "p2", "p1", "p3", "p4"}, {1, 2, 2, 4, 5}},
       {"p0", 5, 1, {"p0", "p2"}, {1, 2}},     // nothing ahead of the top
       {"pb", 1, 5, {"p9", "pb"}, {10, 12}},   // nothing behind the last; p9 shares rank 10
@@ -161,9 +177,10 @@ TEST_P(ScoreStoreTest, RanksSharedByEqualScoresAndTheWindowAroundAnEntry) {
 }
 
 // The rank of every entry after entries, raises and kept runs over the whole
-// range of scores (the counts' bucket edges among them) is 1 + the number of
-// entries with a higher score, counted plainly.
-TEST_P(ScoreStoreTest, RanksAgreeWithAPlainCountAfterManyRaises) {
+// range of scores (the counts' bucket edges among them), and after an
+// operator's deletions, is 1 + the number of entries with a higher score,
+// counted plainly.
+TEST_P(ScoreStoreTest, RanksAgreeWithAPlainCountAfterRaisesAndDeletions) {
   const uint32_t edges[] = {1, 15, 16, 17, 255, 256, 4096, 65535, 65536, 1u << 20, 1u << 24, 1u << 28, 2147483647};
   std::map<std::string, uint32_t> best;
   std::vector<Submission> batch;
@@ -179,20 +196,30 @@ TEST_P(ScoreStoreTest, RanksAgreeWithAPlainCountAfterManyRaises) {
       batch.clear();
     }
   }
-  int64_t count = 0;
-  ASSERT_TRUE(store_->Count(count));
-  EXPECT_EQ(count, static_cast<int64_t>(best.size()));
-  int wrong = 0;
-  for (const auto& [name, score] : best) {
-    int64_t higher = 0;
-    for (const auto& other : best) higher += other.second > score;
-    std::optional<RankedEntry> e;
-    ASSERT_TRUE(store_->Find(name, e));
-    ASSERT_TRUE(e) << name;
-    EXPECT_EQ(e->score, score) << name;
-    wrong += e->rank != higher + 1;
+  auto check = [&] {
+    int64_t count = 0;
+    ASSERT_TRUE(store_->Count(count));
+    EXPECT_EQ(count, static_cast<int64_t>(best.size()));
+    int wrong = 0;
+    for (const auto& [name, score] : best) {
+      int64_t higher = 0;
+      for (const auto& other : best) higher += other.second > score;
+      std::optional<RankedEntry> e;
+      ASSERT_TRUE(store_->Find(name, e));
+      ASSERT_TRUE(e) << name;
+      EXPECT_EQ(e->score, score) << name;
+      wrong += e->rank != higher + 1;
+    }
+    EXPECT_EQ(wrong, 0) << "of " << best.size() << " ranks";
+  };
+  check();
+  // An operator removes entries: the ranks follow.
+  for (const char* gone : {"r1", "r7", "r42", "r99"}) {
+    Sql(std::string("DELETE FROM scores WHERE name = CAST('") + gone + "' AS " +
+        (GetParam() == test::Backend::kSqlite ? "BLOB" : "bytea") + ")");
+    best.erase(gone);
   }
-  EXPECT_EQ(wrong, 0) << "of " << best.size() << " ranks";
+  check();
 }
 
 // Two stores (two servers) opened at once on one new database, submitting the
@@ -281,7 +308,8 @@ TEST(PostgresStore, DatabasesThatAreNotTheServersAreRefusedUnchanged) {
   const Case cases[] = {
       {"another program's tables", "CREATE TABLE scores (x integer); CREATE TABLE things (y text)",
        "another program's tables (scores,things)"},
-      {"an older version", "CREATE TABLE quillon_scores_schema (version integer); INSERT INTO quillon_scores_schema VALUES (1)",
+      {"an older version",
+       "CREATE TABLE quillon_scores_schema (version integer); INSERT INTO quillon_scores_schema VALUES (1)",
        "schema version 1"},
       {"no version at all", "CREATE TABLE quillon_scores_schema (version integer)", "schema version (none)"},
       {"our tables with a column changed", nullptr, "not this server's schema"},
@@ -309,18 +337,6 @@ TEST(PostgresStore, DatabasesThatAreNotTheServersAreRefusedUnchanged) {
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
     EXPECT_EQ(tables(), before) << "tables were added";
   }
-}
-
-TEST(DatabaseAddress, PrintedWithoutItsPassword) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"/var/lib/scores.db", "/var/lib/scores.db"},
-      {"postgresql://quillon:s3cret@db.example.org:5432/scores", "postgresql://quillon@db.example.org:5432/scores"},
-      {"postgres://u:p@h/db?sslmode=require&password=s3cret", "postgres://u@h/db?sslmode=require"},
-      {"postgresql://u:p:q@h", "postgresql://u@h"},
-      {"postgresql:///scores?host=/run/postgresql&password=x", "postgresql:///scores?host=/run/postgresql"},
-      {"postgresql://h/db", "postgresql://h/db"},
-  };
-  for (const auto& [given, printed] : cases) EXPECT_EQ(PrintableDatabase(given), printed) << given;
 }
 
 }  // namespace

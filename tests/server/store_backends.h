@@ -54,7 +54,7 @@ inline std::string FreshDatabase(Backend backend) {
   for (char c : std::string(info->test_suite_name()) + "_" + info->name())
     name += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '_';
   name = name.substr(0, 60);
-  ClusterSql("DROP DATABASE IF EXISTS " + name);
+  ClusterSql("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");  // a closed connection may linger a moment
   ClusterSql("CREATE DATABASE " + name);
   const size_t slash = cluster.find("/postgres?");
   return cluster.substr(0, slash) + "/" + name + cluster.substr(slash + 9);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -69,9 +71,11 @@ TEST(StoreFile, FilesThatAreNotTheServersAreRefusedUntouched) {
     const char* says;
   };
   const Case cases[] = {
-      {"another program's database", [](const std::string& p) { Sql(p, "CREATE TABLE things (x); INSERT INTO things VALUES (1)"); },
+      {"another program's database",
+       [](const std::string& p) { Sql(p, "CREATE TABLE things (x); INSERT INTO things VALUES (1)"); },
        "no scores table"},
-      {"another program's scores", [](const std::string& p) { Sql(p, "PRAGMA application_id = 7; CREATE TABLE scores (x)"); },
+      {"another program's scores",
+       [](const std::string& p) { Sql(p, "PRAGMA application_id = 7; CREATE TABLE scores (x)"); },
        "another program"},
       {"an older schema", [&](const std::string& p) { Sql(p, versionOne); }, "schema version 1 (an older"},
       {"another user_version",
@@ -96,7 +100,8 @@ TEST(StoreFile, FilesThatAreNotTheServersAreRefusedUntouched) {
          f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
        },
        "damaged"},
-      {"not a database", [](const std::string& p) { std::ofstream(p) << std::string(8192, 'q'); }, "not a SQLite database"},
+      {"not a database", [](const std::string& p) { std::ofstream(p) << std::string(8192, 'q'); },
+       "not a SQLite database"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -112,6 +117,34 @@ TEST(StoreFile, FilesThatAreNotTheServersAreRefusedUntouched) {
   }
   std::string error;
   EXPECT_FALSE(ScoreStore::Open(test::FreshDirectory(), error)) << "a directory";
+}
+
+// The read-only look before opening must not refuse the server's own file
+// when its last server died with commits still in the log.
+TEST(StoreFile, AStoreWhoseServerDiedOpensWithEverythingCommitted) {
+  const std::string path = test::FreshDirectory() + "/scores.db";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::string error;
+    std::unique_ptr<ScoreStore> store = ScoreStore::Open(path, error);
+    std::vector<Submission> all;
+    for (int i = 0; i < 100; ++i) all.push_back(test::Valid("d" + std::to_string(i), 1 + i));
+    std::vector<const Submission*> pointers;
+    for (const Submission& s : all) pointers.push_back(&s);
+    std::vector<StoredResult> results;
+    _exit(store && store->Apply(pointers, 1, results, error) ? 0 : 1);  // no close, no checkpoint
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_GT(std::filesystem::file_size(path + "-wal"), 0u) << "the commits are in the log only";
+  std::string error;
+  std::unique_ptr<ScoreStore> store = ScoreStore::Open(path, error);
+  ASSERT_TRUE(store) << error;
+  int64_t n = 0;
+  ASSERT_TRUE(store->Count(n));
+  EXPECT_EQ(n, 100);
 }
 
 TEST(StoreFile, StoresOpeningANewFileAtOnceAllComeUp) {

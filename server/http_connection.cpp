@@ -116,7 +116,8 @@ void HttpConnection::OnHead(const error_code& ec) {
                           std::to_string(buffer_.size()) + " bytes)");
     return Close();
   }
-  const bool closedByClient = ec == http::error::end_of_stream || ec == asio::error::eof;
+  const bool closedByClient =
+      ec == http::error::end_of_stream || ec == http::error::partial_message || ec == asio::error::eof;
   if (closedByClient && !idle_ && buffer_.size() > 0)
     LogEvent(peer_, "closed by the client within a request head (" + std::to_string(buffer_.size()) + " bytes)");
   if (closedByClient || ec == asio::error::operation_aborted || stopping_) return Close();
@@ -146,8 +147,7 @@ void HttpConnection::OnHead(const error_code& ec) {
 }
 
 void HttpConnection::Answer(HttpResponse response) {
-  const bool keepAlive = request_.keepAlive && !response.close && !stopping_ &&
-                         requests_ < context_.settings.limits.maxRequestsPerConnection;
+  const bool keepAlive = request_.keepAlive && !response.close && !stopping_;
   status_ = response.status;
   out_ = SerializeResponse(response, request_.method == "HEAD", keepAlive, request_.version);
   stream_.expires_after(context_.settings.limits.writeTimeout);

@@ -151,6 +151,7 @@ TEST_F(HttpFrontTest, ConnectionsPerAddressAndInAll) {
   fourth.Read(1s, closed);
   EXPECT_TRUE(closed) << "a fourth from the same address is closed at once";
   EXPECT_EQ(RankingStatus(), 200) << "another address is served";
+  ASSERT_TRUE(WaitForOpenConnections(3, 2s)) << "that client has gone";
 
   held.push_back(std::make_unique<test::RawConnection>(port_, "127.0.0.3"));
   held.push_back(std::make_unique<test::RawConnection>(port_, "127.0.0.4"));

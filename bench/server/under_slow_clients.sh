@@ -74,8 +74,13 @@ measure() {
 }
 
 echo "== wrk -t2 -c50 -d${seconds}s, alone and while $connections slow and idle connections are held"
+# Each on a fresh database, so that both see the same table.
 start_server
 measure "alone:"
+kill -TERM "$server_pid"
+wait "$server_pid" || true
+rm -f "$work"/scores.db*
+start_server
 start_slow_clients
 measure "held:"
 tail -1 "$work/slow.out"

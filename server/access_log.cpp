@@ -21,8 +21,8 @@ constexpr int kMaxEventsPerSecond = 20;
 std::string Now() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const int ms = static_cast<int>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+  const int ms =
+      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
   std::tm utc;
   gmtime_r(&seconds, &utc);
   char text[96];
@@ -67,8 +67,10 @@ std::string LoggedTarget(std::string_view target) {
     for (;;) {
       const size_t amp = query.find('&');
       const std::string_view field = query.substr(0, amp);
-      if (field.starts_with("check=")) out += "check=-";
-      else AppendEscaped(out, field);
+      if (field.starts_with("check="))
+        out += "check=-";
+      else
+        AppendEscaped(out, field);
       if (amp == std::string_view::npos) break;
       out += '&';
       query.remove_prefix(amp + 1);
@@ -98,8 +100,8 @@ void LogEvent(std::string_view client, std::string_view what) {
   static std::mutex mutex;
   static int64_t second = 0;
   static int written = 0, leftOut = 0;
-  const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                          std::chrono::steady_clock::now().time_since_epoch()).count();
+  const int64_t now =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
   int leftOutBefore = 0;
   {
     std::lock_guard lock(mutex);

@@ -6,6 +6,8 @@
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
 
+#include <cstdio>
+
 #include "server/access_log.h"
 #include "server/client_address.h"
 #include "server/http_service.h"
@@ -22,7 +24,11 @@ constexpr size_t kMaxBuffered = 16 * 1024;  // a head and what a client pipeline
 constexpr size_t kMaxDrained = 64 * 1024;
 constexpr auto kLinger = std::chrono::seconds(1);
 
-bool IsParseError(const beast::error_code& ec) { return &ec.category() == &http::make_error_code(http::error::bad_value).category(); }
+// The parser's own errors (and the refusals it was made to give), as
+// against the socket's.
+bool IsParseError(const beast::error_code& ec) {
+  return &ec.category() == &http::make_error_code(http::error::bad_value).category();
+}
 
 std::string Seconds(std::chrono::milliseconds ms) {
   char text[32];
@@ -140,9 +146,8 @@ void HttpConnection::OnHead(const error_code& ec) {
   // connection threads running until the answer is back.
   asio::post(context_.workers, [self = shared_from_this(), work = asio::make_work_guard(stream_.get_executor())] {
     HttpResponse response = self->context_.service.Handle(self->request_);
-    asio::post(work.get_executor(), [self, response = std::move(response)]() mutable {
-      self->Answer(std::move(response));
-    });
+    asio::post(work.get_executor(),
+               [self, response = std::move(response)]() mutable { self->Answer(std::move(response)); });
   });
 }
 
@@ -151,8 +156,9 @@ void HttpConnection::Answer(HttpResponse response) {
   status_ = response.status;
   out_ = SerializeResponse(response, request_.method == "HEAD", keepAlive, request_.version);
   stream_.expires_after(context_.settings.limits.writeTimeout);
-  asio::async_write(stream_, asio::buffer(out_),
-                    [self = shared_from_this(), keepAlive](const error_code& ec, size_t) { self->OnWritten(ec, keepAlive); });
+  asio::async_write(stream_, asio::buffer(out_), [self = shared_from_this(), keepAlive](const error_code& ec, size_t) {
+    self->OnWritten(ec, keepAlive);
+  });
 }
 
 void HttpConnection::OnWritten(const error_code& ec, bool keepAlive) {

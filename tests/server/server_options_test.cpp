@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <vector>
 
 #include "server/server_options.h"
@@ -72,6 +76,25 @@ TEST(ServerOptions, CommandLine) {
     EXPECT_FALSE(parse(args, ignored, error)) << message;
     EXPECT_EQ(error, message);
   }
+}
+
+TEST(ServerOptions, HelpAndTheReadmeNameTheSameOptions) {
+  std::ifstream file(std::string(QUILLON_SOURCE_DIR) + "/README.md");
+  std::stringstream readme;
+  readme << file.rdbuf();
+  // The README's table rows: | `--option VALUE` | what it sets |
+  std::set<std::string> documented, offered;
+  const std::regex row(R"(\n\| `(--[a-z-]+))");
+  const std::string text = readme.str();
+  for (std::sregex_iterator it(text.begin(), text.end(), row), end; it != end; ++it) documented.insert((*it)[1]);
+  const std::string usage(kUsage);
+  const std::regex option(R"(\n  (--[a-z-]+))");
+  for (std::sregex_iterator it(usage.begin(), usage.end(), option), end; it != end; ++it) offered.insert((*it)[1]);
+  EXPECT_FALSE(offered.empty());
+  EXPECT_EQ(documented, offered);
+  // Both name the same IPv6 listener.
+  EXPECT_NE(usage.find("[::]:8080"), std::string::npos);
+  EXPECT_NE(text.find("`[::]:8080`"), std::string::npos);
 }
 
 TEST(ServerOptions, DefaultDatabaseInTheDataDirectory) {

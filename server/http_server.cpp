@@ -1,5 +1,6 @@
 #include "server/http_server.h"
 
+#include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/post.hpp>
 
 #include <thread>
@@ -41,6 +42,9 @@ bool HttpServer::Bind(const std::string& host, int& port, std::string& error) {
   }
   acceptor_.open(endpoint.protocol(), ec);
   if (!ec) acceptor_.set_option(tcp::acceptor::reuse_address(true), ec);
+  // [::] takes IPv4 clients too (as ::ffff:a.b.c.d), whatever the system's default.
+  if (!ec && endpoint.address().is_v6() && endpoint.address().is_unspecified())
+    acceptor_.set_option(asio::ip::v6_only(false), ec);
   if (!ec) acceptor_.bind(endpoint, ec);
   if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
   if (ec) {

@@ -1,5 +1,6 @@
 #include "app/frame_wait.h"
 
+#include "app/records.h"
 #include "app/report.h"
 #include "app/shell.h"
 #include "platform/clock.h"
@@ -60,13 +61,13 @@ void Wait(WaitSlot slot) {
 }
 
 void ResetFrameClock() {
-  Shell.FrameSeconds = 0.0f;
-  Shell.LastFrameTime = timeGetTime();
+  ShellRecord.FrameSeconds = 0.0f;
+  ShellRecord.LastFrameTime = timeGetTime();
 }
 
 void MeasureFrame() {
-  Shell.FrameSeconds = static_cast<float>(static_cast<uint32_t>(timeGetTime() - Shell.LastFrameTime) * 0.001);
-  Shell.LastFrameTime = timeGetTime();
+  ShellRecord.FrameSeconds = static_cast<float>(static_cast<uint32_t>(timeGetTime() - ShellRecord.LastFrameTime) * 0.001);
+  ShellRecord.LastFrameTime = timeGetTime();
 }
 
 void Delay(uint32_t milliseconds) {

@@ -4,13 +4,15 @@
 #include <cstring>
 
 #include "app/keyboard.h"
+#include "app/layer_hooks.h"
+#include "app/records.h"
 #include "app/shell.h"
-#include "draw/present.h"
 #include "platform/joystick.h"
 
 namespace ktSystem {
 
-JoystickModule Joy;
+JoystickModule JoyRecord;
+const JoystickModule& Joy = JoyRecord;
 
 namespace {
 
@@ -21,13 +23,13 @@ constexpr DWORD kPositionFlags = JOY_RETURNX | JOY_RETURNY | JOY_USEDEADZONE;
 bool Valid(int32_t j) { return j == 0 || j == 1; }
 
 bool Read(int32_t j, DWORD flags) {
-  std::memset(&Joy.Reading, 0, sizeof Joy.Reading);
-  Joy.Reading.dwSize = sizeof Joy.Reading;
-  Joy.Reading.dwFlags = flags;
-  return joyGetPosEx(static_cast<UINT>(j), &Joy.Reading) == JOYERR_NOERROR;
+  std::memset(&JoyRecord.Reading, 0, sizeof JoyRecord.Reading);
+  JoyRecord.Reading.dwSize = sizeof JoyRecord.Reading;
+  JoyRecord.Reading.dwFlags = flags;
+  return joyGetPosEx(static_cast<UINT>(j), &JoyRecord.Reading) == JOYERR_NOERROR;
 }
 
-bool ButtonDown(int32_t button) { return (Joy.Reading.dwButtons & (1u << (button - 1))) != 0; }
+bool ButtonDown(int32_t button) { return (JoyRecord.Reading.dwButtons & (1u << (button - 1))) != 0; }
 
 int32_t Direction(int32_t position, int32_t rest) {
   int32_t low = rest / 2;
@@ -41,12 +43,13 @@ int32_t Direction(int32_t position, int32_t rest) {
 int32_t NextPhase(int32_t phase, bool down) {
   int32_t next = down ? (phase == kKeyUp ? kKeyPressed : kKeyHeld)
                       : ((phase == kKeyPressed || phase == kKeyHeld) ? kKeyReleased : kKeyUp);
-  return ktDraw::Presentation.TransitionStep != 0 ? kKeyUp : next;
+  const DisplayHooks& display = RegisteredDisplayHooks();
+  return display.TransitionRunning && display.TransitionRunning() ? kKeyUp : next;
 }
 
 void Charge(float& meter, float rate, bool down) {
   if (down) {
-    meter += Shell.FrameSeconds * rate;
+    meter += ShellRecord.FrameSeconds * rate;
     if (meter > 100.0f) meter = 100.0f;
   } else {
     meter = 0.0f;
@@ -55,17 +58,17 @@ void Charge(float& meter, float rate, bool down) {
 
 void Accelerate(float& v, int32_t d, float rate) {
   if (d != 0) {
-    v = v + static_cast<float>(d) * rate * Shell.FrameSeconds;
+    v = v + static_cast<float>(d) * rate * ShellRecord.FrameSeconds;
     if (v >= 100.0f) v = 100.0f;
     if (v <= -100.0f) v = -100.0f;
     return;
   }
   if (v > 0.0f) {
-    v = v - Shell.FrameSeconds * rate;
+    v = v - ShellRecord.FrameSeconds * rate;
     if (v < 0.0f) v = 0.0f;
   }
   if (v < 0.0f) {
-    v = v + Shell.FrameSeconds * rate;
+    v = v + ShellRecord.FrameSeconds * rate;
     if (v > 0.0f) v = 0.0f;
   }
 }
@@ -75,22 +78,22 @@ void Accelerate(float& v, int32_t d, float rate) {
 void JoyInit() {
   joyConfigChanged(0);
   JoyReadRest();
-  std::memset(Joy.Joysticks, 0, sizeof Joy.Joysticks);
+  std::memset(JoyRecord.Joysticks, 0, sizeof JoyRecord.Joysticks);
 }
 
 void JoyReadRest() {
   for (int32_t j = 0; j < 2; ++j) {
     if (Read(j, kRestFlags)) {
-      Joy.JoyRest[j][0] = static_cast<int32_t>(Joy.Reading.dwXpos);
-      Joy.JoyRest[j][1] = static_cast<int32_t>(Joy.Reading.dwYpos);
+      JoyRecord.JoyRest[j][0] = static_cast<int32_t>(JoyRecord.Reading.dwXpos);
+      JoyRecord.JoyRest[j][1] = static_cast<int32_t>(JoyRecord.Reading.dwYpos);
     } else {
-      Joy.JoyRest[j][0] = Joy.JoyRest[j][1] = 0;
+      JoyRecord.JoyRest[j][0] = JoyRecord.JoyRest[j][1] = 0;
     }
   }
 }
 
 void JoyClear() {
-  for (JoystickState& s : Joy.Joysticks) {
+  for (JoystickState& s : JoyRecord.Joysticks) {
     s.axisX = s.axisY = 0.0f;
     for (float& c : s.charge) c = 0.0f;
   }
@@ -98,13 +101,13 @@ void JoyClear() {
 
 void JoySetRates(int32_t j, float axisRate, float chargeRate) {
   if (!Valid(j)) return;
-  Joy.Joysticks[j].axisRate = axisRate;
-  Joy.Joysticks[j].chargeRate = chargeRate;
+  JoyRecord.Joysticks[j].axisRate = axisRate;
+  JoyRecord.Joysticks[j].chargeRate = chargeRate;
 }
 
 void JoyGetRest(int32_t j, int32_t& x, int32_t& y) {
-  x = Valid(j) ? Joy.JoyRest[j][0] : 0;
-  y = Valid(j) ? Joy.JoyRest[j][1] : 0;
+  x = Valid(j) ? JoyRecord.JoyRest[j][0] : 0;
+  y = Valid(j) ? JoyRecord.JoyRest[j][1] : 0;
 }
 
 int JoyButton(int32_t j, int32_t button) {
@@ -120,7 +123,7 @@ void JoyButtons(int32_t j, int32_t& b1, int32_t& b2, int32_t& b3, int32_t& b4) {
 
 int32_t JoyButtonState(int32_t j, int32_t button) {
   if (!Valid(j) || button < 1 || button > 4 || !Read(j, kButtonFlags)) return 0;
-  int32_t& phase = Joy.Joysticks[j].phase[button - 1];
+  int32_t& phase = JoyRecord.Joysticks[j].phase[button - 1];
   phase = NextPhase(phase, ButtonDown(button));
   return phase;
 }
@@ -132,7 +135,7 @@ void JoyButtonStates(int32_t j, int32_t& p1, int32_t& p2, int32_t& p3, int32_t& 
     return;
   }
   for (int b = 0; b < 4; ++b) {
-    int32_t& phase = Joy.Joysticks[j].phase[b];
+    int32_t& phase = JoyRecord.Joysticks[j].phase[b];
     phase = NextPhase(phase, ButtonDown(b + 1));
     *out[b] = phase;
   }
@@ -141,8 +144,8 @@ void JoyButtonStates(int32_t j, int32_t& p1, int32_t& p2, int32_t& p3, int32_t& 
 int32_t JoyCharge(int32_t j, int32_t button) {
   if (!Valid(j) || button < 1 || button > 4) return 0;
   bool down = Read(j, kButtonFlags) && ButtonDown(button);
-  float& meter = Joy.Joysticks[j].charge[button - 1];
-  Charge(meter, Joy.Joysticks[j].chargeRate, down);
+  float& meter = JoyRecord.Joysticks[j].charge[button - 1];
+  Charge(meter, JoyRecord.Joysticks[j].chargeRate, down);
   return static_cast<int32_t>(std::trunc(meter));
 }
 
@@ -153,8 +156,8 @@ void JoyCharges(int32_t j, int32_t& m1, int32_t& m2, int32_t& m3, int32_t& m4) {
     return;
   }
   for (int b = 0; b < 4; ++b) {
-    float& meter = Joy.Joysticks[j].charge[b];
-    Charge(meter, Joy.Joysticks[j].chargeRate, ButtonDown(b + 1));
+    float& meter = JoyRecord.Joysticks[j].charge[b];
+    Charge(meter, JoyRecord.Joysticks[j].chargeRate, ButtonDown(b + 1));
     *out[b] = static_cast<int32_t>(std::trunc(meter));
   }
 }
@@ -164,8 +167,8 @@ void JoyPosition(int32_t j, int32_t& x, int32_t& y) {
     x = y = 0;
     return;
   }
-  x = static_cast<int32_t>(Joy.Reading.dwXpos);
-  y = static_cast<int32_t>(Joy.Reading.dwYpos);
+  x = static_cast<int32_t>(JoyRecord.Reading.dwXpos);
+  y = static_cast<int32_t>(JoyRecord.Reading.dwYpos);
 }
 
 void JoyDirection(int32_t j, int32_t& dx, int32_t& dy) {
@@ -173,14 +176,14 @@ void JoyDirection(int32_t j, int32_t& dx, int32_t& dy) {
     dx = dy = 0;
     return;
   }
-  dx = Direction(static_cast<int32_t>(Joy.Reading.dwXpos), Joy.JoyRest[j][0]);
-  dy = Direction(static_cast<int32_t>(Joy.Reading.dwYpos), Joy.JoyRest[j][1]);
+  dx = Direction(static_cast<int32_t>(JoyRecord.Reading.dwXpos), JoyRecord.JoyRest[j][0]);
+  dy = Direction(static_cast<int32_t>(JoyRecord.Reading.dwYpos), JoyRecord.JoyRest[j][1]);
 }
 
 int32_t JoyPad(int32_t j) {
   if (!Valid(j) || !Read(j, kPositionFlags)) return 5;
-  int32_t dx = Direction(static_cast<int32_t>(Joy.Reading.dwXpos), Joy.JoyRest[j][0]);
-  int32_t dy = Direction(static_cast<int32_t>(Joy.Reading.dwYpos), Joy.JoyRest[j][1]);
+  int32_t dx = Direction(static_cast<int32_t>(JoyRecord.Reading.dwXpos), JoyRecord.JoyRest[j][0]);
+  int32_t dy = Direction(static_cast<int32_t>(JoyRecord.Reading.dwYpos), JoyRecord.JoyRest[j][1]);
   return 5 + dx - 3 * dy;
 }
 
@@ -189,9 +192,9 @@ void JoyAxes(int32_t j, int32_t& x, int32_t& y) {
     x = y = 0;
     return;
   }
-  JoystickState& s = Joy.Joysticks[j];
-  Accelerate(s.axisX, Direction(static_cast<int32_t>(Joy.Reading.dwXpos), Joy.JoyRest[j][0]), s.axisRate);
-  Accelerate(s.axisY, Direction(static_cast<int32_t>(Joy.Reading.dwYpos), Joy.JoyRest[j][1]), s.axisRate);
+  JoystickState& s = JoyRecord.Joysticks[j];
+  Accelerate(s.axisX, Direction(static_cast<int32_t>(JoyRecord.Reading.dwXpos), JoyRecord.JoyRest[j][0]), s.axisRate);
+  Accelerate(s.axisY, Direction(static_cast<int32_t>(JoyRecord.Reading.dwYpos), JoyRecord.JoyRest[j][1]), s.axisRate);
   x = static_cast<int32_t>(std::trunc(s.axisX));
   y = static_cast<int32_t>(std::trunc(s.axisY));
 }

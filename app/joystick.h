@@ -22,7 +22,7 @@ struct JoystickModule {
   JoystickState Joysticks[2] = {};
   JOYINFOEX Reading = {};  // shared by every operation, filled and read within one call
 };
-extern JoystickModule Joy;
+extern const JoystickModule& Joy;
 
 void JoyInit();
 void JoyReadRest();

@@ -1,14 +1,14 @@
 #include "app/keyboard.h"
 
+#include "app/layer_hooks.h"
+#include "app/records.h"
 #include "app/shell.h"
-#include "draw/clip_scroll.h"
-#include "draw/display.h"
-#include "draw/present.h"
 #include "platform/window.h"
 
 namespace ktSystem {
 
-KeyboardState Keyboard;
+KeyboardState KeyboardRecord;
+const KeyboardState& Keyboard = KeyboardRecord;
 
 void KeyState(uint32_t virtualKey, KeyPhase& phase) {
   // Down now, or pressed since this key's previous poll (a tap between two
@@ -19,34 +19,38 @@ void KeyState(uint32_t virtualKey, KeyPhase& phase) {
     next = phase == kKeyUp ? kKeyPressed : kKeyHeld;
   else
     next = (phase == kKeyPressed || phase == kKeyHeld) ? kKeyReleased : kKeyUp;
-  if (ktDraw::Presentation.TransitionStep != 0 || ktDraw::ClipScroll.ScrollView != 0) next = kKeyUp;
+  const DisplayHooks& display = RegisteredDisplayHooks();
+  if ((display.TransitionRunning && display.TransitionRunning()) || (display.ScrollViewOn && display.ScrollViewOn()))
+    next = kKeyUp;
   phase = next;
 }
 
 int EnableIme(int32_t enable) {
   int result = WINNLSEnableIME(nullptr, enable);
-  Keyboard.ImeEnabled = enable;
+  KeyboardRecord.ImeEnabled = enable;
   return result;
 }
 
 int ConfineCursor(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   RECT r{left, top, right, bottom};
   int result = ClipCursor(&r);
-  Keyboard.CursorConfined = 1;
+  KeyboardRecord.CursorConfined = 1;
   return result;
 }
 
 int ConfineCursorToWindow() {
-  return ConfineCursor(Shell.ClientOrigin.x, Shell.ClientOrigin.y, Shell.ClientOrigin.x + ktDraw::Display.DisplayWidth,
-                       Shell.ClientOrigin.y + ktDraw::Display.DisplayHeight);
+  const DisplayHooks& display = RegisteredDisplayHooks();
+  const SIZE size = display.DisplaySize ? display.DisplaySize() : SIZE{0, 0};
+  return ConfineCursor(ShellRecord.ClientOrigin.x, ShellRecord.ClientOrigin.y, ShellRecord.ClientOrigin.x + size.cx,
+                       ShellRecord.ClientOrigin.y + size.cy);
 }
 
 int ReleaseCursor() {
   int result = ClipCursor(nullptr);
-  Keyboard.CursorConfined = 0;
+  KeyboardRecord.CursorConfined = 0;
   return result;
 }
 
-int IsCursorConfined() { return Keyboard.CursorConfined; }
+int IsCursorConfined() { return KeyboardRecord.CursorConfined; }
 
 }  // namespace ktSystem

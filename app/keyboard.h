@@ -43,6 +43,6 @@ struct KeyboardState {
   int32_t ImeEnabled = 0;
   int32_t CursorConfined = 0;
 };
-extern KeyboardState Keyboard;
+extern const KeyboardState& Keyboard;
 
 }  // namespace ktSystem

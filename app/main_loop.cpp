@@ -3,70 +3,60 @@
 
 #include "app/frame_wait.h"
 #include "app/keyboard.h"
+#include "app/layer_hooks.h"
 #include "app/random.h"
+#include "app/records.h"
 #include "app/shell.h"
-#include "draw/blit.h"
-#include "draw/clip_scroll.h"
-#include "draw/present.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window.h"
-#include "sound/music.h"
-
-
-void CheckEndOfMusic() {
-  if (ktMusic::Playing() && ktMusic::Repeat() == 0 && ktMusic::DirectMusicMode() &&
-      static_cast<uint32_t>(timeGetTime()) >= Shell.MusicPollTime) {
-    if (ktMusic::IsSegmentPlaying() != S_OK) ktMusic::Stop();
-    Shell.MusicPollTime = timeGetTime() + 1000;
-  }
-}
 
 namespace {
 
 void FrameStep() {
+  const ktSystem::DisplayHooks& display = ktSystem::RegisteredDisplayHooks();
+  const ktSystem::MusicHooks& music = ktSystem::RegisteredMusicHooks();
   ktSystem::MeasureFrame();
 
   // A scene that has just been entered: its first frame sees SceneChanged.
-  if (Shell.PreviousScene == kNoScene && Shell.CurrentScene != kNoScene) {
-    Shell.SceneChanged = 1;
-    Shell.PreviousScene = Shell.CurrentScene;
+  if (ShellRecord.PreviousScene == kNoScene && ShellRecord.CurrentScene != kNoScene) {
+    ShellRecord.SceneChanged = 1;
+    ShellRecord.PreviousScene = ShellRecord.CurrentScene;
   }
 
   // A running cover transition instead of the scene, else the scene's handler.
-  if (ktDraw::Presentation.TransitionDirection == ktDraw::kCover) {
-    ktDraw::Present();
-    if (ktDraw::Presentation.TransitionDirection == ktDraw::kNoTransition) Shell.CurrentScene = Shell.PendingScene;
+  if (display.CoverRunning && display.CoverRunning()) {
+    display.Present();
+    if (!display.CoverRunning()) ShellRecord.CurrentScene = ShellRecord.PendingScene;
   } else {
-    const SceneId scene = Shell.CurrentScene;
-    if (scene >= kTitleScene && scene <= kGameOverScene && Shell.Handlers.Scenes[scene]) Shell.Handlers.Scenes[scene]();
+    const SceneId scene = ShellRecord.CurrentScene;
+    const ktSystem::Program& program = ShellRecord.Program;
+    if (scene > kNoScene && scene < program.SceneCount && program.Scenes && program.Scenes[scene])
+      program.Scenes[scene]();
   }
 
   // A single-play DirectMusic piece that has ended is stopped.
-  CheckEndOfMusic();
+  if (music.CheckEnd) music.CheckEnd();
 
   // Note a scene change for the next frame; a clip transition does not survive it.
-  if (Shell.CurrentScene == Shell.PreviousScene) {
-    Shell.SceneChanged = 0;
+  if (ShellRecord.CurrentScene == ShellRecord.PreviousScene) {
+    ShellRecord.SceneChanged = 0;
   } else {
-    Shell.SceneChanged = 1;
-    if (ktDraw::ClipScroll.ClipTransitionState > 0) {
-      for (int i = 0; i < 4; ++i) ktDraw::Clip.ClipRect[i] = ktDraw::ClipScroll.SavedClip[i];
-      ktDraw::ClipScroll.ClipTransitionState = 0;
-    }
+    ShellRecord.SceneChanged = 1;
+    if (display.SceneChanged) display.SceneChanged();
   }
-  Shell.PreviousScene = Shell.CurrentScene;
+  ShellRecord.PreviousScene = ShellRecord.CurrentScene;
 
-  // The cursor is hidden while it is over the playfield.
+  // The cursor is hidden while it is over the client area.
   POINT p{};
   GetCursorPos(&p);
-  bool inside = Shell.ClientOrigin.x <= p.x && p.x < Shell.ClientOrigin.x + kPlayfieldWidth &&
-                Shell.ClientOrigin.y <= p.y && p.y < Shell.ClientOrigin.y + kPlayfieldHeight;
-  if (inside && Shell.CursorShown == 1) {
+  const int64_t x = p.x - int64_t{ShellRecord.ClientOrigin.x}, y = p.y - int64_t{ShellRecord.ClientOrigin.y};
+  bool inside = 0 <= x && x < ShellRecord.Program.ClientWidth && 0 <= y && y < ShellRecord.Program.ClientHeight;
+  if (inside && ShellRecord.CursorShown == 1) {
     ShowCursor(FALSE);
-    Shell.CursorShown = 0;
-  } else if (!inside && Shell.CursorShown == 0) {
+    ShellRecord.CursorShown = 0;
+  } else if (!inside && ShellRecord.CursorShown == 0) {
     ShowCursor(TRUE);
-    Shell.CursorShown = 1;
+    ShellRecord.CursorShown = 1;
   }
 }
 
@@ -75,22 +65,22 @@ int RunLoop() {
   for (;;) {
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) return 0;
-      if (Shell.DialogOpen == 0) {
+      if (ShellRecord.DialogOpen == 0) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
         continue;
       }
-      if (Shell.AppActive == 1) DestroyWindow(Shell.DialogWindow);
-      if (!IsDialogMessageA(Shell.DialogWindow, &msg)) {
+      if (ShellRecord.AppActive == 1) DestroyWindow(ShellRecord.DialogWindow);
+      if (!IsDialogMessageA(ShellRecord.DialogWindow, &msg)) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
-      } else if (Shell.CursorShown == 0) {
+      } else if (ShellRecord.CursorShown == 0) {
         ShowCursor(TRUE);
-        Shell.CursorShown = 1;
+        ShellRecord.CursorShown = 1;
       }
       continue;
     }
-    if (Shell.AppActive == 0) {
+    if (ShellRecord.AppActive == 0) {
       WaitMessage();
       continue;
     }
@@ -100,11 +90,17 @@ int RunLoop() {
 
 }  // namespace
 
-void ktSystem::SetProgram(const Program& program) { Shell.Handlers = program; }
+void ktSystem::SetProgram(const Program& program) { ShellRecord.Program = program; }
+
+int ktSystem::Run(const Program& program) {
+  SetProgram(program);
+  return WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, SW_SHOWNORMAL);
+}
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
-  // The title and the window class.
-  const char* title = "クイロン！！";
+  // The program's title and the window class.
+  const ktSystem::Program& program = ShellRecord.Program;
+  const char* title = program.Title ? program.Title : "";
   WNDCLASSA wc{};
   wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
   wc.lpfnWndProc = MainWndProc;
@@ -119,36 +115,36 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   RegisterClassA(&wc);
 
   // The compiled-in settings: windowed, no minimise on close, no cursor confinement.
-  Shell.DefaultDisplaySize = SIZE{kPlayfieldWidth, kPlayfieldHeight};
-  Shell.FullScreen = 0;
-  Shell.MinimiseOnClose = 0;
-  Shell.CursorConfinement = 0;
+  ShellRecord.DefaultDisplaySize = SIZE{program.ClientWidth, program.ClientHeight};
+  ShellRecord.FullScreen = 0;
+  ShellRecord.MinimiseOnClose = 0;
+  ShellRecord.CursorConfinement = 0;
 
-  // The outer size from the client area, centred on the screen.
+  // The outer size from the program's client area, centred on the screen.
   int width =
-      kPlayfieldWidth + GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXDLGFRAME) + GetSystemMetrics(SM_CXBORDER);
-  int height = kPlayfieldHeight + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYEDGE) +
+      program.ClientWidth + GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXDLGFRAME) + GetSystemMetrics(SM_CXBORDER);
+  int height = program.ClientHeight + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYEDGE) +
                GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYBORDER);
   int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
   int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
 
   // The main window.
-  Shell.MainWindow = CreateWindowExA(0, "DEFAULT", title, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, x, y, width, height,
+  ShellRecord.MainWindow = CreateWindowExA(0, "DEFAULT", title, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, x, y, width, height,
                                      nullptr, nullptr, instance, nullptr);
   // No window (no display, most often): a failure, which the exit code says.
-  if (!Shell.MainWindow) return 1;
+  if (!ShellRecord.MainWindow) return 1;
 
   // Shown, and above other windows.
-  ShowWindow(Shell.MainWindow, showCommand);
-  UpdateWindow(Shell.MainWindow);
-  SetWindowPos(Shell.MainWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  ShowWindow(ShellRecord.MainWindow, showCommand);
+  UpdateWindow(ShellRecord.MainWindow);
+  SetWindowPos(ShellRecord.MainWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 
   // The instance handle, a freshly seeded generator, the input method off,
   // then the program's own start-up.
-  Shell.ModuleInstance = instance;
+  ShellRecord.ModuleInstance = instance;
   quillon::Srand(static_cast<uint32_t>(CalendarSeconds()));
   ktSystem::EnableIme(0);
-  if (Shell.Handlers.Init) Shell.Handlers.Init();
+  if (program.Init) program.Init();
 
   // The first frame measures from here.
   ktSystem::ResetFrameClock();

@@ -4,17 +4,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/layer_hooks.h"
+#include "app/records.h"
 #include "app/shell.h"
-#include "draw/display.h"
 #include "platform/window.h"
 
 int ReportError(const char* caption, const char* message, int32_t code) {
   (void)code;  // passed along by some callers; not shown
   char text[256];
   std::snprintf(text, sizeof text, "%s : %s", caption ? caption : "", message ? message : "");
-  if (ktDraw::HasDirectDraw()) ktDraw::FlipToGDISurface();
+  if (ktSystem::RegisteredDisplayHooks().BeforeMessageBox) ktSystem::RegisteredDisplayHooks().BeforeMessageBox();
   MessageBeep(0xFFFFFFFF);
-  MessageBoxA(Shell.MainWindow, text, "エラー発生", MB_SYSTEMMODAL | MB_ICONWARNING);
+  MessageBoxA(ShellRecord.MainWindow, text, "エラー発生", MB_SYSTEMMODAL | MB_ICONWARNING);
   return 0;
 }
 
@@ -26,12 +27,12 @@ int ShowFormatted(UINT style, const char* format, va_list args) {
   char text[256];
   std::vsnprintf(text, sizeof text - 2, format, args);
   std::strcat(text, "\r\n");
-  if (ktDraw::HasDirectDraw()) ktDraw::FlipToGDISurface();
-  if (Shell.CursorShown == 0) {
+  if (ktSystem::RegisteredDisplayHooks().BeforeMessageBox) ktSystem::RegisteredDisplayHooks().BeforeMessageBox();
+  if (ShellRecord.CursorShown == 0) {
     ShowCursor(TRUE);
-    Shell.CursorShown = 1;
+    ShellRecord.CursorShown = 1;
   }
-  return MessageBoxA(Shell.MainWindow, text, "メッセージ", style);
+  return MessageBoxA(ShellRecord.MainWindow, text, "メッセージ", style);
 }
 
 }  // namespace

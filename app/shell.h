@@ -6,30 +6,30 @@
 
 #include "platform/win_types.h"
 
+// A scene number; the program's handler table is indexed by it. 0 is no
+// scene, and so is any value without a handler in the table.
 using SceneId = int32_t;
-// The scenes the shell runs a handler for; any other value runs nothing.
 constexpr SceneId kNoScene = 0;
-constexpr SceneId kTitleScene = 1;
-constexpr SceneId kPlayScene = 2;
-constexpr SceneId kGameOverScene = 3;
 
 using SceneHandler = void (*)();
 
 namespace ktSystem {
-// What a program gives the shell: its start-up, which WinMain runs once the
-// window exists, and a handler per scene, indexed by SceneId; the shell runs
-// the current scene's handler each frame, and a scene without one runs nothing.
+// What a program tells the shell about itself. The shell keeps the pointers
+// (the title and the table must live as long as the program runs).
 struct Program {
-  void (*Init)() = nullptr;
-  SceneHandler Scenes[kGameOverScene + 1] = {};
+  const char* Title = "";                // window title, a CP932 narrow string
+  int32_t ClientWidth = 0;               // client area = display size
+  int32_t ClientHeight = 0;
+  void (*Init)() = nullptr;              // run once the window exists
+  const SceneHandler* Scenes = nullptr;  // indexed by SceneId; null entries run nothing
+  int32_t SceneCount = 0;
 };
 // Registers the program the shell runs; called by the program's entry before WinMain.
 void SetProgram(const Program& program);
+// SetProgram, then WinMain with the instance handle 1 and SW_SHOWNORMAL; gives
+// WinMain's exit code. A program's entry can be just this on its host.
+int Run(const Program& program);
 }  // namespace ktSystem
-
-// The playfield: the window's client area and the display.
-constexpr int32_t kPlayfieldWidth = 300;
-constexpr int32_t kPlayfieldHeight = 400;
 
 // The shell's one record.
 struct ShellState {
@@ -49,29 +49,37 @@ struct ShellState {
   int32_t CursorShown = 1;
   int32_t ClosingState = 0;
   uint32_t MusicPollTime = 1000;  // that clock + 1000
-  SIZE DefaultDisplaySize = {kPlayfieldWidth, kPlayfieldHeight};
+  SIZE DefaultDisplaySize = {0, 0};  // the program's client size, from WinMain on
   int32_t FullScreen = 0;
   int32_t MinimiseOnClose = 0;
   int32_t CursorConfinement = 0;
   // Set by the first Shutdown: the layers are released at most once.
   bool LayersReleased = false;
-  // The program's start-up and scene handlers (ktSystem::SetProgram).
-  ktSystem::Program Handlers;
+  // The program's description (ktSystem::SetProgram).
+  ktSystem::Program Program;
 };
-extern ShellState Shell;
+extern const ShellState& Shell;
 
 // The program: registers the class, creates the window, runs the registered
 // program's start-up and the main loop until WM_QUIT. Gives the exit code: 0,
 // or 1 when no window could be created.
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-// The frame step's check for the end of a single DirectMusic piece: once
-// MusicPollTime is reached, asks the performance and stops what has ended.
-void CheckEndOfMusic();
 
 namespace ktSystem {
 int Shutdown();
 void SetActive(int32_t flag);
+// The scene whose handler runs from the next frame on, which sees
+// SceneChanged 1: CurrentScene = scene, PreviousScene = kNoScene.
+void SetScene(SceneId scene);
+// The scene a cover transition leads to when it ends (PendingScene).
+void SetPendingScene(SceneId scene);
+// The program's modeless dialog: its window, and whether it exists (the
+// loop hands it its messages while DialogOpen is 1).
+void SetDialogWindow(HWND dialog);
+void SetDialogOpen(int32_t open);
+// ClientScreenRect from ClientOrigin and the display's size: ktDraw::Screen.
+void PlaceClientScreenRect(int32_t width, int32_t height);
 // The system layer's records to their start values: the frame waits, the
 // keyboard, joystick and utility records, the random generator (state 1), and
 // last the shell record, whose LastFrameTime is the clock now and

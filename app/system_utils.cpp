@@ -7,16 +7,19 @@
 #include <cstring>
 #include <string>
 
+#include "app/layer_hooks.h"
+#include "app/records.h"
 #include "app/report.h"
 #include "app/shell.h"
-#include "draw/display.h"
+#include "platform/gdi/gdi.h"
 #include "platform/regular_file.h"
 #include "platform/system.h"
 #include "platform/window.h"
 
 namespace ktSystem {
 
-UtilityState Utilities;
+UtilityState UtilitiesRecord;
+const UtilityState& Utilities = UtilitiesRecord;
 
 namespace {
 
@@ -46,29 +49,29 @@ std::FILE* OpenTextFile(const char* path, bool write) {
 const char* ModuleDirectory(int32_t useDataDirectory) {
   // A program path that does not fit the buffer is refused, not cut: the
   // callers then find no file rather than one in another folder.
-  if (GetModuleFileNameA(Shell.ModuleInstance, Utilities.ModuleDirectoryBuffer,
-                         sizeof Utilities.ModuleDirectoryBuffer) == 0)
+  if (GetModuleFileNameA(ShellRecord.ModuleInstance, UtilitiesRecord.ModuleDirectoryBuffer,
+                         sizeof UtilitiesRecord.ModuleDirectoryBuffer) == 0)
     return nullptr;
-  size_t len = std::strlen(Utilities.ModuleDirectoryBuffer);
-  while (len > 0 && Utilities.ModuleDirectoryBuffer[len - 1] != kSeparator)
-    Utilities.ModuleDirectoryBuffer[--len] = '\0';
+  size_t len = std::strlen(UtilitiesRecord.ModuleDirectoryBuffer);
+  while (len > 0 && UtilitiesRecord.ModuleDirectoryBuffer[len - 1] != kSeparator)
+    UtilitiesRecord.ModuleDirectoryBuffer[--len] = '\0';
   if (len == 0) return nullptr;
-  if (useDataDirectory == 0 || Utilities.DataDirectory[0] == '\0') return Utilities.ModuleDirectoryBuffer;
+  if (useDataDirectory == 0 || UtilitiesRecord.DataDirectory[0] == '\0') return UtilitiesRecord.ModuleDirectoryBuffer;
 
   // The last directory name of the program's path, with its separator: X/ in
   // /games/X/. A program at the root has none: the data directory alone is given.
   size_t end = len - 1;  // index of the trailing separator
   size_t start = end;
-  while (start > 0 && Utilities.ModuleDirectoryBuffer[start - 1] != kSeparator) --start;
-  std::string joined = std::string(Utilities.DataDirectory) + kSeparator;
-  if (end > start) joined += std::string(Utilities.ModuleDirectoryBuffer + start, end - start) + kSeparator;
-  if (joined.size() >= sizeof Utilities.DataPathBuffer) return nullptr;
-  std::memcpy(Utilities.DataPathBuffer, joined.c_str(), joined.size() + 1);
-  return Utilities.DataPathBuffer;
+  while (start > 0 && UtilitiesRecord.ModuleDirectoryBuffer[start - 1] != kSeparator) --start;
+  std::string joined = std::string(UtilitiesRecord.DataDirectory) + kSeparator;
+  if (end > start) joined += std::string(UtilitiesRecord.ModuleDirectoryBuffer + start, end - start) + kSeparator;
+  if (joined.size() >= sizeof UtilitiesRecord.DataPathBuffer) return nullptr;
+  std::memcpy(UtilitiesRecord.DataPathBuffer, joined.c_str(), joined.size() + 1);
+  return UtilitiesRecord.DataPathBuffer;
 }
 
 void LoadDataDirectory(const char* fileName) {
-  Utilities.DataDirectory[0] = '\0';
+  UtilitiesRecord.DataDirectory[0] = '\0';
   char path[MAX_PATH];
   UINT n = GetWindowsDirectoryA(path, sizeof path);
   if (n == 0 || n >= sizeof path) return;
@@ -84,7 +87,7 @@ void LoadDataDirectory(const char* fileName) {
   size_t l = std::strlen(line);
   if (l > 0 && line[l - 1] == '\n') line[--l] = '\0';
   if (l > 0 && (line[l - 1] == kSeparator || line[l - 1] == '\\')) line[--l] = '\0';
-  std::memcpy(Utilities.DataDirectory, line, l + 1);
+  std::memcpy(UtilitiesRecord.DataDirectory, line, l + 1);
 }
 
 void WriteNumber(const char* fileName, int32_t value) { WriteNumberChecked(fileName, value); }
@@ -147,20 +150,28 @@ void GetTime(int32_t& hour, int32_t& minute, int32_t& second) {
 }
 
 void SetCountedKey(uint32_t virtualKey) {
-  Utilities.CountedKey = virtualKey;
-  Utilities.CountedKeyReleases = 0;
+  UtilitiesRecord.CountedKey = virtualKey;
+  UtilitiesRecord.CountedKeyReleases = 0;
 }
 
-int32_t GetKeyCount() { return Utilities.CountedKeyReleases; }
+int32_t GetKeyCount() { return UtilitiesRecord.CountedKeyReleases; }
 
-int IsWindowed() { return Shell.FullScreen == 0 ? 1 : 0; }
+int WindowColorDepth() {
+  HDC dc = GetDC(ShellRecord.MainWindow);
+  int bits = GetDeviceCaps(dc, BITSPIXEL);
+  ReleaseDC(ShellRecord.MainWindow, dc);
+  return bits;
+}
 
-void RequireDepth32() { Utilities.FullScreenDepth = 32; }
+int IsWindowed() { return ShellRecord.FullScreen == 0 ? 1 : 0; }
+
+void RequireDepth32() { UtilitiesRecord.FullScreenDepth = 32; }
+void SetFullScreenDepth(int32_t bits) { UtilitiesRecord.FullScreenDepth = bits; }
 
 int CheckColorDepth(const char* choiceFile) {
   static const char* const kColours[4] = {"16", "256", "65536", "1670万"};
   int index;
-  switch (Utilities.FullScreenDepth) {
+  switch (UtilitiesRecord.FullScreenDepth) {
     case 8:
       index = 1;
       break;
@@ -175,7 +186,7 @@ int CheckColorDepth(const char* choiceFile) {
       return 1;
   }
   if (IsWindowed() == 0) return 1;
-  if (ktDraw::GetColorDepth() >= Utilities.FullScreenDepth) return 1;
+  if (WindowColorDepth() >= UtilitiesRecord.FullScreenDepth) return 1;
   // The notice is the four fixed texts in order; the colour counts fill its two %s.
   char format[256] = "";
   std::strcat(format, "　ウィンドウ状態で実行しようとしていますが、");
@@ -187,7 +198,7 @@ int CheckColorDepth(const char* choiceFile) {
     bool star = std::strcmp(choiceFile, "*") == 0;
     if (AskYesNo("%s", star ? "フルスクリーンに切り換えますか？" : "フルスクリーンに設定し直しますか？")) {
       if (!star) WriteNumber(choiceFile, 1);
-      Shell.FullScreen = 1;
+      ShellRecord.FullScreen = 1;
       return 1;
     }
   }

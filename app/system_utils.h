@@ -27,6 +27,9 @@ void SetCountedKey(uint32_t virtualKey);
 int32_t GetKeyCount();
 int IsWindowed();
 void RequireDepth32();
+// The depth the full-screen mode asks for; ktDraw::Screen lowers 32 to 24
+// when the 32-bit mode is refused.
+void SetFullScreenDepth(int32_t bits);
 int CheckColorDepth(const char* choiceFile);
 
 // The module's record; DataDirectory, CountedKey, CountedKeyReleases and
@@ -39,6 +42,6 @@ struct UtilityState {
   int32_t CountedKeyReleases = 0;
   int32_t FullScreenDepth = 16;
 };
-extern UtilityState Utilities;
+extern const UtilityState& Utilities;
 
 }  // namespace ktSystem

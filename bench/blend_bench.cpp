@@ -18,6 +18,7 @@
 #include "platform/window.h"
 #include "tests/support/scoped_library.h"
 #include "tests/support/test_window.h"
+#include "tests/support/writable_record.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ struct Display {
   testsupport::ScopedLibrary library{host};
   DrawObjectId picture = 0;
   Display() {
-    Shell.MainWindow = testsupport::CreateTestWindow();
-    Shell.ClientOrigin = POINT{100, 50};
+    testsupport::Writable(Shell).MainWindow = testsupport::CreateTestWindow();
+    testsupport::Writable(Shell).ClientOrigin = POINT{100, 50};
     ktDraw::Screen(kW, kH, 1);
     picture = ktDraw::CreateObject(kW, kH, 2);
     Fill(ktDraw::ObjectSurface(picture), 7);

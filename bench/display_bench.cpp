@@ -21,6 +21,7 @@
 #include "platform/window.h"
 #include "tests/support/scoped_library.h"
 #include "tests/support/test_window.h"
+#include "tests/support/writable_record.h"
 
 namespace {
 
@@ -148,8 +149,8 @@ struct Display {
   DrawObjectId tiles[kSprites] = {}, sprites[kSprites] = {};
   Display() {
     host.SetFrameLimit(1);
-    Shell.MainWindow = testsupport::CreateTestWindow();
-    Shell.ClientOrigin = POINT{100, 50};
+    testsupport::Writable(Shell).MainWindow = testsupport::CreateTestWindow();
+    testsupport::Writable(Shell).ClientOrigin = POINT{100, 50};
     ktDraw::Screen(kW, kH, 1);
     ktDraw::SetWaitVerticalBlank(0);
     std::mt19937 rng(1);

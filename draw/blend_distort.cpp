@@ -8,6 +8,7 @@
 #include "draw/blend.h"
 #include "draw/blend_frame.h"
 #include "draw/lookup_tables.h"
+#include "draw/records.h"
 
 namespace ktDraw {
 namespace {
@@ -20,8 +21,8 @@ constexpr int64_t kOne = 65536;               // the value 1.0 in 16.16 fixed po
 constexpr double kSmallestZoom = 1.0 / 256;  // keeps the fixed-point steps in range
 
 // SineTable's sine and cosine (× 360) of whole degrees.
-int32_t SineOf(int64_t degrees) { return Tables.SineTable[blend::Wrap(degrees, 360)]; }
-int32_t CosineOf(int64_t degrees) { return Tables.SineTable[blend::Wrap(degrees, 360) + 90]; }
+int32_t SineOf(int64_t degrees) { return TablesRecord.SineTable[blend::Wrap(degrees, 360)]; }
+int32_t CosineOf(int64_t degrees) { return TablesRecord.SineTable[blend::Wrap(degrees, 360) + 90]; }
 
 // The inverse turn of one window row in 16.16 fixed point: source offsets
 // from the rectangle's centre move by (cos, −sin) per window column.
@@ -50,8 +51,8 @@ struct RotateArgs {
 // window's centre, in the rectangle (or wrapped into it when tiling).
 int Rotate(const RotateArgs& a) {
   // Clipping against the ClipRect comes before any lock.
-  const int32_t cl = std::max(a.wl, Clip.ClipRect[0]), ct = std::max(a.wt, Clip.ClipRect[1]);
-  const int32_t cr = std::min(a.wr, Clip.ClipRect[2]), cb = std::min(a.wb, Clip.ClipRect[3]);
+  const int32_t cl = std::max(a.wl, ClipRecord.ClipRect[0]), ct = std::max(a.wt, ClipRecord.ClipRect[1]);
+  const int32_t cr = std::min(a.wr, ClipRecord.ClipRect[2]), cb = std::min(a.wb, ClipRecord.ClipRect[3]);
   if (cr <= cl || cb <= ct) return 1;
   Frame f(a.id);
   if (int status = blend::Open(f, Needs::Format, a.l, a.t, a.r, a.b); status >= 0) return status;

@@ -7,6 +7,7 @@
 #include "draw/blend_frame.h"
 #include "draw/display.h"
 #include "draw/lookup_tables.h"
+#include "draw/records.h"
 
 namespace ktDraw {
 namespace {
@@ -58,11 +59,11 @@ int PutSmooth(int32_t x, int32_t y, DrawObjectId id, int32_t l, int32_t t, int32
           d[dx] = p;
           continue;
         }
-        const uint8_t* c = Tables.ComponentTable[p];
+        const uint8_t* c = TablesRecord.ComponentTable[p];
         uint32_t sr = c[0], sg = c[1], sb = c[2], n = 1;
         for (const auto& a : around) {
           if (!a[0] || !f.dst.Contains(a[1], a[2])) continue;
-          const uint8_t* e = Tables.ComponentTable[f.dst.At(a[1], a[2])];
+          const uint8_t* e = TablesRecord.ComponentTable[f.dst.At(a[1], a[2])];
           sr += e[0];
           sg += e[1];
           sb += e[2];
@@ -96,18 +97,18 @@ int PutBlur(int32_t x, int32_t y, int32_t size, DrawObjectId id, int32_t l, int3
     for (int32_t k = 0; k < n; ++k) {
       const uint16_t* s = sourceRow(blockTop + k);
       for (int32_t i = 0; i < span; ++i)
-        for (int c = 0; c < 3; ++c) sum[c][i] += Tables.ComponentTable[s[i]][c];
+        for (int c = 0; c < 3; ++c) sum[c][i] += TablesRecord.ComponentTable[s[i]][c];
     }
     const Divider divide(static_cast<uint32_t>(n) * static_cast<uint32_t>(n));
-    const uint32_t r5 = Display.PixelFormat.red.shift5, g5 = Display.PixelFormat.green.shift5,
-                   b5 = Display.PixelFormat.blue.shift5;
+    const uint32_t r5 = DisplayRecord.PixelFormat.red.shift5, g5 = DisplayRecord.PixelFormat.green.shift5,
+                   b5 = DisplayRecord.PixelFormat.blue.shift5;
     for (int32_t row = 0; row < box.h; ++row) {
       const int32_t v = box.v0 + row;
       // The block moves down a row: the row it leaves out, the row it takes in.
       for (const int32_t want = std::min(v, box.height - n); blockTop < want; ++blockTop) {
         const uint16_t *out = sourceRow(blockTop), *in = sourceRow(blockTop + n);
         for (int32_t i = 0; i < span; ++i) {
-          const uint8_t *o = Tables.ComponentTable[out[i]], *e = Tables.ComponentTable[in[i]];
+          const uint8_t *o = TablesRecord.ComponentTable[out[i]], *e = TablesRecord.ComponentTable[in[i]];
           for (int c = 0; c < 3; ++c) sum[c][i] += static_cast<uint32_t>(e[c]) - o[c];
         }
       }
@@ -137,7 +138,7 @@ int PutDisplace(int32_t x, int32_t y, float strength, DrawObjectId id, int32_t l
       uint16_t* d = f.dst.Row(dy) + box.x;
       for (int32_t i = 0; i < box.w; ++i) {
         if (s[i] == 0) continue;
-        const int32_t k = Tables.ComponentTable[s[i]][0] - lift;
+        const int32_t k = TablesRecord.ComponentTable[s[i]][0] - lift;
         if (k <= 0 || v + k >= box.height || dy + k >= f.dst.Height()) continue;
         d[i] = f.dst.Row(dy + k)[box.x + i];
       }

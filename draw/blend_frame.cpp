@@ -5,19 +5,20 @@
 #include "draw/display.h"
 #include "draw/lookup_tables.h"
 #include "draw/objects.h"
+#include "draw/records.h"
 
 namespace ktDraw::blend {
 
 Frame::Frame(DrawObjectId id) : src(ObjectSurface(id)), dst(src.Lock() ? BackBuffer() : nullptr) {
   dst.Lock();
-  clip_[0] = std::max(Clip.ClipRect[0], 0);
-  clip_[1] = std::max(Clip.ClipRect[1], 0);
-  clip_[2] = std::min(Clip.ClipRect[2], dst.Width());
-  clip_[3] = std::min(Clip.ClipRect[3], dst.Height());
+  clip_[0] = std::max(ClipRecord.ClipRect[0], 0);
+  clip_[1] = std::max(ClipRecord.ClipRect[1], 0);
+  clip_[2] = std::min(ClipRecord.ClipRect[2], dst.Width());
+  clip_[3] = std::min(ClipRecord.ClipRect[3], dst.Height());
 }
 
 LayoutAny CurrentLayout() {
-  const ComponentFormat* c[3] = {&Display.PixelFormat.red, &Display.PixelFormat.green, &Display.PixelFormat.blue};
+  const ComponentFormat* c[3] = {&DisplayRecord.PixelFormat.red, &DisplayRecord.PixelFormat.green, &DisplayRecord.PixelFormat.blue};
   LayoutAny l{};
   for (int i = 0; i < 3; ++i) {
     l.shift[i] = c[i]->shift;
@@ -29,7 +30,7 @@ LayoutAny CurrentLayout() {
 bool Frame::Usable(Needs needs) const {
   if (!src.Locked() || !dst.Locked() || !src.Sixteen() || !dst.Sixteen()) return false;
   // The per-component tables of the members hold up to 64 values a component.
-  for (const ComponentFormat* c : {&Display.PixelFormat.red, &Display.PixelFormat.green, &Display.PixelFormat.blue})
+  for (const ComponentFormat* c : {&DisplayRecord.PixelFormat.red, &DisplayRecord.PixelFormat.green, &DisplayRecord.PixelFormat.blue})
     if (c->levels == 0 || c->levels > 63) return false;
   return needs == Needs::Format || SixteenBitTablesReady();
 }

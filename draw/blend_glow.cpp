@@ -14,6 +14,7 @@
 #include "draw/blend_glow_light.h"
 #include "draw/blend_state.h"
 #include "draw/lookup_tables.h"
+#include "draw/records.h"
 
 namespace ktDraw {
 namespace {
@@ -35,7 +36,7 @@ void ReadSources(const Frame& f, int32_t l, int32_t t, int32_t w, int32_t h, con
   int32_t position = blend::CurrentState().glowPosition;
   std::vector<uint8_t> noiseAhead(static_cast<size_t>(kNoiseEntries) + static_cast<size_t>(w));
   for (size_t i = 0; i < noiseAhead.size(); ++i)
-    noiseAhead[i] = i < kNoiseEntries ? std::min<uint8_t>(Tables.NoiseTable[i], 2) : noiseAhead[i - kNoiseEntries];
+    noiseAhead[i] = i < kNoiseEntries ? std::min<uint8_t>(TablesRecord.NoiseTable[i], 2) : noiseAhead[i - kNoiseEntries];
   std::vector<uint8_t> noise(static_cast<size_t>(w));
   uint8_t brightest[3] = {0, 0, 0};
   uint64_t lit = 0, total[3] = {0, 0, 0};
@@ -78,7 +79,7 @@ void ReadSources(const Frame& f, int32_t l, int32_t t, int32_t w, int32_t h, con
     }
 #endif
     for (; u < w; ++u) {
-      const uint8_t* c = Tables.ComponentTable[s[u]];
+      const uint8_t* c = TablesRecord.ComponentTable[s[u]];
       const int n = noise[static_cast<size_t>(u)];
       for (int k = 0; k < 3; ++k) {
         const auto a = static_cast<uint8_t>(std::max((c[k] >> shift[k]) - n, 0));
@@ -133,12 +134,12 @@ void AddLight(uint16_t* d, const uint8_t* red, const uint8_t* green, const uint8
 #endif
   for (; i < n; ++i) {
     if ((red[i] | green[i] | blue[i]) == 0) continue;
-    const uint8_t* c = Tables.ComponentTable[d[i]];
+    const uint8_t* c = TablesRecord.ComponentTable[d[i]];
     const uint32_t light[3] = {std::min<uint32_t>(red[i], 31), std::min<uint32_t>(green[i], 31),
                                std::min<uint32_t>(blue[i], 31)};
-    d[i] = static_cast<uint16_t>(Tables.AddSubTable[0][light[0] * 32 + c[0]] |
-                                 Tables.AddSubTable[1][light[1] * 32 + c[1]] |
-                                 Tables.AddSubTable[2][light[2] * 32 + c[2]]);
+    d[i] = static_cast<uint16_t>(TablesRecord.AddSubTable[0][light[0] * 32 + c[0]] |
+                                 TablesRecord.AddSubTable[1][light[1] * 32 + c[1]] |
+                                 TablesRecord.AddSubTable[2][light[2] * 32 + c[2]]);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "draw/blend_frame.h"
 #include "draw/display.h"
 #include "draw/lookup_tables.h"
+#include "draw/records.h"
 
 namespace ktDraw {
 namespace {
@@ -50,8 +51,8 @@ struct Planes {
   Planes(const uint16_t (&table)[3][32 * 32 * 32], uint32_t r, uint32_t g, uint32_t b)
       : plane{table[0] + r, table[1] + g, table[2] + b} {}
   uint16_t operator()(uint16_t s, uint16_t d) const {
-    const uint8_t* cs = Tables.ComponentTable[s];
-    const uint8_t* cd = Tables.ComponentTable[d];
+    const uint8_t* cs = TablesRecord.ComponentTable[s];
+    const uint8_t* cd = TablesRecord.ComponentTable[d];
     return static_cast<uint16_t>(plane[0][cs[0] * 32u + cd[0]] | plane[1][cs[1] * 32u + cd[1]] |
                                  plane[2][cs[2] * 32u + cd[2]]);
   }
@@ -64,7 +65,7 @@ inline uint32_t FadePlane(int32_t level) { return static_cast<uint32_t>(31 - ble
 
 int PutHalf(int32_t x, int32_t y, DrawObjectId id, int32_t l, int32_t t, int32_t r, int32_t b) {
   return blend::Run(Needs::Format, x, y, id, l, t, r, b, [](const Frame& f, const Box& box) {
-    const uint16_t half = static_cast<uint16_t>(Display.PixelFormat.halfMask);
+    const uint16_t half = static_cast<uint16_t>(DisplayRecord.PixelFormat.halfMask);
     blend::EachPixel(f, box, [half](uint16_t s, uint16_t d) {
       return static_cast<uint16_t>(((s >> 1) & half) + ((d >> 1) & half));
     });
@@ -118,7 +119,7 @@ int PutFade(int32_t x, int32_t y, int32_t level, DrawObjectId id, int32_t l, int
 int PutFade3(int32_t x, int32_t y, int32_t levelRed, int32_t levelGreen, int32_t levelBlue, DrawObjectId id,
              int32_t l, int32_t t, int32_t r, int32_t b) {
   return blend::Run(Needs::Tables, x, y, id, l, t, r, b, [&](const Frame& f, const Box& box) {
-    const Planes cross(Tables.CrossTable, FadePlane(levelRed), FadePlane(levelGreen), FadePlane(levelBlue));
+    const Planes cross(TablesRecord.CrossTable, FadePlane(levelRed), FadePlane(levelGreen), FadePlane(levelBlue));
     blend::EachPixelRepeating(f, box, cross);
   });
 }
@@ -131,7 +132,7 @@ int PutFadeGradient(int32_t x, int32_t y, int32_t levelRed, int32_t levelGreen, 
     auto plane = [](int64_t i, int64_t steps) { return static_cast<uint32_t>(i > steps ? i - steps : 0) * 1024u; };
     blend::EachPixelAt(f, box, [&](uint16_t s, uint16_t d, int32_t u, int32_t v) {
       const int64_t steps = blend::GradientSteps(vertical != 0 ? v : u, start, every);
-      return Planes(Tables.CrossTable, plane(first[0], steps), plane(first[1], steps), plane(first[2], steps))(s, d);
+      return Planes(TablesRecord.CrossTable, plane(first[0], steps), plane(first[1], steps), plane(first[2], steps))(s, d);
     });
   });
 }
@@ -144,17 +145,17 @@ int PutAddLevel(int32_t x, int32_t y, float amount, DrawObjectId id, int32_t l, 
   return blend::Run(Needs::Tables, x, y, id, l, t, r, b, [&](const Frame& f, const Box& box) {
     const float a = blend::ClampFloat(amount, 0.0f, 1.0f);
     const uint32_t plane = static_cast<uint32_t>(blend::TruncClamped(31.0f - a * 31.0f, 0, 31)) * 1024u;
-    blend::EachPixelRepeating(f, box, Planes(Tables.AddSubTable, plane, plane, plane));
+    blend::EachPixelRepeating(f, box, Planes(TablesRecord.AddSubTable, plane, plane, plane));
   });
 }
 
 int PutSub(int32_t x, int32_t y, DrawObjectId id, int32_t l, int32_t t, int32_t r, int32_t b) {
   return blend::Run(Needs::Tables, x, y, id, l, t, r, b, [](const Frame& f, const Box& box) {
     blend::EachPixelRepeating(f, box, [](uint16_t s, uint16_t d) {
-      const uint32_t red = Tables.ComponentTable[s][0];
-      const uint8_t* cd = Tables.ComponentTable[d];
-      return static_cast<uint16_t>(Tables.SubTable[0][cd[0] * 32u + red] | Tables.SubTable[1][cd[1] * 32u + red] |
-                                   Tables.SubTable[2][cd[2] * 32u + red]);
+      const uint32_t red = TablesRecord.ComponentTable[s][0];
+      const uint8_t* cd = TablesRecord.ComponentTable[d];
+      return static_cast<uint16_t>(TablesRecord.SubTable[0][cd[0] * 32u + red] | TablesRecord.SubTable[1][cd[1] * 32u + red] |
+                                   TablesRecord.SubTable[2][cd[2] * 32u + red]);
     });
   });
 }
@@ -162,9 +163,9 @@ int PutSub(int32_t x, int32_t y, DrawObjectId id, int32_t l, int32_t t, int32_t 
 int PutChannels(int32_t x, int32_t y, int32_t keepRed, int32_t keepGreen, int32_t keepBlue, DrawObjectId id,
                 int32_t l, int32_t t, int32_t r, int32_t b) {
   return blend::Run(Needs::Format, x, y, id, l, t, r, b, [&](const Frame& f, const Box& box) {
-    const uint16_t mask = static_cast<uint16_t>((keepRed ? Display.PixelFormat.red.mask : 0) |
-                                                (keepGreen ? Display.PixelFormat.green.mask : 0) |
-                                                (keepBlue ? Display.PixelFormat.blue.mask : 0));
+    const uint16_t mask = static_cast<uint16_t>((keepRed ? DisplayRecord.PixelFormat.red.mask : 0) |
+                                                (keepGreen ? DisplayRecord.PixelFormat.green.mask : 0) |
+                                                (keepBlue ? DisplayRecord.PixelFormat.blue.mask : 0));
     blend::EachPixel(f, box, [mask](uint16_t s, uint16_t) { return static_cast<uint16_t>(s & mask); });
   });
 }
@@ -194,9 +195,9 @@ int PutDark3(int32_t x, int32_t y, int32_t levelRed, int32_t levelGreen, int32_t
     const uint32_t mg = 31u - static_cast<uint32_t>(blend::ClampInt(levelGreen, 0, 31));
     const uint32_t mb = 31u - static_cast<uint32_t>(blend::ClampInt(levelBlue, 0, 31));
     blend::EachPixel(f, box, [=](uint16_t s, uint16_t) {
-      const uint8_t* cs = Tables.ComponentTable[s];
-      return static_cast<uint16_t>(Tables.SubTable[0][cs[0] * 32u + mr] | Tables.SubTable[1][cs[1] * 32u + mg] |
-                                   Tables.SubTable[2][cs[2] * 32u + mb]);
+      const uint8_t* cs = TablesRecord.ComponentTable[s];
+      return static_cast<uint16_t>(TablesRecord.SubTable[0][cs[0] * 32u + mr] | TablesRecord.SubTable[1][cs[1] * 32u + mg] |
+                                   TablesRecord.SubTable[2][cs[2] * 32u + mb]);
     });
   });
 }
@@ -204,8 +205,8 @@ int PutDark3(int32_t x, int32_t y, int32_t levelRed, int32_t levelGreen, int32_t
 int PutGrey(int32_t x, int32_t y, DrawObjectId id, int32_t l, int32_t t, int32_t r, int32_t b) {
   return blend::Run(Needs::Tables, x, y, id, l, t, r, b, [](const Frame& f, const Box& box) {
     blend::EachPixel(f, box, [](uint16_t s, uint16_t) {
-      const uint8_t* cs = Tables.ComponentTable[s];
-      const uint32_t g = Tables.ThirdTable[cs[0] + cs[1] + cs[2]];
+      const uint8_t* cs = TablesRecord.ComponentTable[s];
+      const uint32_t g = TablesRecord.ThirdTable[cs[0] + cs[1] + cs[2]];
       return PixelOfLevels(g, g, g);
     });
   });

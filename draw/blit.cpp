@@ -6,11 +6,13 @@
 #include "platform/gdi/gdi.h"
 #include "draw/objects.h"
 #include "draw/pixel_format.h"
+#include "draw/records.h"
 #include "platform/ddraw/ddraw.h"
 
 namespace ktDraw {
 
-ClipState Clip;
+ClipState ClipRecord;
+const ClipState& Clip = ClipRecord;
 
 namespace {
 
@@ -60,11 +62,11 @@ bool ClipEdges(const int32_t (&clip)[4], int64_t& x, int64_t& y, int64_t& left, 
 }  // namespace
 
 bool ClipToClipRect(int64_t& x, int64_t& y, int64_t& left, int64_t& top, int64_t& right, int64_t& bottom) {
-  return ClipEdges(Clip.ClipRect, x, y, left, top, right, bottom);
+  return ClipEdges(ClipRecord.ClipRect, x, y, left, top, right, bottom);
 }
 
 bool ClipCopy(int32_t x, int32_t y, int32_t l, int32_t t, int32_t r, int32_t b, CopyArea& area) {
-  return ClipCopy(Clip.ClipRect, x, y, l, t, r, b, area);
+  return ClipCopy(ClipRecord.ClipRect, x, y, l, t, r, b, area);
 }
 
 bool ClipCopy(const int32_t (&clip)[4], int32_t x, int32_t y, int32_t l, int32_t t, int32_t r, int32_t b,
@@ -104,11 +106,11 @@ void Capture(DrawObjectId id, int32_t left, int32_t top, int32_t right, int32_t 
   if (target->BltFast(0, 0, back, &rect, DDBLTFAST_WAIT) == DDERR_SURFACELOST) RestoreObjects();
 }
 
-HRESULT ClearScreen() { return Fill(BackBuffer(), 0, 0, Display.DisplayWidth, Display.DisplayHeight, 0); }
+HRESULT ClearScreen() { return Fill(BackBuffer(), 0, 0, DisplayRecord.DisplayWidth, DisplayRecord.DisplayHeight, 0); }
 
 void ClearObject(DrawObjectId id) {
   if (!ValidObjectId(id)) return;
-  const DrawObject& slot = Objects.DrawObjectTable[id];
+  const DrawObject& slot = ObjectsRecord.DrawObjectTable[id];
   Fill(slot.surface, 0, 0, slot.width, slot.height, 0);
 }
 
@@ -125,11 +127,11 @@ void ClearBorder(int32_t left, int32_t top, int32_t right, int32_t bottom) {
 }
 
 void WhiteScreen() {
-  Fill(BackBuffer(), 0, 0, Display.DisplayWidth, Display.DisplayHeight, Display.PixelFormat.fullMask);
+  Fill(BackBuffer(), 0, 0, DisplayRecord.DisplayWidth, DisplayRecord.DisplayHeight, DisplayRecord.PixelFormat.fullMask);
 }
 
 void WhiteRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  Fill(BackBuffer(), left, top, right, bottom, Display.PixelFormat.fullMask);
+  Fill(BackBuffer(), left, top, right, bottom, DisplayRecord.PixelFormat.fullMask);
 }
 
 void FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t color) {
@@ -139,8 +141,8 @@ void FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t
 int TintRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t color) {
   IDirectDrawSurface* back = BackBuffer();
   if (!back) return 0;
-  int32_t r = std::min(right, Clip.ClipRect[2]), b = std::min(bottom, Clip.ClipRect[3]);
-  int32_t l = std::max(left, Clip.ClipRect[0]), t = std::max(top, Clip.ClipRect[1]);
+  int32_t r = std::min(right, ClipRecord.ClipRect[2]), b = std::min(bottom, ClipRecord.ClipRect[3]);
+  int32_t l = std::max(left, ClipRecord.ClipRect[0]), t = std::max(top, ClipRecord.ClipRect[1]);
   if (r < l || b < t) return 1;
   DDSURFACEDESC desc{};
   desc.dwSize = sizeof(desc);
@@ -153,7 +155,7 @@ int TintRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t 
   b = std::min(b, static_cast<int32_t>(desc.dwHeight));
   l = std::max(l, 0);
   t = std::max(t, 0);
-  const uint16_t half = static_cast<uint16_t>(Display.PixelFormat.halfMask);
+  const uint16_t half = static_cast<uint16_t>(DisplayRecord.PixelFormat.halfMask);
   const uint16_t h = static_cast<uint16_t>(((color & 0xFFFF) >> 1) & half);
   auto* base = static_cast<uint8_t*>(desc.lpSurface);
   for (int32_t y = t; y < b; ++y) {

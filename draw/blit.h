@@ -13,7 +13,7 @@ namespace ktDraw {
 struct ClipState {
   int32_t ClipRect[4] = {0, 0, 0, 0};  // left, top, right, bottom; right and bottom exclusive
 };
-extern ClipState Clip;
+extern const ClipState& Clip;
 
 // A copy after clipping: the destination's top-left corner and the part of the
 // source rectangle that lands inside the ClipRect.

@@ -1,18 +1,30 @@
 #include "draw/clip_scroll.h"
+#include "draw/records.h"
 
 namespace ktDraw {
 
-ClipScrollState ClipScroll;
+ClipScrollState ClipScrollRecord;
+const ClipScrollState& ClipScroll = ClipScrollRecord;
 
-void ResetClipScroll() { ClipScroll = ClipScrollState{}; }
+void ResetClipScroll() { ClipScrollRecord = ClipScrollState{}; }
+
+int ScrollViewOn() { return ClipScrollRecord.ScrollView == 1 ? 1 : 0; }
+
+void ScrollKeyDown(uint32_t virtualKey) {
+  if (ClipScrollRecord.ScrollView == 1) ClipScrollRecord.ScrollKey = virtualKey;
+}
+
+void ScrollKeyUp(uint32_t virtualKey) {
+  if (virtualKey == ClipScrollRecord.ScrollKey) ClipScrollRecord.ScrollKey = 0;
+}
 
 int32_t ToggleScrollView() {
-  if (ClipScroll.ScrollView == 1) {
-    ClipScroll.ScrollView = 0;
+  if (ClipScrollRecord.ScrollView == 1) {
+    ClipScrollRecord.ScrollView = 0;
     return 1;
   }
-  if (ClipScroll.ScrollLimit != 0) ClipScroll.ScrollView = 1;
-  return ClipScroll.ScrollLimit;
+  if (ClipScrollRecord.ScrollLimit != 0) ClipScrollRecord.ScrollView = 1;
+  return ClipScrollRecord.ScrollLimit;
 }
 
 }  // namespace ktDraw

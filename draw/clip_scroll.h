@@ -31,7 +31,7 @@ struct ClipScrollState {
   int32_t clipClosing = 0;
   float tileX = 0.0f, tileY = 0.0f;  // the tiles' drift, in -64 .. 0 and -48 .. 0
 };
-extern ClipScrollState ClipScroll;
+extern const ClipScrollState& ClipScroll;
 
 // Everything of this module back to its state at start-up.
 void ResetClipScroll();
@@ -41,6 +41,13 @@ void ResetClipScroll();
 int32_t ToggleScrollView();
 // Draws and moves the scroll view; Present calls it while ScrollView is 1.
 void DrawScrollView();
+// 1 while the scroll view is on, else 0.
+int ScrollViewOn();
+// A key went down or up (the main window's WM_KEYDOWN and WM_KEYUP): while
+// the scroll view is on the key that goes down is the scroll key, until it
+// goes up.
+void ScrollKeyDown(uint32_t virtualKey);
+void ScrollKeyUp(uint32_t virtualKey);
 
 // Starts opening (closing 0) or closing the picture with a clip transition
 // of `type` 1..9 (0: a random one) at `speed` pixels per second; `size` is
@@ -58,6 +65,13 @@ int BeginClipTransition(int32_t closing, int32_t type, float speed, int32_t size
 // drawn until a clip transition opens the picture again. While collapsed or
 // during a transition the saved ClipRect stays as it is.
 void CollapseClip();
+// 1 while a clip transition is opening or closing, else 0.
+int ClipTransitionRunning();
+// Ends a clip transition, opening, closing or collapsed: the ClipRect goes
+// back to the saved ClipRect and the state to idle. Gives 1 when there was
+// one, 0 when the clip was idle (and is left as it is). At a scene change the
+// shell ends one that is opening or closing.
+int CancelClipTransition();
 // Moves the ClipRect one frame on (trunc(speed x FrameSeconds) + 1 pixels).
 // Gives 1 while a transition is opening or closing, else 0.
 int StepClipTransition();

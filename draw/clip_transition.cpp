@@ -7,6 +7,7 @@
 #include "app/shell.h"
 #include "draw/blit.h"
 #include "draw/clip_scroll.h"
+#include "draw/records.h"
 
 namespace ktDraw {
 namespace {
@@ -22,11 +23,11 @@ struct Frame {
 };
 
 Frame SavedFrame() {
-  const auto& saved = ClipScroll.SavedClip;
+  const auto& saved = ClipScrollRecord.SavedClip;
   Frame f{saved[kLeft], saved[kTop], saved[kRight], saved[kBottom], 0, 0, 0, 0, 0, 0};
   f.cx = f.L + (f.R - f.L) / 2;
   f.cy = f.T + (f.B - f.T) / 2;
-  const int64_t h = ClipScroll.clipSize / 2;
+  const int64_t h = ClipScrollRecord.clipSize / 2;
   f.segLeft = std::max(f.cx - h, f.L);
   f.segRight = std::min(f.cx + h, f.R);
   f.segTop = std::max(f.cy - h, f.T);
@@ -38,17 +39,17 @@ struct Rect {
   int64_t e[4];
 };
 
-Rect Current() { return {{Clip.ClipRect[0], Clip.ClipRect[1], Clip.ClipRect[2], Clip.ClipRect[3]}}; }
+Rect Current() { return {{ClipRecord.ClipRect[0], ClipRecord.ClipRect[1], ClipRecord.ClipRect[2], ClipRecord.ClipRect[3]}}; }
 
 void Store(const Rect& r) {
-  for (int i = 0; i < 4; ++i) Clip.ClipRect[i] = static_cast<int32_t>(r.e[i]);
+  for (int i = 0; i < 4; ++i) ClipRecord.ClipRect[i] = static_cast<int32_t>(r.e[i]);
 }
 
 Rect Saved(const Frame& f) { return {{f.L, f.T, f.R, f.B}}; }
 
 // Pixels per step: at least one per frame.
 int64_t StepPixels() {
-  const float moved = ClipScroll.clipSpeed * Shell.FrameSeconds;
+  const float moved = ClipScrollRecord.clipSpeed * Shell.FrameSeconds;
   return static_cast<int64_t>(std::trunc(std::clamp(moved, 0.0f, 1.0e9f))) + 1;
 }
 
@@ -195,44 +196,53 @@ bool CloseStep(int32_t type, const Frame& f, Rect& r, int64_t d) {
 }  // namespace
 
 int BeginClipTransition(int32_t closing, int32_t type, float speed, int32_t size) {
-  if (ClipScroll.ClipTransitionState > 0 || type < 0 || type > 9) return 0;
-  if (ClipScroll.ClipTransitionState == -1)
-    for (int i = 0; i < 4; ++i) Clip.ClipRect[i] = ClipScroll.SavedClip[i];
-  for (int i = 0; i < 4; ++i) ClipScroll.SavedClip[i] = Clip.ClipRect[i];
+  if (ClipScrollRecord.ClipTransitionState > 0 || type < 0 || type > 9) return 0;
+  if (ClipScrollRecord.ClipTransitionState == -1)
+    for (int i = 0; i < 4; ++i) ClipRecord.ClipRect[i] = ClipScrollRecord.SavedClip[i];
+  for (int i = 0; i < 4; ++i) ClipScrollRecord.SavedClip[i] = ClipRecord.ClipRect[i];
   if (type == 0) type = quillon::Rand() % 9 + 1;
-  ClipScroll.clipType = type;
-  ClipScroll.clipSpeed = speed > 0.0f ? speed : 0.0f;
-  ClipScroll.clipSize = std::max(size, 0);
-  ClipScroll.clipClosing = closing;
+  ClipScrollRecord.clipType = type;
+  ClipScrollRecord.clipSpeed = speed > 0.0f ? speed : 0.0f;
+  ClipScrollRecord.clipSize = std::max(size, 0);
+  ClipScrollRecord.clipClosing = closing;
   if (closing != 0) {
-    ClipScroll.ClipTransitionState = 2;
+    ClipScrollRecord.ClipTransitionState = 2;
     return 1;
   }
-  ClipScroll.ClipTransitionState = 1;
+  ClipScrollRecord.ClipTransitionState = 1;
   Store(OpeningStart(type, SavedFrame()));
   return 1;
 }
 
 void CollapseClip() {
-  if (ClipScroll.ClipTransitionState == 0)
-    for (int i = 0; i < 4; ++i) ClipScroll.SavedClip[i] = Clip.ClipRect[i];
-  Clip.ClipRect[2] = Clip.ClipRect[0];
-  Clip.ClipRect[3] = Clip.ClipRect[1];
-  ClipScroll.ClipTransitionState = -1;
+  if (ClipScrollRecord.ClipTransitionState == 0)
+    for (int i = 0; i < 4; ++i) ClipScrollRecord.SavedClip[i] = ClipRecord.ClipRect[i];
+  ClipRecord.ClipRect[2] = ClipRecord.ClipRect[0];
+  ClipRecord.ClipRect[3] = ClipRecord.ClipRect[1];
+  ClipScrollRecord.ClipTransitionState = -1;
+}
+
+int ClipTransitionRunning() { return ClipScrollRecord.ClipTransitionState > 0 ? 1 : 0; }
+
+int CancelClipTransition() {
+  if (ClipScrollRecord.ClipTransitionState == 0) return 0;
+  for (int i = 0; i < 4; ++i) ClipRecord.ClipRect[i] = ClipScrollRecord.SavedClip[i];
+  ClipScrollRecord.ClipTransitionState = 0;
+  return 1;
 }
 
 int StepClipTransition() {
-  if (ClipScroll.ClipTransitionState != 1 && ClipScroll.ClipTransitionState != 2) return 0;
+  if (ClipScrollRecord.ClipTransitionState != 1 && ClipScrollRecord.ClipTransitionState != 2) return 0;
   const Frame f = SavedFrame();
   Rect r = Current();
   const int64_t d = StepPixels();
-  if (ClipScroll.ClipTransitionState == 1) {
-    if (OpenStep(ClipScroll.clipType, f, r, d)) {
+  if (ClipScrollRecord.ClipTransitionState == 1) {
+    if (OpenStep(ClipScrollRecord.clipType, f, r, d)) {
       r = Saved(f);
-      ClipScroll.ClipTransitionState = 0;
+      ClipScrollRecord.ClipTransitionState = 0;
     }
-  } else if (CloseStep(ClipScroll.clipType, f, r, d)) {
-    ClipScroll.ClipTransitionState = -1;
+  } else if (CloseStep(ClipScrollRecord.clipType, f, r, d)) {
+    ClipScrollRecord.ClipTransitionState = -1;
   }
   Store(r);
   return 1;

@@ -24,6 +24,9 @@ int GetColorDepth();
 HRESULT GetBufferDC();
 HRESULT ReleaseBufferDC();
 
+// The display's size as Screen set it (0 x 0 before).
+SIZE DisplaySize();
+
 // True while the DirectDraw object exists (from Screen to CloseScreen).
 bool HasDirectDraw();
 // IDirectDraw::FlipToGDISurface on the display's object, when it exists.
@@ -42,7 +45,7 @@ struct DisplayState {
   PixelFormatInfo PixelFormat;   // the back buffer's RGB layout
   HDC BufferDC = nullptr;
 };
-extern DisplayState Display;
+extern const DisplayState& Display;
 
 // The display's objects (null before Screen and after CloseScreen).
 IDirectDraw* DirectDrawObject();

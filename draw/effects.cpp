@@ -10,6 +10,7 @@
 #include "draw/locked_surface.h"
 #include "platform/gdi/gdi.h"
 #include "draw/objects.h"
+#include "draw/records.h"
 #include "platform/ddraw/ddraw.h"
 
 namespace ktDraw {
@@ -123,8 +124,8 @@ void PutWaveScroll(int32_t x, int32_t y, int32_t amplitude, int32_t divisor, flo
 void TileScroll(float xSpeed, float ySpeed, DrawObjectId id, int32_t l, int32_t t, int32_t r, int32_t b) {
   const int32_t w = r - l, h = b - t;
   if (w <= 0 || h <= 0) return;
-  for (int32_t j = 0; j <= Display.DisplayHeight / h + 1; ++j)
-    for (int32_t i = 0; i <= Display.DisplayWidth / w + 1; ++i)
+  for (int32_t j = 0; j <= DisplayRecord.DisplayHeight / h + 1; ++j)
+    for (int32_t i = 0; i <= DisplayRecord.DisplayWidth / w + 1; ++i)
       Put(w * i + static_cast<int32_t>(std::trunc(g_phases.tileX)),
           h * j + static_cast<int32_t>(std::trunc(g_phases.tileY)), id, l, t, r, b);
   g_phases.tileX += Shell.FrameSeconds * xSpeed;
@@ -141,7 +142,7 @@ void TileWave(int32_t firstRow, int32_t endRow, int32_t amplitude, int32_t divis
     int32_t q = (n % h) + static_cast<int32_t>(std::trunc(g_phases.tileWaveScroll));
     if (q > h - 1) q -= h;
     int32_t o = WaveOffset(amplitude, WaveDegrees(n, divisor, g_phases.tileWaveAngle));
-    for (int32_t i = 0; i <= Display.DisplayWidth / w + 1; ++i)
+    for (int32_t i = 0; i <= DisplayRecord.DisplayWidth / w + 1; ++i)
       Put(w * i + o - amplitude, firstRow + n, id, l, t + q, r, t + q + 1);
   }
   AdvanceAngle(g_phases.tileWaveAngle, angleSpeed);
@@ -181,7 +182,7 @@ void Stretch(bool keyed, int32_t x, int32_t y, DrawObjectId id, int32_t l, int32
   IDirectDrawSurface* source = ObjectSurface(id);
   IDirectDrawSurface* back = BackBuffer();
   if (!source || !back) return;
-  if (Display.StretchCapable == 1) {
+  if (DisplayRecord.StretchCapable == 1) {
     RECT dst{x, y, x + width, y + height};
     RECT src{l, t, r, b};
     HRESULT hr = back->Blt(&dst, source, &src, keyed ? (DDBLT_KEYSRC | DDBLT_WAIT) : DDBLT_WAIT, nullptr);
@@ -191,8 +192,8 @@ void Stretch(bool keyed, int32_t x, int32_t y, DrawObjectId id, int32_t l, int32
   // Through GDI into the Buffer sprite, then a clipped copy from it.
   IDirectDrawSurface* buffer = ObjectSurface(0);
   if (!buffer) return;
-  if (width > Objects.DrawObjectTable[0].width) width = Objects.DrawObjectTable[0].width;
-  if (height > Objects.DrawObjectTable[0].height) height = Objects.DrawObjectTable[0].height;
+  if (width > ObjectsRecord.DrawObjectTable[0].width) width = ObjectsRecord.DrawObjectTable[0].width;
+  if (height > ObjectsRecord.DrawObjectTable[0].height) height = ObjectsRecord.DrawObjectTable[0].height;
   HDC bufferDc = nullptr, objectDc = nullptr;
   if (buffer->GetDC(&bufferDc) != DD_OK) return;
   if (source->GetDC(&objectDc) != DD_OK) {

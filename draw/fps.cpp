@@ -2,17 +2,19 @@
 
 #include <cstdio>
 
+#include "draw/records.h"
 #include "draw/small_text.h"
 #include "platform/window.h"
 
 namespace ktDraw {
 
-FpsReadoutState FpsReadout;
+FpsReadoutState FpsReadoutRecord;
+const FpsReadoutState& FpsReadout = FpsReadoutRecord;
 
-void ResetFpsReadout() { FpsReadout = FpsReadoutState{}; }
+void ResetFpsReadout() { FpsReadoutRecord = FpsReadoutState{}; }
 
 void ShowFps() {
-  FpsReadoutState& s = FpsReadout;
+  FpsReadoutState& s = FpsReadoutRecord;
   const uint32_t now = timeGetTime();
   if (now >= s.nextSample) {
     // Frames over the 2-second sample.

@@ -15,7 +15,7 @@ struct FpsReadoutState {
   float lowest = 999.9f;  // until a sample above 0
   char text[64] = {};
 };
-extern FpsReadoutState FpsReadout;
+extern const FpsReadoutState& FpsReadout;
 
 void ResetFpsReadout();
 void ShowFps();

@@ -1,6 +1,7 @@
 #include "draw/library.h"
 
 #include "app/keyboard.h"
+#include "app/layer_hooks.h"
 #include "app/shell.h"
 #include "draw/blend.h"
 #include "draw/blit.h"
@@ -12,6 +13,7 @@
 #include "draw/objects.h"
 #include "draw/pixel_effects.h"
 #include "draw/present.h"
+#include "draw/records.h"
 #include "draw/text.h"
 #include "sound/effects.h"
 #include "sound/effects_table.h"
@@ -30,11 +32,11 @@ void ReleaseHeld() {
 }
 
 void ResetDrawRecords() {
-  Presentation = PresentationState{};
-  Clip = ClipState{};
+  PresentationRecord = PresentationState{};
+  ClipRecord = ClipState{};
   ResetClipScroll();
-  Objects = ObjectTable{};
-  Display = DisplayState{};
+  ObjectsRecord = ObjectTable{};
+  DisplayRecord = DisplayState{};
   ResetLookupTables();
   ResetText();
   ResetEffects();
@@ -43,7 +45,36 @@ void ResetDrawRecords() {
   ResetBlendState();
 }
 
+void ShowGdiSurface() {
+  if (HasDirectDraw()) FlipToGDISurface();
+}
+
 }  // namespace
+
+void RegisterWithShell() {
+  ktSystem::DisplayHooks hooks;
+  hooks.TransitionRunning = TransitionRunning;
+  hooks.ScrollViewOn = ScrollViewOn;
+  hooks.DisplaySize = DisplaySize;
+  hooks.BeforeMessageBox = ShowGdiSurface;
+  hooks.CoverRunning = CoverRunning;
+  hooks.Present = Present;
+  hooks.SceneChanged = [] {
+    if (ClipTransitionRunning()) CancelClipTransition();
+  };
+  hooks.KeyDown = ScrollKeyDown;
+  hooks.KeyUp = ScrollKeyUp;
+  hooks.ReleaseLayers = ReleaseLibrary;
+  ktSystem::SetDisplayHooks(hooks);
+}
+
+void ReleaseLibrary() {
+  ktMusic::Close();
+  ktSystem::ReleaseCursor();
+  CloseScreen();
+  ktSound::Release();
+  FreeFontRecord();
+}
 
 void ResetLibrary() {
   ReleaseHeld();

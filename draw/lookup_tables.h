@@ -22,7 +22,7 @@ struct LookupTables {
   // The masks the 16-bit tables were last built for; all zero before the first build.
   uint32_t TableMasks[3];
 };
-extern LookupTables Tables;
+extern const LookupTables& Tables;
 // Every table zero-filled, as before the first Screen.
 void ResetLookupTables();
 

@@ -10,13 +10,15 @@
 #include "draw/display.h"
 #include "platform/gdi/gdi.h"
 #include "draw/present.h"
+#include "draw/records.h"
 #include "platform/com_release.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/window.h"
 
 namespace ktDraw {
 
-ObjectTable Objects;
+ObjectTable ObjectsRecord;
+const ObjectTable& Objects = ObjectsRecord;
 
 namespace {
 
@@ -27,24 +29,24 @@ constexpr const char* kCannotCreate = "スプライトを作成できません";
 
 DrawObjectId FindFreeSlot() {
   for (DrawObjectId id = 2; id < kDrawObjects; ++id)
-    if (Objects.DrawObjectTable[id].name[0] == '\0') return id;
+    if (ObjectsRecord.DrawObjectTable[id].name[0] == '\0') return id;
   return 0;
 }
 
 void ApplyKeySetting(DrawObject& slot) {
-  if (Objects.KeyFromPixel == 1) {
+  if (ObjectsRecord.KeyFromPixel == 1) {
     SetSurfaceColorKey(slot.surface, PixelKey);
     slot.keyColor = PixelKey;
   } else {
-    SetSurfaceColorKey(slot.surface, Objects.KeyColor);
-    slot.keyColor = Objects.KeyColor;
+    SetSurfaceColorKey(slot.surface, ObjectsRecord.KeyColor);
+    slot.keyColor = ObjectsRecord.KeyColor;
   }
 }
 
 // Frees a slot whose load failed, so that no slot keeps a name without a
 // surface.
 void FreeFailedSlot(DrawObjectId id) {
-  DrawObject& slot = Objects.DrawObjectTable[id];
+  DrawObject& slot = ObjectsRecord.DrawObjectTable[id];
   if (slot.surface) slot.surface->Release();
   ClearSlot(id);
 }
@@ -66,7 +68,7 @@ IDirectDrawSurface* CreatePlainSurface(int32_t width, int32_t height, int32_t pl
 // Loads the slot's name into it: a file of that name beside the program
 // first, then a bitmap resource. Gives 1, or 0 after the report.
 int LoadIntoSlot(DrawObjectId id, int32_t placement, const char* caption) {
-  DrawObject& slot = Objects.DrawObjectTable[id];
+  DrawObject& slot = ObjectsRecord.DrawObjectTable[id];
   // A path that cannot be had in full (no program directory, or the joined
   // path beyond the platform's limit) is not tried, never cut short into
   // another folder: the resource is loaded as when no file is there.
@@ -110,12 +112,12 @@ bool NameTooLong(const char* name) { return std::strlen(name) > kObjectNameLimit
 }  // namespace
 
 IDirectDrawSurface* ObjectSurface(DrawObjectId id) {
-  return ValidObjectId(id) ? Objects.DrawObjectTable[id].surface : nullptr;
+  return ValidObjectId(id) ? ObjectsRecord.DrawObjectTable[id].surface : nullptr;
 }
 
 void ClearSlot(DrawObjectId id) {
   if (!ValidObjectId(id)) return;
-  Objects.DrawObjectTable[id] = DrawObject{};
+  ObjectsRecord.DrawObjectTable[id] = DrawObject{};
 }
 
 DrawObjectId LoadObject(const char* name, int32_t placement) {
@@ -124,7 +126,7 @@ DrawObjectId LoadObject(const char* name, int32_t placement) {
   if (NameTooLong(name)) return ReportError(caption, kTooLong, 0);
   DrawObjectId id = FindFreeSlot();
   if (id == 0) return ReportError(caption, kTooMany, 0);
-  std::strcpy(Objects.DrawObjectTable[id].name, name);
+  std::strcpy(ObjectsRecord.DrawObjectTable[id].name, name);
   if (!LoadIntoSlot(id, placement, caption)) return 0;
   return id;
 }
@@ -133,7 +135,7 @@ DrawObjectId CreateObject(int32_t width, int32_t height, int32_t placement) {
   constexpr const char* caption = "ktDraw::CreateObject";
   DrawObjectId id = FindFreeSlot();
   if (id == 0) return ReportError(caption, kTooMany, 0);
-  DrawObject& slot = Objects.DrawObjectTable[id];
+  DrawObject& slot = ObjectsRecord.DrawObjectTable[id];
   std::strcpy(slot.name, "*");
   // One row more than asked.
   slot.surface = (height < 0 || height >= 65535) ? nullptr : CreatePlainSurface(width, height + 1, placement);
@@ -152,24 +154,24 @@ int SwapObject(const char* name, DrawObjectId id, int32_t placement) {
   if (!name) return ReportError(caption, kCannotRead, 0);
   if (NameTooLong(name)) return ReportError(caption, kTooLong, 0);
   if (!ValidObjectId(id)) return 0;
-  DrawObject& slot = Objects.DrawObjectTable[id];
+  DrawObject& slot = ObjectsRecord.DrawObjectTable[id];
   platform::ReleaseAndClear(slot.surface);
   if (name != slot.name) std::memmove(slot.name, name, std::strlen(name) + 1);
   return LoadIntoSlot(id, placement, caption);
 }
 
 void ReleaseObject(DrawObjectId id) {
-  if (!ValidObjectId(id) || !Objects.DrawObjectTable[id].surface) return;
-  Objects.DrawObjectTable[id].surface->Release();
+  if (!ValidObjectId(id) || !ObjectsRecord.DrawObjectTable[id].surface) return;
+  ObjectsRecord.DrawObjectTable[id].surface->Release();
   ClearSlot(id);
 }
 
 void RestoreObjects() {
   if (IDirectDrawSurface* primary = PrimarySurface()) primary->Restore();
-  for (IDirectDrawSurface* s : {BackBuffer(), Objects.DrawObjectTable[0].surface, Objects.DrawObjectTable[1].surface})
+  for (IDirectDrawSurface* s : {BackBuffer(), ObjectsRecord.DrawObjectTable[0].surface, ObjectsRecord.DrawObjectTable[1].surface})
     if (s && s->IsLost() != DD_OK) s->Restore();
   for (DrawObjectId id = 2; id < kDrawObjects; ++id) {
-    DrawObject& slot = Objects.DrawObjectTable[id];
+    DrawObject& slot = ObjectsRecord.DrawObjectTable[id];
     if (slot.name[0] == '\0') continue;
     if (slot.surface && slot.surface->IsLost() != DD_OK) slot.surface->Restore();
     if (slot.name[0] != '*') {
@@ -182,16 +184,16 @@ void RestoreObjects() {
 }
 
 void SetKeyColor(COLORREF color) {
-  Objects.KeyFromPixel = 0;
-  Objects.KeyColor = color;
+  ObjectsRecord.KeyFromPixel = 0;
+  ObjectsRecord.KeyColor = color;
 }
 
-void SetKeyPixel() { Objects.KeyFromPixel = 1; }
+void SetKeyPixel() { ObjectsRecord.KeyFromPixel = 1; }
 
 void SetObjectKeyColor(DrawObjectId id, COLORREF color) {
   if (!ValidObjectId(id)) return;
-  Objects.DrawObjectTable[id].keyColor = color;
-  SetSurfaceColorKey(Objects.DrawObjectTable[id].surface, color);
+  ObjectsRecord.DrawObjectTable[id].keyColor = color;
+  SetSurfaceColorKey(ObjectsRecord.DrawObjectTable[id].surface, color);
 }
 
 void SetObjectKeyPixel(DrawObjectId id) { SetObjectKeyColor(id, PixelKey); }
@@ -208,21 +210,21 @@ void CopyKey(DrawObjectId destination, DrawObjectId source) {
 DrawObjectId LoadPattern(const char* name) {
   SetKeyColor(0);
   DrawObjectId id = LoadObject(name, 2);
-  Presentation.PatternObject = id;
+  PresentationRecord.PatternObject = id;
   return id;
 }
 
 void LoadScrollView(const char* imageName, const char* tileName, int32_t limit) {
   SetKeyColor(0);
-  if (ClipScroll.ScrollImageObject == 0) {
-    ClipScroll.ScrollImageObject = LoadObject(imageName, 2);
-    ClipScroll.ScrollTileObject = LoadObject(tileName, 2);
+  if (ClipScrollRecord.ScrollImageObject == 0) {
+    ClipScrollRecord.ScrollImageObject = LoadObject(imageName, 2);
+    ClipScrollRecord.ScrollTileObject = LoadObject(tileName, 2);
   } else {
-    SwapObject(imageName, ClipScroll.ScrollImageObject, 2);
-    SwapObject(tileName, ClipScroll.ScrollTileObject, 2);
+    SwapObject(imageName, ClipScrollRecord.ScrollImageObject, 2);
+    SwapObject(tileName, ClipScrollRecord.ScrollTileObject, 2);
   }
-  ClipScroll.ScrollPosition = 0.0f;
-  ClipScroll.ScrollLimit = limit;
+  ClipScrollRecord.ScrollPosition = 0.0f;
+  ClipScrollRecord.ScrollLimit = limit;
 }
 
 }  // namespace ktDraw

@@ -30,7 +30,7 @@ struct ObjectTable {
   int32_t KeyFromPixel = 0;
   COLORREF KeyColor = 0;
 };
-extern ObjectTable Objects;
+extern const ObjectTable& Objects;
 
 // True for an id inside the table.
 inline bool ValidObjectId(DrawObjectId id) { return id >= 0 && id < kDrawObjects; }

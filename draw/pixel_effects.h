@@ -19,7 +19,7 @@ namespace ktDraw {
 struct PixelEffectsState {
   int32_t noisePosition = 0;
 };
-extern PixelEffectsState PixelEffects;
+extern const PixelEffectsState& PixelEffects;
 void ResetPixelEffects();
 
 // Every pixel moves one row up; as NoiseTable decides (a 0 copies), it is

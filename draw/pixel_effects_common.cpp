@@ -5,12 +5,14 @@
 #include "draw/blit.h"
 #include "draw/lookup_tables.h"
 #include "draw/pixel_effects.h"
+#include "draw/records.h"
 
 namespace ktDraw {
 
-PixelEffectsState PixelEffects;
+PixelEffectsState PixelEffectsRecord;
+const PixelEffectsState& PixelEffects = PixelEffectsRecord;
 
-void ResetPixelEffects() { PixelEffects = PixelEffectsState{}; }
+void ResetPixelEffects() { PixelEffectsRecord = PixelEffectsState{}; }
 
 EffectArea ClipEffectArea(int64_t x, int64_t y, int64_t width, int64_t height, int32_t surfaceWidth,
                           int32_t surfaceHeight) {
@@ -31,9 +33,9 @@ int PrepareSixteenBit(LockedSurface& back, int32_t x, int32_t y, int32_t width, 
 }
 
 uint8_t NextNoise() {
-  int32_t& at = PixelEffects.noisePosition;
+  int32_t& at = PixelEffectsRecord.noisePosition;
   if (at < 0 || at >= 10000) at = 0;
-  const uint8_t n = Tables.NoiseTable[at];
+  const uint8_t n = TablesRecord.NoiseTable[at];
   at = (at + 1) % 10000;
   return n;
 }

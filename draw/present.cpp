@@ -6,11 +6,13 @@
 #include "draw/clip_scroll.h"
 #include "draw/display.h"
 #include "draw/objects.h"
+#include "draw/records.h"
 #include "platform/ddraw/ddraw.h"
 
 namespace ktDraw {
 
-PresentationState Presentation;
+PresentationState PresentationRecord;
+const PresentationState& Presentation = PresentationRecord;
 
 namespace {
 
@@ -23,14 +25,14 @@ int32_t Jitter(int32_t n, int32_t s) { return quillon::Rand() % (2 * (n - s) + 2
 
 // One step of the transition with s the step, n the length.
 void DrawTransitionStep(int32_t type, int32_t s, int32_t n) {
-  const int32_t W = Display.DisplayWidth, H = Display.DisplayHeight;
+  const int32_t W = DisplayRecord.DisplayWidth, H = DisplayRecord.DisplayHeight;
   const int32_t k = n - s + 1;
   // Types that divide by the length draw nothing for a length below 1.
   if ((type == kThinningBands || type == kJitteredBands || (type >= kSlideUp && type <= kShrinkRight)) && n < 1) return;
   switch (type) {
     case kPatternTiles:
       for (int32_t c = 0; c < 10; ++c)
-        for (int32_t r = 0; r < 10; ++r) Put(c * 64, r * 48, Presentation.PatternObject, (s - 1) * 64, 0, s * 64, 48);
+        for (int32_t r = 0; r < 10; ++r) Put(c * 64, r * 48, PresentationRecord.PatternObject, (s - 1) * 64, 0, s * 64, 48);
       break;
     case kOpeningRows:
       for (int32_t y = 0; y < H; ++y)
@@ -83,42 +85,63 @@ void DrawTransitionStep(int32_t type, int32_t s, int32_t n) {
 
 void Present() {
   // The running transition's step, then the next step.
-  if (Presentation.TransitionStep != 0) {
-    DrawTransitionStep(Presentation.TransitionType, Presentation.TransitionStep, Presentation.TransitionLength);
-    Presentation.TransitionStep += Presentation.TransitionDirection;
-    if ((Presentation.TransitionDirection == kReveal && Presentation.TransitionStep < 1) ||
-        (Presentation.TransitionDirection == kCover && Presentation.TransitionStep > 10)) {
-      Presentation.TransitionStep = 0;
-      Presentation.TransitionDirection = kNoTransition;
+  if (PresentationRecord.TransitionStep != 0) {
+    DrawTransitionStep(PresentationRecord.TransitionType, PresentationRecord.TransitionStep, PresentationRecord.TransitionLength);
+    PresentationRecord.TransitionStep += PresentationRecord.TransitionDirection;
+    if ((PresentationRecord.TransitionDirection == kReveal && PresentationRecord.TransitionStep < 1) ||
+        (PresentationRecord.TransitionDirection == kCover && PresentationRecord.TransitionStep > 10)) {
+      PresentationRecord.TransitionStep = 0;
+      PresentationRecord.TransitionDirection = kNoTransition;
     }
   }
   // The scroll view.
-  if (ClipScroll.ScrollView == 1) DrawScrollView();
+  if (ClipScrollRecord.ScrollView == 1) DrawScrollView();
   IDirectDraw* dd = DirectDrawObject();
   IDirectDrawSurface* primary = PrimarySurface();
   IDirectDrawSurface* back = BackBuffer();
   if (!dd || !primary || !back) return;
   // The start of the vertical blank; a failed wait skips this frame.
-  if (Presentation.WaitVerticalBlank == 1 && dd->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr) != DD_OK) return;
+  if (PresentationRecord.WaitVerticalBlank == 1 && dd->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr) != DD_OK) return;
   // The back buffer into the window's client area.
   RECT destination = Shell.ClientScreenRect;
-  RECT source = Presentation.PresentSource;
+  RECT source = PresentationRecord.PresentSource;
   if (primary->Blt(&destination, back, &source, DDBLT_WAIT, nullptr) == DDERR_SURFACELOST) RestoreObjects();
 }
 
+void SetTransition(int32_t type, int32_t length) {
+  PresentationRecord.TransitionType = type;
+  PresentationRecord.TransitionLength = length;
+}
+
+int StartTransition(int32_t type, int32_t length, int32_t direction) {
+  if (direction != kReveal && direction != kCover) return 0;
+  SetTransition(type, length);
+  PresentationRecord.TransitionStep = direction == kReveal ? length : 1;
+  PresentationRecord.TransitionDirection = direction;
+  return 1;
+}
+
+void CancelTransition() {
+  PresentationRecord.TransitionStep = 0;
+  PresentationRecord.TransitionDirection = kNoTransition;
+}
+
+int TransitionRunning() { return PresentationRecord.TransitionStep != 0 ? 1 : 0; }
+int CoverRunning() { return PresentationRecord.TransitionDirection == kCover ? 1 : 0; }
+
 void BeginReveal() {
-  Presentation.TransitionStep = 10;
-  Presentation.TransitionDirection = kReveal;
+  PresentationRecord.TransitionStep = 10;
+  PresentationRecord.TransitionDirection = kReveal;
 }
 
 int BeginCover() {
-  Presentation.TransitionStep = 1;
-  Presentation.TransitionDirection = kCover;
+  PresentationRecord.TransitionStep = 1;
+  PresentationRecord.TransitionDirection = kCover;
   return 1;
 }
 
 int SetWaitVerticalBlank(int32_t flag) {
-  Presentation.WaitVerticalBlank = flag;
+  PresentationRecord.WaitVerticalBlank = flag;
   return flag;
 }
 

@@ -37,9 +37,22 @@ struct PresentationState {
   int32_t WaitVerticalBlank = 1;
   RECT PresentSource{0, 0, 0, 0};  // the source rectangle of the copy to the window
 };
-extern PresentationState Presentation;
+extern const PresentationState& Presentation;
 
 void Present();
+// The type (0..12) and length of the transitions BeginReveal and BeginCover start.
+void SetTransition(int32_t type, int32_t length);
+// Starts a scene transition of `type` and `length` over the old picture in
+// the Screen sprite: a reveal (direction kReveal) counts its step down from
+// `length` to 1, a cover (kCover) up from 1 to 10. The next Present draws its
+// first step. Gives 1, or 0 for another direction, changing nothing.
+int StartTransition(int32_t type, int32_t length, int32_t direction);
+// Ends a running scene transition at once: the next Present draws no step.
+void CancelTransition();
+// 1 while a scene transition runs (TransitionStep is not 0), else 0.
+int TransitionRunning();
+// 1 while a cover transition runs, else 0.
+int CoverRunning();
 void BeginReveal();
 int BeginCover();
 int SetWaitVerticalBlank(int32_t flag);

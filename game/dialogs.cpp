@@ -17,8 +17,9 @@ bool OpenDialog(int32_t templateId) {
   if (Shell.DialogOpen) return false;
   Dialog.SavedIme = ktSystem::Keyboard.ImeEnabled;
   ktSystem::EnableIme(1);
-  Shell.DialogWindow = CreateDialogParamA(Shell.ModuleInstance, MAKEINTRESOURCEA(static_cast<uintptr_t>(templateId)),
-                                          Shell.MainWindow, ScoreDialogProc, 0);
+  ktSystem::SetDialogWindow(CreateDialogParamA(Shell.ModuleInstance,
+                                               MAKEINTRESOURCEA(static_cast<uintptr_t>(templateId)), Shell.MainWindow,
+                                               ScoreDialogProc, 0));
   if (!Shell.DialogWindow) {
     // Without a window nothing could ever close the dialog: the game goes on.
     if (Dialog.SavedIme == 0) ktSystem::EnableIme(0);
@@ -26,14 +27,14 @@ bool OpenDialog(int32_t templateId) {
   }
   ShowWindow(Shell.DialogWindow, SW_SHOW);
   DrawRanking();
-  Shell.DialogOpen = 1;
-  Shell.AppActive = 0;
+  ktSystem::SetDialogOpen(1);
+  ktSystem::SetActive(0);
   return true;
 }
 
 void CloseDialog() {
   if (Dialog.SavedIme == 0) ktSystem::EnableIme(0);
-  Shell.AppActive = 1;
+  ktSystem::SetActive(1);
   // Destroyed at once rather than at the shell's next message: after a click
   // no further message may come, and the dialog must not stay drawn over the
   // frames that now run, nor be left half-closed by a later deactivation.
@@ -48,7 +49,7 @@ LRESULT ScoreDialogProc(HWND, UINT message, WPARAM wParam, LPARAM) {
       CloseDialog();
       return TRUE;
     case WM_NCDESTROY:
-      Shell.DialogOpen = 0;
+      ktSystem::SetDialogOpen(0);
       return TRUE;
     case WM_COMMAND:
       if (HIWORD(wParam) != 0) return FALSE;

@@ -33,8 +33,7 @@ void GameInit() {
   Assets.speedUp = ktSound::LoadObject("1.wav", 1);
   Assets.lifeUp = ktSound::LoadObject("2.wav", 1);
   ResetGame();
-  Shell.CurrentScene = kTitleScene;
-  Shell.PreviousScene = kNoScene;
+  ktSystem::SetScene(kTitleScene);
 }
 
 void ResetGame() {

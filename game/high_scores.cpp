@@ -221,9 +221,12 @@ void DrawRanking() {
     if (!PassesCheck(e.name, e.score, e.check) || !readable[i]) continue;
     char line[kStoredNameSize + 16];
     int n = std::snprintf(line, sizeof line, "Name:%s", e.name);
-    TextOutA(dc, 10, 20 * i, line, n);
+    // The name is cut off at the score's column, so a long name never runs
+    // into the score: the row reads as TextOutA at (10, y) up to x = 200.
+    RECT nameCell{kRankingNameX, kRankingRowHeight * i, kRankingScoreX, kRankingRowHeight * (i + 1)};
+    DrawTextA(dc, line, n, &nameCell, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
     n = std::snprintf(line, sizeof line, "Score:%06d", static_cast<int32_t>(e.score));
-    TextOutA(dc, 200, 20 * i, line, n);
+    TextOutA(dc, kRankingScoreX, kRankingRowHeight * i, line, n);
   }
   ReleaseDC(Shell.DialogWindow, dc);
 }

@@ -18,6 +18,12 @@ bool PassesCheck(const char* name, uint32_t score, int32_t check);
 // The number of entries in the table.
 constexpr int kHighScoreEntries = 5;
 
+// The ranking's rows in the dialog's client pixels: row i at y = 20 * i, its
+// name from x = 10 up to the score's column at x = 200.
+constexpr int kRankingRowHeight = 20;
+constexpr int kRankingNameX = 10;
+constexpr int kRankingScoreX = 200;
+
 // One stored entry as a reader sees it; the name is zero-terminated.
 constexpr size_t kStoredNameSize = 256;
 struct HighScoreEntry {

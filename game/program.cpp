@@ -1,11 +1,18 @@
-// The game's start-up and scene handlers, the one list of them the shell gets.
+// The game's description, the one list of its scene handlers the shell gets.
 #include "game/game.h"
 
-void RegisterGame() {
-  ktSystem::Program program;
-  program.Init = GameInit;
-  program.Scenes[kTitleScene] = TitleFrame;
-  program.Scenes[kPlayScene] = PlayFrame;
-  program.Scenes[kGameOverScene] = GameOverFrame;
-  ktSystem::SetProgram(program);
+#include <iterator>
+
+namespace {
+
+constexpr SceneHandler kScenes[] = {nullptr, TitleFrame, PlayFrame, GameOverFrame};
+
+}  // namespace
+
+const ktSystem::Program& GameProgram() {
+  static const ktSystem::Program program{"クイロン！！", kPlayfieldWidth, kPlayfieldHeight, GameInit, kScenes,
+                                         static_cast<int32_t>(std::size(kScenes))};
+  return program;
 }
+
+void RegisterGame() { ktSystem::SetProgram(GameProgram()); }

@@ -4,11 +4,7 @@
 #include "game/game.h"
 
 void ChangeScene(SceneId scene, int32_t type, int32_t steps) {
-  ktDraw::Presentation.TransitionType = type;
-  ktDraw::Presentation.TransitionLength = steps;
   ktDraw::Capture(1, 0, 0, ktDraw::Display.DisplayWidth, ktDraw::Display.DisplayHeight);
-  Shell.CurrentScene = scene;
-  Shell.PreviousScene = kNoScene;
-  ktDraw::Presentation.TransitionStep = ktDraw::Presentation.TransitionLength;
-  ktDraw::Presentation.TransitionDirection = ktDraw::kReveal;
+  ktSystem::SetScene(scene);
+  ktDraw::StartTransition(type, steps, ktDraw::kReveal);
 }

@@ -20,6 +20,10 @@ struct MessageQueue {
   std::deque<MSG> input;
   bool quitPosted = false;
   int quitCode = 0;
+  // The system's request to end, for good once made; posted to the main
+  // window as WM_ENDSESSION once there is one.
+  bool endRequested = false;
+  bool endPosted = false;
 };
 ServiceRecord<MessageQueue> g_queue;
 
@@ -55,11 +59,14 @@ LPARAM KeyLParam(bool up, bool alt) {
 
 // Turns pending host events into messages: activation and moves are sent to
 // the main window at once, keys and the close box join the input queue.
-void PumpHostEvents() {
+// Gives whether there was any.
+bool PumpHostEvents() {
   std::deque<MSG>& input = g_queue->input;
   HWND main = MainHostWindow();
   host::Event e;
+  bool any = false;
   while (host::Current().PollEvent(e)) {
+    any = true;
     switch (e.type) {
       case host::EventType::KeyDown: {
         bool sys = e.alt || e.virtualKey == VK_MENU || e.virtualKey == 0x79 /* F10 */;
@@ -96,8 +103,16 @@ void PumpHostEvents() {
         for (unsigned char c : bytes) input.push_back(MakeMsg(main, WM_CHAR, c, 1));
         break;
       }
+      case host::EventType::QuitRequested:
+        g_queue->endRequested = true;
+        break;
     }
   }
+  if (g_queue->endRequested && !g_queue->endPosted && main) {
+    g_queue->endPosted = true;
+    PostMessageA(main, WM_ENDSESSION, TRUE, 0);
+  }
+  return any;
 }
 
 bool PendingAnything() {
@@ -112,6 +127,7 @@ bool PendingAnything() {
 }  // namespace
 
 void StartMessageQueue() { g_queue.Make(); }
+bool QuitRequested() { return g_queue->endRequested; }
 void StopMessageQueue() { g_queue.Free(); }
 
 }  // namespace platform
@@ -147,7 +163,9 @@ BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT removeMsg) {
 
 BOOL WaitMessage() {
   using namespace platform;
-  PumpHostEvents();
+  // An event handled here by a sent message (the activation, above all)
+  // may be what the caller waits for, though it queues nothing.
+  if (PumpHostEvents()) return TRUE;
   if (PendingAnything()) return TRUE;
   host::Current().WaitEvent();
   PumpHostEvents();

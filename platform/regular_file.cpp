@@ -53,19 +53,17 @@ ReadResult ReadRegularFile(const std::string& path, size_t maxBytes, std::vector
     ::close(fd);
     return fail(ReadResult::TooLarge, "file too large");
   }
-  out.resize(static_cast<size_t>(info.st_size));
+  // Room for the file and one byte more, which tells a file that grew while
+  // it was read; only such a file needs more, never past maxBytes + 1.
+  out.resize(static_cast<size_t>(info.st_size) + 1);
   size_t done = 0;
-  // The file may grow while it is read; what lies past maxBytes is refused too.
   while (true) {
     if (done == out.size()) {
-      if (out.size() >= maxBytes) {
-        uint8_t probe;
-        const ssize_t more = ::read(fd, &probe, 1);
+      if (done > maxBytes) {
         ::close(fd);
-        if (more > 0) return fail(ReadResult::TooLarge, "file too large");
-        return more < 0 ? fail(ReadResult::Failed, "read error") : ReadResult::Ok;
+        return fail(ReadResult::TooLarge, "file too large");
       }
-      out.resize(std::min(maxBytes, out.size() + 4096));
+      out.resize(std::min(maxBytes + 1, out.size() + 4096));
     }
     const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
     if (n < 0) {
@@ -75,6 +73,10 @@ ReadResult ReadRegularFile(const std::string& path, size_t maxBytes, std::vector
     }
     if (n == 0) break;
     done += static_cast<size_t>(n);
+  }
+  if (done > maxBytes) {
+    ::close(fd);
+    return fail(ReadResult::TooLarge, "file too large");
   }
   ::close(fd);
   out.resize(done);

@@ -11,6 +11,9 @@ constexpr UINT WM_MOVE = 0x0003;
 constexpr UINT WM_SIZE = 0x0005;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
+// Posted (wParam TRUE) to the main window when the system asks the program
+// to end: a termination signal, a session that ends.
+constexpr UINT WM_ENDSESSION = 0x0016;
 constexpr UINT WM_SHOWWINDOW = 0x0018;
 constexpr UINT WM_ACTIVATEAPP = 0x001C;
 constexpr UINT WM_SETTEXT = 0x000C;
@@ -206,6 +209,13 @@ HWND MainHostWindow();
 int CursorDisplayCount();
 // Registers a window procedure for a non-host window kind (dialogs).
 HWND CreateChildWindow(HWND owner, WNDPROC proc);
+}  // namespace platform
+
+namespace platform {
+// True from the moment the system asked the program to end (WM_ENDSESSION is
+// posted then): a message box ends at once, unanswered, so that the request
+// reaches the program's own loop.
+bool QuitRequested();
 }  // namespace platform
 
 namespace platform {

@@ -2,9 +2,13 @@
 """Checks every #include of the tree against the layers' rules.
 
 Quoted includes are root-relative ("app/shell.h"). Each source folder may
-include the folders and files its rule names; a few files of app/, draw/ and
-sound/ may also include a header of a layer beside them, because the library's
-own operations call across there (the list below says which and why). Angle
+include the folders and files its rule names. The library's layers form a
+chain, each on the ones below: app/ (ktSystem and the shell) on the platform,
+sound/ on app/, draw/ (whose Screen starts the others) on sound/ and app/;
+where the shell's steps reach up, the layers above register hooks with it
+(app/layer_hooks.h), so no file of a layer includes one above it. A layer's
+writable records (app/records.h, draw/records.h, sound/records.h) are
+included by that layer's files alone. Angle
 includes of the system are free; those of a library (SDL, FreeType,
 fluidsynth, ...) only from the folders that wrap it.
 
@@ -51,24 +55,31 @@ def tests_of(*folders):
 # Source folder -> its rule; the longest matching folder wins.
 RULES = {
     "platform/host/sdl/": Rule(allow=["platform/host/sdl/", "platform/host/host.h",
-                                      "platform/host/vertical_blank_beat.h", "platform/pixel_layout.h",
+                                      "platform/host/vertical_blank_beat.h", "platform/host/signal_watcher.h",
+                                      "platform/pixel_layout.h",
                                       "platform/entry.h", "platform/services.h"]),
     "platform/host/headless/": Rule(allow=["platform/host/", "platform/pixel_layout.h"],
                                     deny=["platform/host/sdl/"]),
     "platform/host/": Rule(allow=["platform/host/", "platform/pixel_layout.h"],
                            deny=["platform/host/sdl/", "platform/host/headless/"]),
     "platform/": Rule(allow=PLATFORM, deny=["platform/host/sdl/", "platform/host/headless/"]),
-    # The library: sound/ and draw/ stand on app/ (the calls back are listed below).
+    # The library, a chain: app/ at the bottom, sound/ on it, draw/ on both.
     "app/": Rule(allow=["app/", *PLATFORM], deny=NOT_HOSTS),
     "sound/": Rule(allow=["sound/", "app/", *PLATFORM], deny=NOT_HOSTS),
-    "draw/": Rule(allow=["draw/", "app/", *PLATFORM], deny=NOT_HOSTS),
+    "draw/": Rule(allow=["draw/", "sound/", "app/", *PLATFORM], deny=NOT_HOSTS),
     # Programs on the library.
+    # [program-rules]
     "game/": Rule(allow=["game/", *LIBRARY, *PLATFORM], deny=NOT_HOSTS, bare=["score_server_base.h"]),
     "examples/gallery/": Rule(allow=["examples/gallery/", *LIBRARY, *PLATFORM], deny=NOT_HOSTS),
+    "examples/template/": Rule(allow=["examples/template/", *LIBRARY, *PLATFORM], deny=NOT_HOSTS),
+    # [/program-rules]
     "server/": Rule(allow=["server/", "game/score_digest.h"]),
     # Tests, benchmarks and tools.
     "tests/platform/": Rule(allow=["tests/platform/", "tests/support/", *PLATFORM], deny=["platform/host/sdl/"]),
-    "tests/support/": tests_of(*LIBRARY),
+    # The SDL host's pieces that run without a display.
+    "tests/platform/host/sdl/": Rule(allow=["tests/platform/host/sdl/", "platform/host/"]),
+    # The game's session script serves the game's and the server's tests.
+    "tests/support/": tests_of(*LIBRARY, "game/game.h"),
     "tests/app/": tests_of("tests/app/", *LIBRARY),
     "tests/draw/": tests_of("tests/draw/", *LIBRARY),
     "tests/sound/": tests_of("tests/sound/", *LIBRARY),
@@ -80,41 +91,28 @@ RULES = {
     "tools/": tests_of("tools/", "game/", *LIBRARY),
 }
 
-# Where the library's own operations call a layer beside their own: the file,
-# the headers it may include for that, and why.
-LAYER_CALLS = [
-    ("app/keyboard.cpp", ["draw/present.h", "draw/clip_scroll.h"],
-     "a key phase answers 0 while a transition runs or the scroll view is on"),
-    ("app/keyboard.cpp", ["draw/display.h"], "the cursor is confined to the display's size"),
-    ("app/joystick.cpp", ["draw/present.h"], "a button phase answers 0 while a transition runs"),
-    ("app/report.cpp", ["draw/display.h"], "the display flips to the GDI surface before a message box"),
-    ("app/system_utils.cpp", ["draw/display.h"], "the colour-depth check reads the display's depth"),
-    ("app/main_loop.cpp", ["draw/present.h", "draw/blit.h", "draw/clip_scroll.h"],
-     "the frame runs a cover transition and restores the clip at a scene change"),
-    ("app/main_loop.cpp", ["sound/music.h"], "the frame checks for the end of a single piece of music"),
-    ("app/window_proc.cpp", ["draw/display.h", "draw/text.h", "draw/clip_scroll.h"],
-     "Shutdown closes the display and frees the font record; WM_MOVE and the scroll key"),
-    ("app/window_proc.cpp", ["sound/effects.h", "sound/music.h"],
-     "Shutdown releases the sound and the music; MM_MCINOTIFY ends a piece"),
-    ("draw/display.cpp", ["sound/effects.h", "sound/music.h"], "Screen starts the sound and music layers"),
-    ("draw/library.cpp", ["sound/effects.h", "sound/effects_table.h", "sound/music.h", "sound/music_state.h"],
-     "the library reset, beside Screen, releases the sound and the music and puts their records back"),
-]
+# A layer's writable records: only the layer's own files include them; every
+# other file reads the records through the public headers' const references
+# and changes them through the layer's functions.
+OWN_RECORDS = {"app/records.h": "app/", "draw/records.h": "draw/", "sound/records.h": "sound/"}
 
 # Test drivers that run a program on the real host rather than the headless one.
 HOST_DRIVERS = [
     ("tests/game/no_display_test.cpp", ["platform/host/sdl/sdl_host.h"],
      "the game's start on the SDL host where no display can be opened"),
+    ("tests/game/sdl_start_choices_test.cpp", ["platform/host/sdl/sdl_session_bus.h", "platform/host/sdl/sdl_video.h"],
+     "what the SDL host decides from the environment before SDL starts"),
 ]
 
 # Library headers (by prefix of the name in <>) and the folders that may include them.
 LIBRARIES = [
-    (["SDL"], ["platform/host/sdl/", "bench/display_bench.cpp"]),
+    (["SDL"], ["platform/host/sdl/", "tests/platform/host/sdl/", "bench/display_bench.cpp"]),
     (["ft2build.h", "freetype/", "fontconfig/", "cairo.h"], ["platform/gdi/"]),
     (["fluidsynth.h"], ["platform/audio/"]),
     (["httplib.h"], ["tests/server/", "bench/server/"]),
     (["boost/"], ["server/"]),
     (["sqlite3.h"], ["server/", "tests/server/"]),
+    (["libpq-fe.h"], ["server/", "tests/server/", "bench/server/"]),
     (["gtest/", "gmock/"], ["tests/"]),
     (["benchmark/"], ["bench/"]),
 ]
@@ -162,9 +160,12 @@ def check_quoted(source, path):
     folder = rule_for(source)
     if folder is None:
         return "but its folder has no rule"
+    owner = OWN_RECORDS.get(path)
+    if owner and not source.startswith(owner):
+        return f"the records that only {owner} may include"
     if RULES[folder].permits(path):
         return None
-    if any(source == f and path in headers for f, headers, _ in LAYER_CALLS + HOST_DRIVERS):
+    if any(source == f and path in headers for f, headers, _ in HOST_DRIVERS):
         return None
     return f"which {folder} may not include"
 

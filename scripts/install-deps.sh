@@ -8,6 +8,9 @@ packages=(
   build-essential cmake pkg-config
   # the program: window, input and audio; fonts and text; MIDI synthesis
   libsdl2-dev libfreetype-dev libfontconfig-dev libfluidsynth-dev
+  # the window's title bar on Wayland where the compositor leaves decorations
+  # to the client (libdecor-0-0 recommends it; installs skip recommends here)
+  libdecor-0-plugin-1-cairo
   # GDI primitives: pens, brushes, lines, polygons and curves
   libcairo2-dev
   timgm6mb-soundfont
@@ -16,12 +19,19 @@ packages=(
   # the score server's HTTP front, Beast on Asio (httplib below is its tests'
   # client; the framing test also runs through nginx where it is installed)
   libboost-dev
-  # the score server: HTTP and its store
-  libcpp-httplib-dev libsqlite3-dev
+  # the score server: HTTP and its store (SQLite, or PostgreSQL for a shared
+  # ranking; the tests start a throwaway PostgreSQL cluster)
+  libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql
   # tests, benchmarks and fuzzing
   googletest libgtest-dev libbenchmark-dev clang libclang-rt-dev
   xvfb xdotool x11-utils imagemagick sox python3
+  # the smoke tests: the window's close box as a window manager sends it
+  python3-xlib
+  # the smoke tests' window manager (click to focus) and Wayland compositor
+  openbox weston
   curl chromium
+  # the Debian packages and their checks
+  dpkg-dev lintian appstream
 )
 
 if [ "$(id -u)" -eq 0 ]; then

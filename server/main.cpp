@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "server/backup_command.h"
 #include "server/http_server.h"
 #include "server/http_service.h"
 #include "server/rate_limiter.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(options.databasePath).parent_path(), ec);
   }
+  if (!options.backupPath.empty()) return scores::RunBackupCommand(options.databasePath, options.backupPath);
 
   // SIGTERM and SIGINT are taken by one thread, never by a handler that
   // interrupts a request; every thread started below inherits the mask.
@@ -71,8 +73,8 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<scores::ScoreStore> store = scores::ScoreStore::Open(options.databasePath, error);
   if (!store) {
-    std::fprintf(stderr, "quillon-scores: cannot open the database %s: %s\n", options.databasePath.c_str(),
-                 error.c_str());
+    std::fprintf(stderr, "quillon-scores: cannot open the database %s: %s\n",
+                 scores::PrintableDatabase(options.databasePath).c_str(), error.c_str());
     return 1;
   }
   scores::SubmissionWriter writer(*store, NowMs);
@@ -93,7 +95,7 @@ int main(int argc, char** argv) {
   }
   const bool v6 = options.host.find(':') != std::string::npos;
   std::printf("quillon-scores: listening on http://%s%s%s:%d/ with the database %s\n", v6 ? "[" : "",
-              options.host.c_str(), v6 ? "]" : "", port, options.databasePath.c_str());
+              options.host.c_str(), v6 ? "]" : "", port, scores::PrintableDatabase(options.databasePath).c_str());
   std::fflush(stdout);
 
   std::atomic<bool> listening = true;

@@ -116,6 +116,7 @@ std::string RejectionText(const ParsedQuery& parsed) {
     case Rejection::kMissingField: return "項目「" + parsed.field + "」がありません。";
     case Rejection::kRepeatedField: return "項目「" + parsed.field + "」が二度あります。";
     case Rejection::kBadNameEncoding: return "名前の符号化が正しくありません。";
+    case Rejection::kNameControlByte: return "名前に制御文字（0x01〜0x1Fと0x7F）は使えません。";
     case Rejection::kNameTooLong: return "名前が20バイトを超えています。";
     case Rejection::kNameNotCp932: return "名前がShift-JISの文字列ではありません。";
     case Rejection::kBadScore: return "スコアが0以上の32ビット整数ではありません。";

@@ -1,331 +1,49 @@
 #include "server/score_store.h"
 
-#include <sqlite3.h>
-
-#include <algorithm>
-
-#include "server/sqlite_db.h"
+#include "server/pg_score_store.h"
+#include "server/sqlite_score_store.h"
 
 namespace scores {
-namespace {
 
-constexpr int kSchemaVersion = 1;
-constexpr int kBusyTimeoutMs = 5000;
-
-constexpr const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS scores (
-  name         BLOB PRIMARY KEY,  -- CP932 bytes, compared exactly
-  display_name TEXT NOT NULL,     -- the same name in UTF-8
-  score        INTEGER NOT NULL,
-  check_value  INTEGER NOT NULL,  -- as sent with the score
-  achieved_at  INTEGER NOT NULL   -- Unix time in milliseconds
-) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS scores_ranking ON scores (score, achieved_at, name);
-)sql";
-
-// The ranking's order is (score, achieved_at, name) descending: the higher
-// score, then the later entry, then the higher name bytes. Rows are found by
-// their key in the index, never by skipping over the rows ahead of them.
-constexpr const char* kColumns = "SELECT name, display_name, score, achieved_at FROM scores ";
-constexpr const char* kFirstSql = " ORDER BY score DESC, achieved_at DESC, name DESC LIMIT ?1";
-constexpr const char* kAheadSql =
-    " WHERE (score, achieved_at, name) > (?1, ?2, ?3) ORDER BY score, achieved_at, name LIMIT ?4";
-constexpr const char* kBehindSql =
-    " WHERE (score, achieved_at, name) < (?1, ?2, ?3) ORDER BY score DESC, achieved_at DESC, name DESC LIMIT ?4";
-
-RankedEntry ReadEntry(const Statement& s) {
-  RankedEntry e;
-  e.name = s.Bytes(0);
-  e.displayName = s.Bytes(1);
-  e.score = static_cast<uint32_t>(s.Int(2));
-  e.achievedMs = s.Int(3);
-  return e;
+bool IsPostgresAddress(std::string_view where) {
+  return where.starts_with("postgresql://") || where.starts_with("postgres://");
 }
 
-}  // namespace
-
-struct ScoreStore::Connection {
-  explicit Connection(const std::string& path, bool create) : db(path, create) {}
-  Database db;  // declared first: the statements go before it
-  Statement begin, commit, rollback;
-  Statement find, insert, update;
-  Statement first, ahead, behind;  // rows
-  Statement higher, tiesAhead, count;  // counts
-};
-
-// A reader connection borrowed from the pool for the length of one read.
-class ScoreStore::Reader {
- public:
-  Reader(ScoreStore& store, std::unique_ptr<Connection> c) : store_(store), c_(std::move(c)) {}
-  Reader(Reader&&) = default;
-  ~Reader() {
-    if (!c_) return;
-    std::lock_guard lock(store_.readersMutex_);
-    store_.idleReaders_.push_back(std::move(c_));
-  }
-  Connection* operator->() { return c_.get(); }
-  explicit operator bool() const { return c_ != nullptr; }
-
- private:
-  ScoreStore& store_;
-  std::unique_ptr<Connection> c_;
-};
-
-ScoreStore::ScoreStore(std::string path) : path_(std::move(path)) {}
-ScoreStore::~ScoreStore() = default;
-
-std::unique_ptr<ScoreStore::Connection> ScoreStore::OpenConnection(bool writer, std::string& error) {
-  auto c = std::make_unique<Connection>(path_, writer);
-  if (!c->db.ok()) {
-    error = c->db.error();
-    return nullptr;
-  }
-  sqlite3_busy_timeout(c->db.handle(), kBusyTimeoutMs);
-  // FULL syncs the log at every commit: a reported submission survives a crash.
-  if (!c->db.Execute("PRAGMA synchronous = FULL") || (!writer && !c->db.Execute("PRAGMA query_only = 1"))) {
-    error = c->db.error();
-    return nullptr;
-  }
-  sqlite3* h = c->db.handle();
-  c->begin = Statement(h, writer ? "BEGIN IMMEDIATE" : "BEGIN");
-  c->commit = Statement(h, "COMMIT");
-  c->rollback = Statement(h, "ROLLBACK");
-  c->find = Statement(h, "SELECT name, display_name, score, achieved_at FROM scores WHERE name = ?1");
-  if (writer) {
-    c->insert = Statement(h, "INSERT INTO scores (name, display_name, score, check_value, achieved_at) "
-                             "VALUES (?1, ?2, ?3, ?4, ?5)");
-    c->update = Statement(h, "UPDATE scores SET display_name = ?2, score = ?3, check_value = ?4, achieved_at = ?5 "
-                             "WHERE name = ?1");
+std::string PrintableDatabase(std::string_view where) {
+  if (!IsPostgresAddress(where)) return std::string(where);
+  // postgresql://user:password@host/db?password=...: both forms of the
+  // password go, and so does a query holding one.
+  const size_t start = where.find("://") + 3;
+  const size_t end = where.find_first_of("/?", start);
+  std::string_view authority = where.substr(start, end == std::string_view::npos ? end : end - start);
+  std::string out(where.substr(0, start));
+  const size_t at = authority.rfind('@');
+  if (at != std::string_view::npos) {
+    const std::string_view user = authority.substr(0, at);
+    out += user.substr(0, user.find(':'));
+    out += authority.substr(at);
   } else {
-    c->first = Statement(h, (std::string(kColumns) + kFirstSql).c_str());
-    c->ahead = Statement(h, (std::string(kColumns) + kAheadSql).c_str());
-    c->behind = Statement(h, (std::string(kColumns) + kBehindSql).c_str());
-    c->higher = Statement(h, "SELECT COUNT(*) FROM scores WHERE score > ?1");
-    c->tiesAhead = Statement(h, "SELECT COUNT(*) FROM scores WHERE score = ?1 AND (achieved_at, name) > (?2, ?3)");
-    c->count = Statement(h, "SELECT COUNT(*) FROM scores");
+    out += authority;
   }
-  const bool prepared = c->begin.ok() && c->commit.ok() && c->rollback.ok() && c->find.ok() &&
-                        (writer ? c->insert.ok() && c->update.ok()
-                                : c->first.ok() && c->ahead.ok() && c->behind.ok() && c->higher.ok() &&
-                                      c->tiesAhead.ok() && c->count.ok());
-  if (!prepared) {
-    error = c->db.error();
-    return nullptr;
+  if (end == std::string_view::npos) return out;
+  std::string_view rest = where.substr(end);
+  const size_t query = rest.find('?');
+  out += rest.substr(0, query);
+  if (query == std::string_view::npos) return out;
+  std::string kept;
+  std::string_view params = rest.substr(query + 1);
+  while (!params.empty()) {
+    const size_t amp = params.find('&');
+    const std::string_view param = params.substr(0, amp);
+    if (!param.starts_with("password=")) kept += (kept.empty() ? "" : "&") + std::string(param);
+    params = amp == std::string_view::npos ? std::string_view() : params.substr(amp + 1);
   }
-  return c;
+  return kept.empty() ? out : out + "?" + kept;
 }
 
-std::unique_ptr<ScoreStore> ScoreStore::Open(const std::string& path, std::string& error) {
-  // SQLite's memory statistics take one process-wide lock at every
-  // allocation, which the request threads would queue on. (Only possible
-  // before SQLite's first use; later calls change nothing.)
-  static std::once_flag configured;
-  std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
-  std::unique_ptr<ScoreStore> store(new ScoreStore(path));
-  Database setup(path, true);
-  if (!setup.ok()) {
-    error = setup.error();
-    return nullptr;
-  }
-  sqlite3_busy_timeout(setup.handle(), kBusyTimeoutMs);
-  Statement mode(setup.handle(), "PRAGMA journal_mode = WAL");
-  if (!mode.ok() || mode.Step() != SQLITE_ROW || mode.Bytes(0) != "wal") {
-    error = "cannot switch the database to WAL mode: " + setup.error();
-    return nullptr;
-  }
-  mode.Reset();
-  Statement version(setup.handle(), "PRAGMA user_version");
-  if (!version.ok() || version.Step() != SQLITE_ROW) {
-    error = setup.error();
-    return nullptr;
-  }
-  const int64_t found = version.Int(0);
-  version.Reset();
-  if (found > kSchemaVersion) {
-    error = "the database was made by a newer version of this server";
-    return nullptr;
-  }
-  if (!setup.Execute(kSchema) || !setup.Execute(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str())) {
-    error = setup.error();
-    return nullptr;
-  }
-  store->writer_ = store->OpenConnection(true, error);
-  if (!store->writer_) return nullptr;
-  return store;
-}
-
-bool ScoreStore::Apply(std::span<const Submission* const> batch, int64_t nowMs, std::vector<StoredResult>& results,
-                       std::string& error) {
-  std::lock_guard lock(writerMutex_);
-  Connection& c = *writer_;
-  results.clear();
-  auto fail = [&] {
-    error = c.db.error();
-    StatementUse(c.rollback)->Step();
-    results.clear();
-    return false;
-  };
-  if (StatementUse(c.begin)->Step() != SQLITE_DONE) return fail();
-  for (const Submission* s : batch) {
-    StoredResult r;
-    int found = 0;
-    int64_t stored = 0;
-    {
-      StatementUse find(c.find);
-      find->BindBlob(1, s->name);
-      found = find->Step();
-      if (found == SQLITE_ROW) stored = find->Int(2);
-    }
-    if (found != SQLITE_ROW && found != SQLITE_DONE) return fail();
-    if (found == SQLITE_ROW && s->score <= stored) {
-      r = {Outcome::kKept, static_cast<uint32_t>(stored)};
-    } else {
-      StatementUse write(found == SQLITE_ROW ? c.update : c.insert);
-      write->BindBlob(1, s->name).BindText(2, s->displayName).Bind(3, s->score).Bind(4, s->check).Bind(5, nowMs);
-      if (write->Step() != SQLITE_DONE) return fail();
-      r = {found == SQLITE_ROW ? Outcome::kRaised : Outcome::kEntered, s->score};
-    }
-    results.push_back(r);
-  }
-  if (StatementUse(c.commit)->Step() != SQLITE_DONE) return fail();
-  return true;
-}
-
-ScoreStore::Reader ScoreStore::Borrow() {
-  {
-    std::lock_guard lock(readersMutex_);
-    if (!idleReaders_.empty()) {
-      std::unique_ptr<Connection> c = std::move(idleReaders_.back());
-      idleReaders_.pop_back();
-      return Reader(*this, std::move(c));
-    }
-  }
-  std::string error;
-  return Reader(*this, OpenConnection(false, error));
-}
-
-namespace {
-
-// One read transaction: every count and row of a page from the same state.
-class ReadTransaction {
- public:
-  ReadTransaction(Statement& begin, Statement& commit) : commit_(commit) {
-    ok_ = StatementUse(begin)->Step() == SQLITE_DONE;
-  }
-  ~ReadTransaction() {
-    if (ok_) StatementUse(commit_)->Step();
-  }
-  bool ok() const { return ok_; }
-
- private:
-  Statement& commit_;
-  bool ok_ = false;
-};
-
-bool FindIn(Statement& find, std::string_view name, std::optional<RankedEntry>& out) {
-  StatementUse s(find);
-  s->BindBlob(1, name);
-  const int rc = s->Step();
-  out.reset();
-  if (rc == SQLITE_ROW) out = ReadEntry(*s);
-  return rc == SQLITE_ROW || rc == SQLITE_DONE;
-}
-
-bool CountIn(Statement& statement, int64_t& out) {
-  StatementUse s(statement);
-  if (s->Step() != SQLITE_ROW) return false;
-  out = s->Int(0);
-  return true;
-}
-
-// Appends the rows of a statement whose parameters are bound.
-bool RowsOf(Statement& statement, std::vector<RankedEntry>& out) {
-  int rc;
-  while ((rc = statement.Step()) == SQLITE_ROW) out.push_back(ReadEntry(statement));
-  return rc == SQLITE_DONE;
-}
-
-// Ranks consecutive rows of the ranking: the first by counting the entries
-// ahead of it, the others from their place after it. Equal scores share the
-// rank of the first of them.
-bool Rank(Statement& higher, Statement& tiesAhead, std::vector<RankedEntry>& rows) {
-  if (rows.empty()) return true;
-  const RankedEntry& first = rows[0];
-  int64_t above = 0, ties = 0;
-  {
-    StatementUse h(higher);
-    h->Bind(1, first.score);
-    if (h->Step() != SQLITE_ROW) return false;
-    above = h->Int(0);
-  }
-  {
-    StatementUse t(tiesAhead);
-    t->Bind(1, first.score).Bind(2, first.achievedMs).BindBlob(3, first.name);
-    if (t->Step() != SQLITE_ROW) return false;
-    ties = t->Int(0);
-  }
-  const int64_t position = above + ties;  // of the first row, from 0
-  rows[0].rank = above + 1;
-  for (size_t i = 1; i < rows.size(); ++i)
-    rows[i].rank = rows[i].score == rows[i - 1].score ? rows[i - 1].rank : position + static_cast<int64_t>(i) + 1;
-  return true;
-}
-
-}  // namespace
-
-bool ScoreStore::Top(int limit, std::vector<RankedEntry>& out) {
-  out.clear();
-  Reader r = Borrow();
-  if (!r) return false;
-  ReadTransaction t(r->begin, r->commit);
-  if (!t.ok()) return false;
-  StatementUse first(r->first);
-  first->Bind(1, limit);
-  return RowsOf(*first, out) && Rank(r->higher, r->tiesAhead, out);
-}
-
-bool ScoreStore::Around(std::string_view name, int before, int after, std::vector<RankedEntry>& out) {
-  out.clear();
-  Reader r = Borrow();
-  if (!r) return false;
-  ReadTransaction t(r->begin, r->commit);
-  std::optional<RankedEntry> entry;
-  if (!t.ok() || !FindIn(r->find, name, entry)) return false;
-  if (!entry) return true;
-  auto bindKey = [&entry](Statement& s, int limit) {
-    s.Bind(1, entry->score).Bind(2, entry->achievedMs).BindBlob(3, entry->name).Bind(4, limit);
-  };
-  {
-    StatementUse ahead(r->ahead);
-    bindKey(*ahead, before);
-    if (!RowsOf(*ahead, out)) return false;
-    std::reverse(out.begin(), out.end());  // read nearest first
-  }
-  out.push_back(*entry);
-  {
-    StatementUse behind(r->behind);
-    bindKey(*behind, after);
-    if (!RowsOf(*behind, out)) return false;
-  }
-  return Rank(r->higher, r->tiesAhead, out);
-}
-
-bool ScoreStore::Find(std::string_view name, std::optional<RankedEntry>& out) {
-  Reader r = Borrow();
-  if (!r) return false;
-  ReadTransaction t(r->begin, r->commit);
-  if (!t.ok() || !FindIn(r->find, name, out)) return false;
-  if (!out) return true;
-  StatementUse h(r->higher);
-  h->Bind(1, out->score);
-  if (h->Step() != SQLITE_ROW) return false;
-  out->rank = h->Int(0) + 1;
-  return true;
-}
-
-bool ScoreStore::Count(int64_t& out) {
-  Reader r = Borrow();
-  return r && CountIn(r->count, out);
+std::unique_ptr<ScoreStore> ScoreStore::Open(const std::string& where, std::string& error) {
+  if (IsPostgresAddress(where)) return PgScoreStore::Open(where, error);
+  return SqliteScoreStore::Open(where, error);
 }
 
 }  // namespace scores

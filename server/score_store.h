@@ -1,4 +1,5 @@
-// The ranking, kept in one SQLite file: the best score of each name.
+// The ranking: the best score of each name, kept in a SQLite file (the
+// default) or in a PostgreSQL database that several servers share.
 //
 // One row per name (its CP932 bytes, compared exactly, so names differing in
 // case are different entries). A better score raises the row; an equal or
@@ -6,13 +7,13 @@
 // by score, higher first; equal scores share a rank and the later one is
 // listed first, as in the game's table.
 //
-// The file is opened in WAL mode with a busy timeout, so readers never wait
-// for the writer; every commit is synced before it is reported.
+// A rank costs the same at any size of the table: the store keeps counts of
+// entries per score range (rank_counts.h), so a rank sums a bounded number of
+// counts instead of counting the entries ahead.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,38 +45,34 @@ struct StoredResult {
 
 class ScoreStore {
  public:
-  // Opens the file, creating it and its table when missing; null with a
-  // message in `error` when that fails.
-  static std::unique_ptr<ScoreStore> Open(const std::string& path, std::string& error);
-  ~ScoreStore();
+  // `where` is a file name (SQLite) or a postgresql:// or postgres:// address.
+  // Opens the database, creating its tables when it is new; refuses one
+  // that is damaged or not this server's, before writing anything to it.
+  // Null with a message in `error` (never holding a password) when that fails.
+  static std::unique_ptr<ScoreStore> Open(const std::string& where, std::string& error);
+  virtual ~ScoreStore() = default;
 
   // Applies the submissions in order in one transaction: all of them are
-  // committed (and synced) or none is. Thread-safe; one writer at a time.
-  bool Apply(std::span<const Submission* const> batch, int64_t nowMs, std::vector<StoredResult>& results,
-             std::string& error);
+  // committed (and synced) or none is. Thread-safe.
+  virtual bool Apply(std::span<const Submission* const> batch, int64_t nowMs, std::vector<StoredResult>& results,
+                     std::string& error) = 0;
 
-  // Reads, each in one read transaction; false when the file cannot be read.
+  // Reads, each from one consistent state; false when the database cannot be
+  // read (the reason goes to stderr). Thread-safe.
   // The first `limit` entries.
-  bool Top(int limit, std::vector<RankedEntry>& out);
+  virtual bool Top(int limit, std::vector<RankedEntry>& out) = 0;
   // The name's entry with up to `before` entries ahead of it and `after`
   // behind it; empty when the name has no entry.
-  bool Around(std::string_view name, int before, int after, std::vector<RankedEntry>& out);
+  virtual bool Around(std::string_view name, int before, int after, std::vector<RankedEntry>& out) = 0;
   // The name's entry, or nothing in `out` when it has none.
-  bool Find(std::string_view name, std::optional<RankedEntry>& out);
-  bool Count(int64_t& out);
-
- private:
-  struct Connection;
-  class Reader;
-  explicit ScoreStore(std::string path);
-  std::unique_ptr<Connection> OpenConnection(bool writer, std::string& error);
-  Reader Borrow();
-
-  std::string path_;
-  std::mutex writerMutex_;
-  std::unique_ptr<Connection> writer_;
-  std::mutex readersMutex_;
-  std::vector<std::unique_ptr<Connection>> idleReaders_;
+  virtual bool Find(std::string_view name, std::optional<RankedEntry>& out) = 0;
+  virtual bool Count(int64_t& out) = 0;
 };
+
+// Whether `where` names a PostgreSQL database rather than a file.
+bool IsPostgresAddress(std::string_view where);
+
+// `where` as it may be printed: a PostgreSQL address without its password.
+std::string PrintableDatabase(std::string_view where);
 
 }  // namespace scores

@@ -49,7 +49,8 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& option
     const size_t eq = arg.find('=');
     if (eq != std::string_view::npos) name = arg.substr(0, eq);
     if (name != "--listen" && name != "--db" && name != "--rate-limit" && name != "--threads" &&
-        name != "--trusted-proxy" && name != "--max-connections" && name != "--max-connections-per-address") {
+        name != "--trusted-proxy" && name != "--backup" && name != "--max-connections" &&
+        name != "--max-connections-per-address") {
       error = "unknown option " + std::string(name);
       return false;
     }
@@ -66,6 +67,7 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& option
     else if (name == "--db") ok = !(options.databasePath = std::string(value)).empty();
     else if (name == "--rate-limit") ok = ParseInt(value, 0, 1000000, options.submissionsPerMinute);
     else if (name == "--threads") ok = ParseInt(value, 1, 1024, options.threads);
+    else if (name == "--backup") ok = !(options.backupPath = std::string(value)).empty();
     else if (name == "--max-connections") ok = ParseInt(value, 1, 1000000, options.maxConnections);
     else if (name == "--max-connections-per-address") ok = ParseInt(value, 1, 1000000, options.maxConnectionsPerAddress);
     else ok = !(options.trustedProxy = NormalAddress(value)).empty();

@@ -54,8 +54,11 @@ std::string Statement::Bytes(int column) const {
   return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
 }
 
-Database::Database(const std::string& path, bool create) {
-  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+Database::Database(const std::string& path, Mode mode) {
+  const int access = mode == kReadOnly    ? SQLITE_OPEN_READONLY
+                     : mode == kReadWrite ? SQLITE_OPEN_READWRITE
+                                          : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  const int flags = access | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     openError_ = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close_v2(db_);

@@ -41,8 +41,9 @@ class Statement {
 
 class Database {
  public:
-  // Opens (creating when asked) the file; check ok() and error().
-  Database(const std::string& path, bool create);
+  enum Mode { kReadOnly, kReadWrite, kCreate };
+  // Opens the file (kCreate: creating it when missing); check ok() and error().
+  Database(const std::string& path, Mode mode);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;

@@ -1,5 +1,6 @@
 #include "server/submission_query.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -95,6 +96,9 @@ ParsedQuery ParseSubmissionQuery(std::string_view query) {
 
   std::optional<std::string> bytes = DecodeName(name);
   if (!bytes) return reject(Rejection::kBadNameEncoding, "name");
+  // CP932's trail bytes start at 0x40, so these bytes are never part of a character.
+  if (std::any_of(bytes->begin(), bytes->end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+    return reject(Rejection::kNameControlByte, "name");
   if (bytes->size() > kMaxNameBytes) return reject(Rejection::kNameTooLong, "name");
   std::optional<std::string> utf8 = Cp932ToUtf8(*bytes);
   if (!utf8) return reject(Rejection::kNameNotCp932, "name");

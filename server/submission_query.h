@@ -24,6 +24,7 @@ enum class Rejection {
   kMissingField,    // `field` names it
   kRepeatedField,   // `field` names it
   kBadNameEncoding,  // a broken %-escape, %00, or a byte the game would have escaped
+  kNameControlByte,  // a byte below 0x20, or 0x7F: raw in pages and logs it would act
   kNameTooLong,
   kNameNotCp932,
   kBadScore,  // not a decimal number 0 .. 2^31-1

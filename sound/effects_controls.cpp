@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "sound/effects_table.h"
+#include "sound/records.h"
 
 namespace ktSound {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 template <class Apply>
 void ForDuplicates(int32_t id, int32_t dup, Apply apply) {
   Slot* s = SlotFor(id);
-  if (!State().available || !s) return;
+  if (!TableRecord().available || !s) return;
   if (dup >= 0) {
     if (dup < s->mixCount) apply(*s, s->dup[dup]);
   } else if (dup == -2) {

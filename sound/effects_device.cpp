@@ -5,20 +5,23 @@
 #include "app/shell.h"
 #include "platform/com_release.h"
 #include "sound/effects_table.h"
+#include "sound/records.h"
 
 namespace ktSound {
 
-Table& State() {
+Table& TableRecord() {
   static Table table;
   return table;
 }
 
-void ResetState() { State() = Table{}; }
+const Table& State() { return TableRecord(); }
 
-Slot* SlotFor(int32_t id) { return id >= 0 && id < kSlotCount ? &State().slot[id] : nullptr; }
+void ResetState() { TableRecord() = Table{}; }
+
+Slot* SlotFor(int32_t id) { return id >= 0 && id < kSlotCount ? &TableRecord().slot[id] : nullptr; }
 
 int StartDevice() {
-  Table& t = State();
+  Table& t = TableRecord();
   IDirectSound* device = nullptr;
   if (DirectSoundCreate(nullptr, &device, nullptr) != S_OK || !device) {
     t.available = 0;
@@ -42,7 +45,7 @@ int StartDevice() {
 int Init() { return StartDevice(); }
 
 void ResetSlots() {
-  for (Slot& s : State().slot) {
+  for (Slot& s : TableRecord().slot) {
     for (Duplicate& d : s.dup) d.volume = 0, d.frequency = 0, d.pan = 0;
     s.echoState = -1;
     s.baseFrequency = 0;
@@ -54,7 +57,7 @@ void ResetSlots() {
 }
 
 void Release() {
-  Table& t = State();
+  Table& t = TableRecord();
   if (!t.available) return;
   for (Slot& s : t.slot) {
     if (!s.used) continue;
@@ -71,7 +74,7 @@ void Release() {
 
 void FreeObject(int32_t id) {
   Slot* s = SlotFor(id);
-  if (!State().available || !s || !s->used) return;
+  if (!TableRecord().available || !s || !s->used) return;
   s->name[0] = '\0';
   s->used = 0;
   s->baseFrequency = 0;
@@ -85,7 +88,7 @@ void FreeObject(int32_t id) {
 }
 
 void Rebuild() {
-  Table& t = State();
+  Table& t = TableRecord();
   if (!t.available) return;
   if (!StartDevice()) return;
   t.rebuilding = 1;

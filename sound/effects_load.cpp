@@ -6,6 +6,7 @@
 #include "app/report.h"
 #include "app/system_utils.h"
 #include "sound/effects_table.h"
+#include "sound/records.h"
 #include "sound/wave.h"
 #include "sound/wave_resource.h"
 
@@ -55,7 +56,7 @@ void CopyInto(IDirectSoundBuffer* buffer, const uint8_t* samples, uint32_t size)
 }  // namespace
 
 int LoadInto(int32_t slotIndex, const char* name, int32_t mix) {
-  Table& t = State();
+  Table& t = TableRecord();
   if (!t.available) return 0;
   if (!name) name = "";
   // The name is checked first: a name that cannot be stored loads nothing.

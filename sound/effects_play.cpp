@@ -2,6 +2,7 @@
 #include "app/random.h"
 #include "app/shell.h"
 #include "sound/effects_table.h"
+#include "sound/records.h"
 
 namespace ktSound {
 namespace {
@@ -15,7 +16,7 @@ void Restart(Duplicate& d, DWORD flags) {
 
 void Start(int32_t id, int32_t dup, int32_t loop) {
   Slot* s = SlotFor(id);
-  if (!State().available || !s) return;
+  if (!TableRecord().available || !s) return;
   DWORD flags = loop ? DSBPLAY_LOOPING : 0;
   if (dup >= 0) {
     if (dup >= s->mixCount) return;
@@ -62,7 +63,7 @@ void PauseOne(Duplicate& d, int32_t looping) {
 
 void EchoStep(int32_t id, int32_t intervalMs, int32_t repeats, int32_t stepDecibels, const float* sweepSpeed) {
   Slot* s = SlotFor(id);
-  if (!State().available || !s || s->echoState < 1 || repeats < 1) return;
+  if (!TableRecord().available || !s || s->echoState < 1 || repeats < 1) return;
   s->echoTimer += Shell.FrameSeconds * 1000.0f;
   if (s->echoTimer < static_cast<float>(intervalMs)) return;
   if (sweepSpeed) {
@@ -90,7 +91,7 @@ void PlayLoop(int32_t id, int32_t dup) { Start(id, dup, 1); }
 
 void Stop(int32_t id, int32_t dup) {
   Slot* s = SlotFor(id);
-  if (!State().available || !s) return;
+  if (!TableRecord().available || !s) return;
   if (dup >= 0) {
     if (dup < s->mixCount) StopOne(s->dup[dup]);
     return;
@@ -101,7 +102,7 @@ void Stop(int32_t id, int32_t dup) {
 
 void Pause(int32_t id, int32_t dup) {
   Slot* s = SlotFor(id);
-  if (!State().available || !s) return;
+  if (!TableRecord().available || !s) return;
   if (dup >= 0) {
     if (dup < s->mixCount) PauseOne(s->dup[dup], s->looping);
     return;

@@ -40,13 +40,13 @@ struct Table {
   Slot slot[kSlotCount];
 };
 
-Table& State();
+// The table as other layers and tests read it; ktSound's own files change it
+// through sound/records.h.
+const Table& State();
 // The table back to its start value (nothing available, no device, every slot
 // empty); holds nothing afterwards, so release first.
 void ResetState();
 
-// The slot for an id, or null outside 0..69.
-Slot* SlotFor(int32_t id);
 
 // Starts the device (the first steps of Init, also used by Rebuild).
 int StartDevice();

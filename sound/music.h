@@ -13,7 +13,14 @@ void Stop();
 void EndOfPiece();
 void Close();
 
-// State that the shell's end-of-piece checks read.
+// What the shell's steps call (registered with it by Init): MM_MCINOTIFY's
+// wParam, which ends an MCI piece that has stopped; and the frame step's
+// check, which once MusicPollTime is reached asks the performance and stops
+// a single DirectMusic piece that has ended.
+void Notified(WPARAM wParam);
+void CheckEnd();
+
+// The layer's state as the end checks read it.
 int32_t Playing();
 int32_t Repeat();
 int32_t DirectMusicMode();

@@ -2,10 +2,11 @@
 #include "sound/effects.h"
 #include "sound/music.h"
 #include "sound/music_state.h"
+#include "sound/records.h"
 
 namespace ktMusic {
 namespace {
-bool Ready() { return Music().slotZeroBuffer == 1; }
+bool Ready() { return MusicRecord().slotZeroBuffer == 1; }
 }  // namespace
 
 void ChangeVolume(int32_t decibels) {

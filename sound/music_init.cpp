@@ -11,6 +11,7 @@
 #include "sound/effects_table.h"
 #include "sound/music.h"
 #include "sound/music_state.h"
+#include "sound/records.h"
 
 namespace ktMusic {
 namespace {
@@ -66,15 +67,17 @@ bool ListPorts(State& st, const GUID& defaultGuid) {
 
 }  // namespace
 
-State& Music() {
+State& MusicRecord() {
   static State state;
   return state;
 }
 
-void ResetState() { Music() = State{}; }
+const State& Music() { return MusicRecord(); }
+
+void ResetState() { MusicRecord() = State{}; }
 
 bool Holds() {
-  const State& st = Music();
+  const State& st = MusicRecord();
   if (st.comStarted || st.music || st.performance || st.loader || st.port || st.segment || st.segmentState) return true;
   if (!st.directMusicMode && st.playing) return true;
   for (const PortEntry& e : st.ports)
@@ -83,7 +86,8 @@ bool Holds() {
 }
 
 int Init() {
-  State& st = Music();
+  RegisterWithShell();
+  State& st = MusicRecord();
   st.repeat = 1;
   st.portCount = -1;
   st.defaultPort = -1;
@@ -120,7 +124,7 @@ int Init() {
 }
 
 int Port(int32_t port, int32_t channels, int32_t rateCode, int32_t bits) {
-  State& st = Music();
+  State& st = MusicRecord();
   if (!st.directMusicMode) return 0;
   if (st.port) st.performance->RemovePort(st.port);
   platform::ReleaseAndClear(st.port);
@@ -136,7 +140,7 @@ int Port(int32_t port, int32_t channels, int32_t rateCode, int32_t bits) {
     return PortFailed();
   }
 
-  ktSound::Table& sound = ktSound::State();
+  ktSound::Table& sound = ktSound::TableRecord();
   ktSound::Slot& slot0 = sound.slot[0];
   if (index == st.defaultPort) {
     ktSound::Duplicate& d = slot0.dup[0];

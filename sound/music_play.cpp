@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/layer_hooks.h"
 #include "app/shell.h"
 #include "app/system_utils.h"
 #include "platform/audio/com.h"
@@ -14,6 +15,7 @@
 #include "platform/window.h"
 #include "sound/music.h"
 #include "sound/music_state.h"
+#include "sound/records.h"
 
 namespace ktMusic {
 namespace {
@@ -62,7 +64,7 @@ void PlayDirectMusic(State& st, const char* name) {
     st.segment->SetParam(GUID_StandardMIDIFile, 0xFFFFFFFF, 0, 0, st.performance);
     st.segment->SetRepeats(st.repeat ? kEndlessRepeats : 0);
     st.performance->PlaySegment(st.segment, 0, 0, &st.segmentState);
-    Shell.MusicPollTime = timeGetTime() + 3000;
+    ktSystem::SetMusicPollTime(timeGetTime() + 3000);
   }
 }
 
@@ -79,7 +81,8 @@ void PlayMci(State& st, const char* name) {
 }  // namespace
 
 void Play(const char* name, int32_t repeat) {
-  State& st = Music();
+  RegisterWithShell();  // a piece played before Init still has its end noticed
+  State& st = MusicRecord();
   if (!name) name = "";
   if (st.directMusicMode) {
     st.repeat = repeat;  // read while the segment is prepared
@@ -92,7 +95,7 @@ void Play(const char* name, int32_t repeat) {
 }
 
 void Stop() {
-  State& st = Music();
+  State& st = MusicRecord();
   if (!st.playing) return;
   if (st.directMusicMode) {
     st.performance->Stop(nullptr, nullptr, 0, 0);
@@ -105,7 +108,7 @@ void Stop() {
 }
 
 void EndOfPiece() {
-  State& st = Music();
+  State& st = MusicRecord();
   if (st.directMusicMode) return;
   if (st.repeat == 0) {
     Stop();
@@ -116,7 +119,7 @@ void EndOfPiece() {
 }
 
 void Close() {
-  State& st = Music();
+  State& st = MusicRecord();
   if (!st.directMusicMode) {
     Send("stop midi");
     Send("close midi");
@@ -147,12 +150,28 @@ void Close() {
   st.slotZeroBuffer = 0;
 }
 
-int32_t Playing() { return Music().playing; }
-int32_t Repeat() { return Music().repeat; }
-int32_t DirectMusicMode() { return Music().directMusicMode; }
+void RegisterWithShell() { ktSystem::SetMusicHooks(ktSystem::MusicHooks{Notified, CheckEnd}); }
+
+void Notified(WPARAM wParam) {
+  if (wParam != MCI_NOTIFY_SUCCESSFUL || !MusicRecord().playing) return;
+  char reply[32] = "";
+  mciSendStringA("status midi mode", reply, sizeof reply, nullptr);
+  if (reply[0] == 's' && reply[1] == 't') EndOfPiece();
+}
+
+void CheckEnd() {
+  if (Playing() && Repeat() == 0 && DirectMusicMode() && static_cast<uint32_t>(timeGetTime()) >= Shell.MusicPollTime) {
+    if (IsSegmentPlaying() != S_OK) Stop();
+    ktSystem::SetMusicPollTime(timeGetTime() + 1000);
+  }
+}
+
+int32_t Playing() { return MusicRecord().playing; }
+int32_t Repeat() { return MusicRecord().repeat; }
+int32_t DirectMusicMode() { return MusicRecord().directMusicMode; }
 
 HRESULT IsSegmentPlaying() {
-  State& st = Music();
+  State& st = MusicRecord();
   if (!st.performance) return S_FALSE;
   return st.performance->IsPlaying(st.segment, st.segmentState);
 }

@@ -32,9 +32,13 @@ struct State {
   int32_t comStarted = 0;
 };
 
-State& Music();
+// The record as other layers and tests read it; ktMusic's own files change
+// it through sound/records.h.
+const State& Music();
 // The record back to its start value; holds nothing afterwards, so close first.
 void ResetState();
+// Registers Notified and CheckEnd with the shell: Init and Play do.
+void RegisterWithShell();
 // Whether the music layer holds anything Close would release: COM started, a
 // music object made or a port listed, or an MCI piece open.
 bool Holds();

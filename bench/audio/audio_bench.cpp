@@ -2,13 +2,15 @@
 // output with three effects and the synthesizer's stream playing, the
 // synthesizer's own render cost, the SoundFont's load and start-up cost, the
 // latency from ktSound::Play to the first sample at the device, and the
-// output limiter's peaks and clipped samples with the game's own sounds.
+// output limiter's peaks and clipped samples with the game's own sounds,
+// and the worst period while a piece that crowds one instant plays as bg.mid.
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +21,7 @@
 #include "platform/host/headless/headless_host.h"
 #include "sound/effects.h"
 #include "sound/music.h"
+#include "tests/support/midi_bursts.h"
 #include "tests/support/midi_fixture.h"
 #include "tests/support/mix_fixture.h"
 #include "tests/support/wave_fixture.h"
@@ -32,6 +35,12 @@ double NowMs() {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+double ThreadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
@@ -42,6 +51,48 @@ std::vector<uint8_t> BusyPiece(uint32_t lengthMs) {
   for (uint32_t t = 0; t + 250 <= lengthMs; t += 250)
     for (uint8_t c = 0; c < 4; ++c) notes.push_back({t, 240, static_cast<uint8_t>(48 + 7 * c + (t / 250) % 5), 100, c});
   return testmidi::Piece(lengthMs, notes);
+}
+
+// Plays `piece` as the game plays bg.mid, with the three effects looping,
+// for `seconds` of audio, and prints the longest and the total time its
+// periods took to render against their own length.
+void WorstPeriod(host::HeadlessHost& host, const std::string& dir, const testmidi::Burst& piece, int seconds) {
+  Write(dir + "bg.mid", piece.bytes);
+  ktSound::Init();
+  ktSound::ResetSlots();
+  ktMusic::Init();
+  int ids[3];
+  for (int i = 0; i < 3; ++i) ids[i] = ktSound::LoadObject((std::to_string(i) + ".wav").c_str(), 1);
+  for (int id : ids) ktSound::PlayLoop(id, 0);
+  host.SetAudioCapture(false);
+  double p0 = NowMs();
+  ktMusic::Play("bg.mid", 1);
+  const double playMs = NowMs() - p0;
+  // Steps of a millisecond, far shorter than a period: a step that renders
+  // renders one period.
+  // Wall time and the thread's processor time (the headless host renders on
+  // this thread): the first counts whatever else the machine runs.
+  double worst = 0, total = 0, worstCpu = 0, totalCpu = 0;
+  const uint64_t end = host.AudioFramesRendered() + static_cast<uint64_t>(seconds) * 44100;
+  while (host.AudioFramesRendered() < end) {
+    uint64_t before = host.AudioFramesRendered();
+    double t0 = NowMs(), c0 = ThreadMs();
+    host.AdvanceMicroseconds(1000);
+    double spent = NowMs() - t0, spentCpu = ThreadMs() - c0;
+    if (host.AudioFramesRendered() == before) continue;
+    worst = std::max(worst, spent);
+    total += spent;
+    worstCpu = std::max(worstCpu, spentCpu);
+    totalCpu += spentCpu;
+  }
+  const int period = host.AudioObtained().periodFrames;
+  std::printf("burst_%s_play_ms %.2f ms (ktMusic::Play, the file read)\n", piece.name, playMs);
+  std::printf("burst_%s_worst_period_ms %.2f ms (processor %.2f ms; a period is %.2f ms)\n", piece.name, worst,
+              worstCpu, period * 1000.0 / host.AudioObtained().rate);
+  std::printf("burst_%s_render_%ds %.0f ms (processor %.0f ms; %.1f%% of real time)\n", piece.name, seconds, total,
+              totalCpu, total / (seconds * 10.0));
+  ktMusic::Close();
+  ktSound::Release();
 }
 
 }  // namespace
@@ -179,6 +230,12 @@ int main() {
                 "level %+.2f dB\n",
                 c.name, sumPeak, sumClipped, outPeak, outClipped, 20 * std::log10(outRms / sumRms));
   }
+
+  // Pieces that crowd one instant, each played as bg.mid beside the effects.
+  host.SetModuleFileName(dir + "quillon");
+  const char* only = std::getenv("BURST");  // one of them by name
+  for (const testmidi::Burst& piece : testmidi::Bursts())
+    if (!only || std::string(only) == piece.name) WorstPeriod(host, dir, piece, 10);
   std::filesystem::remove_all(dir);
   return 0;
 }

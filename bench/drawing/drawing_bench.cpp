@@ -15,6 +15,7 @@
 #include "platform/host/headless/headless_host.h"
 #include "tests/support/scoped_library.h"
 #include "tests/support/test_window.h"
+#include "tests/support/writable_record.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct Display {
   testsupport::ScopedLibrary library{host};
   Display() {
     host.SetAudioAvailable(false);
-    Shell.MainWindow = testsupport::CreateTestWindow();
+    testsupport::Writable(Shell).MainWindow = testsupport::CreateTestWindow();
     ktDraw::Screen(300, 400, 1);
   }
 };

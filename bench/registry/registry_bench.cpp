@@ -1,10 +1,18 @@
 // The score table's cost: parsing the registry file (a game's table, and the
 // largest hostile shapes the reader takes or refuses), the memory that takes,
-// and one stored run and one ranking read on a real file. One line per figure:
+// one stored run and one ranking read on a real file, and ranking reads of
+// files at the size limit: their time and the peak of heap memory in use
+// during one read (a counting allocator), against the file's size. One line
+// per figure:
 //
 //   registry_parse_table_us 12.3 us
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <new>
 
 #include <chrono>
 #include <cstdio>
@@ -20,6 +28,30 @@
 #include "platform/registry/registry_store.h"
 #include "platform/registry/registry_tree.h"
 #include "platform/services.h"
+
+// Heap in use and its peak, counted by the replaced global allocator below.
+namespace heap {
+std::atomic<size_t> inUse{0}, peak{0};
+void Added(size_t bytes) {
+  const size_t now = inUse += bytes;
+  size_t seen = peak.load();
+  while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+  }
+}
+}  // namespace heap
+
+void* operator new(size_t size) {
+  void* p = std::malloc(size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  heap::Added(malloc_usable_size(p));
+  return p;
+}
+void operator delete(void* p) noexcept {
+  if (!p) return;
+  heap::inUse -= malloc_usable_size(p);
+  std::free(p);
+}
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -56,9 +88,58 @@ std::string DeepKeys(size_t depth, size_t bytes) {
   return text + "end\n";
 }
 
+// A file near the size limit: filler, then the table's key with its values
+// copied from `table` (a file the game wrote), then the end line.
+std::string AtTheLimit(const std::string& table, const std::string& filler) {
+  const size_t key = table.find("\n[736f667477617265\\5175696c6c6f6e]");
+  const size_t end = table.rfind("\nend");
+  const std::string values = table.substr(key + 1, end - key);
+  std::string text = "quillon-registry 2\n" + filler;
+  if (text.size() + values.size() + 4 > platform::registry::kMaxRegistryFileSize)
+    text.resize(text.rfind('\n', platform::registry::kMaxRegistryFileSize - values.size() - 4) + 1);
+  return text + values + "end\n";
+}
+
+// Lines of one pattern until the text is near the size limit.
+std::string Repeated(const std::string& line) {
+  std::string text;
+  while (text.size() + line.size() < platform::registry::kMaxRegistryFileSize) text += line;
+  return text;
+}
+
+// One ranking read of the registry file holding `text`: its time (the
+// median and the least of 15) and its heap peak above what was in use
+// before it.
+void RankingReadOfLargeFile(const char* shape, const std::string& text) {
+  std::FILE* out = std::fopen(platform::registry::RegistryFilePath().c_str(), "wb");
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fclose(out);
+  HighScoreEntry entries[5];
+  bool readable[5];
+  double ms[15];
+  size_t peak = 0;
+  bool found = false;
+  for (double& m : ms) {
+    const size_t base = heap::inUse;
+    heap::peak = base;
+    const auto start = Clock::now();
+    found = ReadHighScores(entries, readable, 5);
+    m = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    peak = std::max(peak, heap::peak - base);
+  }
+  std::sort(std::begin(ms), std::end(ms));
+  std::printf(
+      "ranking_read_2mb_%s_ms %.2f ms (least %.2f ms; file %zu bytes, peak heap %.2f MB = %.2f x the file, table read: "
+      "%d)\n",
+      shape, ms[7], ms[0], text.size(), peak / 1048576.0, static_cast<double>(peak) / text.size(),
+              found && std::all_of(readable, readable + 5, [](bool r) { return r; }));
+}
+
 }  // namespace
 
-int main() {
+// With the argument "limit", only the ranking reads of files at the size limit.
+int main(int argc, char** argv) {
+  const bool limitOnly = argc > 1 && std::string(argv[1]) == "limit";
   // On the disk of the working directory (not a tmpfs), so syncs cost what they do.
   char pattern[] = "registry-bench-XXXXXX";
   if (!mkdtemp(pattern)) return 1;
@@ -76,34 +157,63 @@ int main() {
   std::string table(8192, '\0');
   table.resize(std::fread(table.data(), 1, table.size(), in));
   std::fclose(in);
-  std::printf("registry_table_bytes %zu bytes\n", table.size());
-  std::printf("registry_parse_table_us %.1f us\n", MicrosecondsPerCall(2000, [&] { Parses(table); }));
-
-  std::string deep = "quillon-registry 2\n[61";
-  for (int i = 1; i < 10000; ++i) deep += "\\61";
-  deep += "]\nend\n";
-  std::printf("registry_refuse_deep10000_us %.1f us (%zu bytes, parsed: %d)\n",
-              MicrosecondsPerCall(200, [&] { Parses(deep); }), deep.size(), Parses(deep));
-
-  const long before = PeakKilobytes();
   const std::string wide = DeepKeys(platform::registry::kMaxKeyDepth, platform::registry::kMaxRegistryFileSize);
-  const std::string flat = DeepKeys(1, platform::registry::kMaxRegistryFileSize);
-  std::printf("registry_parse_2mb_keys512deep_ms %.1f ms (parsed: %d)\n",
-              MicrosecondsPerCall(3, [&] { Parses(wide); }) / 1000, Parses(wide));
-  std::printf("registry_parse_2mb_flatkeys_ms %.1f ms (parsed: %d)\n",
-              MicrosecondsPerCall(3, [&] { Parses(flat); }) / 1000, Parses(flat));
-  std::printf("registry_parse_2mb_peak_growth_mb %.1f MB\n", (PeakKilobytes() - before) / 1024.0);
+  if (!limitOnly) {
+    std::printf("registry_table_bytes %zu bytes\n", table.size());
+    std::printf("registry_parse_table_us %.1f us\n", MicrosecondsPerCall(2000, [&] { Parses(table); }));
 
-  // One stored run (one read, one synced replacement) and one ranking read.
-  int n = 0;
-  std::printf("record_score_ms %.2f ms\n", MicrosecondsPerCall(50, [&] {
-                std::snprintf(Dialog.NameBuffer, sizeof Dialog.NameBuffer, "run%d", n++);
-                Game.frameCount = 10 * n;
-                RecordScore();
-              }) / 1000);
-  HighScoreEntry entries[5];
-  bool readable[5];
-  std::printf("ranking_read_us %.1f us\n", MicrosecondsPerCall(500, [&] { ReadHighScores(entries, readable, 5); }));
+    std::string deep = "quillon-registry 2\n[61";
+    for (int i = 1; i < 10000; ++i) deep += "\\61";
+    deep += "]\nend\n";
+    std::printf("registry_refuse_deep10000_us %.1f us (%zu bytes, parsed: %d)\n",
+                MicrosecondsPerCall(200, [&] { Parses(deep); }), deep.size(), Parses(deep));
+
+    const long before = PeakKilobytes();
+    const std::string flat = DeepKeys(1, platform::registry::kMaxRegistryFileSize);
+    std::printf("registry_parse_2mb_keys512deep_ms %.1f ms (parsed: %d)\n",
+                MicrosecondsPerCall(3, [&] { Parses(wide); }) / 1000, Parses(wide));
+    std::printf("registry_parse_2mb_flatkeys_ms %.1f ms (parsed: %d)\n",
+                MicrosecondsPerCall(3, [&] { Parses(flat); }) / 1000, Parses(flat));
+    std::printf("registry_parse_2mb_peak_growth_mb %.1f MB\n", (PeakKilobytes() - before) / 1024.0);
+
+    // One stored run (one read, one synced replacement) and one ranking read.
+    int n = 0;
+    std::printf("record_score_ms %.2f ms\n", MicrosecondsPerCall(50, [&] {
+                  std::snprintf(Dialog.NameBuffer, sizeof Dialog.NameBuffer, "run%d", n++);
+                  Game.frameCount = 10 * n;
+                  RecordScore();
+                }) / 1000);
+    HighScoreEntry entries[5];
+    bool readable[5];
+    std::printf("ranking_read_us %.1f us\n", MicrosecondsPerCall(500, [&] { ReadHighScores(entries, readable, 5); }));
+  }
+
+  // Ranking reads of files at the size limit, the table behind each filler.
+  const size_t header = wide.find('\n') + 1;
+  RankingReadOfLargeFile("keys512deep", AtTheLimit(table, wide.substr(header, wide.rfind("end\n") - header)));
+  std::string flatKeys;
+  for (int i = 0; flatKeys.size() < platform::registry::kMaxRegistryFileSize; ++i) {
+    flatKeys += '[';
+    for (unsigned char c : std::to_string(i)) flatKeys += {"0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
+    flatKeys += "]\n";
+  }
+  RankingReadOfLargeFile("flatkeys", AtTheLimit(table, flatKeys));
+  std::string values = "[736f667477617265\\5175696c6c6f6e]\n";
+  for (int i = 0; values.size() < platform::registry::kMaxRegistryFileSize; ++i) {
+    for (unsigned char c : std::to_string(i)) values += {"0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
+    values += "=dword:1\n";
+  }
+  RankingReadOfLargeFile("valuesinthetable", AtTheLimit(table, values));
+  std::string names;
+  for (int i = 0; names.size() < platform::registry::kMaxRegistryFileSize; ++i) {
+    names += "[6b3" + std::to_string(i % 10) + "]\n";
+    names += std::string(2 * 4000, '6');
+    for (unsigned char c : std::to_string(100000 + i)) names += {"0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
+    names += "=binary:" + std::string(400, 'a') + "\n";
+  }
+  RankingReadOfLargeFile("longnames", AtTheLimit(table, names));
+  RankingReadOfLargeFile("comments", AtTheLimit(table, Repeated("# " + std::string(100, 'c') + "\n")));
+
   platform::Stop();
   std::filesystem::remove_all(pattern);
   return 0;

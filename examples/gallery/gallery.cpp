@@ -33,7 +33,6 @@ void LoadPictures() {
   Picture.pattern = ktDraw::LoadPattern("GAL_PATTERN");
   Picture.texture = ktDraw::LoadObject("GAL_TEXTURE", 2);
   Picture.waves = ktDraw::LoadObject("GAL_WAVES", 2);
-  ktDraw::Presentation.PatternObject = Picture.pattern;
   ktDraw::LoadScrollView("GAL_TALL", "GAL_TILE", 1200);
 }
 
@@ -58,11 +57,10 @@ void TurnTo(int32_t index) {
   Gallery.frame = 0;
   // What a page may have left running: a clip transition, the scroll view,
   // a scene transition, a counted key.
+  ktDraw::CancelClipTransition();
   ktDraw::SetClip(0, 0, ktDraw::Display.DisplayWidth, ktDraw::Display.DisplayHeight);
-  ktDraw::ClipScroll.ClipTransitionState = 0;
-  if (ktDraw::ClipScroll.ScrollView == 1) ktDraw::ToggleScrollView();
-  ktDraw::Presentation.TransitionStep = 0;
-  ktDraw::Presentation.TransitionDirection = ktDraw::kNoTransition;
+  if (ktDraw::ScrollViewOn()) ktDraw::ToggleScrollView();
+  ktDraw::CancelTransition();
   ktSystem::SetCountedKey(0);
 }
 
@@ -91,18 +89,17 @@ void Frame() {
 }
 
 void Init() {
-  ktDraw::Screen(kPlayfieldWidth, kPlayfieldHeight, 1);
+  ktDraw::Screen(kGalleryWidth, kGalleryHeight, 1);
   LoadPictures();
-  Shell.CurrentScene = kTitleScene;
-  Shell.PreviousScene = kNoScene;
+  ktSystem::SetScene(kGalleryScene);
 }
 
-// The gallery is one scene, the title scene's slot.
-void Register() {
-  ktSystem::Program program;
-  program.Init = Init;
-  program.Scenes[kTitleScene] = Frame;
-  ktSystem::SetProgram(program);
+const ktSystem::Program& Program() {
+  static const SceneHandler scenes[] = {nullptr, Frame};
+  static const ktSystem::Program program{"ktライブラリ ギャラリー", kGalleryWidth, kGalleryHeight, Init, scenes, 2};
+  return program;
 }
+
+void Register() { ktSystem::SetProgram(Program()); }
 
 }  // namespace gallery

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "app/shell.h"
 #include "platform/win_types.h"
 
 using DrawObjectId = int32_t;
@@ -46,6 +47,11 @@ struct Pictures {
 };
 extern Pictures Picture;
 
+// The gallery's window: its client area and display, and its one scene.
+constexpr int32_t kGalleryWidth = 300;
+constexpr int32_t kGalleryHeight = 400;
+constexpr int32_t kGalleryScene = 1;
+
 constexpr int32_t kPageBottom = 360;  // the label lies below
 
 // The page shown and its frame count; what the frame loop keeps.
@@ -72,8 +78,11 @@ void Frame();
 void TurnTo(int32_t index);
 // The start-up: the display, the pictures, the first scene.
 void Init();
-// Registers Init and Frame with the shell (ktSystem::SetProgram); the
-// gallery's entry calls it before WinMain.
+// The gallery as the shell runs it: its own title and size, Init and Frame
+// as its one scene.
+const ktSystem::Program& Program();
+// Registers Program() with the shell (ktSystem::SetProgram); the gallery's
+// entry calls it before WinMain.
 void Register();
 
 // Every record of the gallery to its start value: the pictures, the frame

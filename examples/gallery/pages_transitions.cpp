@@ -35,8 +35,7 @@ void Reveals(int32_t frame) {
     ktDraw::Capture(kScreenSprite, 0, 0, 300, 400);
     ktDraw::ClearScreen();
     g_reveal.type = (g_reveal.type + 1) % (ktDraw::kShrinkRight + 1);
-    ktDraw::Presentation.TransitionType = g_reveal.type;
-    ktDraw::Presentation.TransitionLength = 10;
+    ktDraw::SetTransition(g_reveal.type, 10);
     ktDraw::BeginReveal();
   }
   NewPicture();
@@ -55,9 +54,8 @@ void Covers(int32_t frame) {
     ktDraw::Capture(kScreenSprite, 0, 0, 300, 400);
     ktDraw::ClearScreen();
     NewPicture();
-    ktDraw::Presentation.TransitionType = CoverType(frame);
-    ktDraw::Presentation.TransitionLength = 10;
-    Shell.PendingScene = kTitleScene;
+    ktDraw::SetTransition(CoverType(frame), 10);
+    ktSystem::SetPendingScene(kGalleryScene);
     ktDraw::BeginCover();
   }
   ktDraw::PrintText(8, 8, "TransitionType %d", CoverType(frame));

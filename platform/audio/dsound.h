@@ -23,8 +23,13 @@ using LPWAVEFORMATEX = WAVEFORMATEX*;
 constexpr WORD WAVE_FORMAT_PCM = 1;
 constexpr WORD WAVE_FORMAT_EXTENSIBLE = 0xFFFE;
 // Extensible formats carry 22 extra bytes: valid bits, channel mask and the
-// sub-format GUID, whose first 16-bit word is the format tag (1 for PCM).
+// sub-format GUID.
 constexpr WORD WAVE_FORMAT_EXTENSIBLE_EXTRA = 22;
+// The sub-format GUID of PCM, 00000001-0000-0010-8000-00AA00389B71, as its
+// 16 bytes lie in a file (the first three fields little-endian). Other
+// formats share its last 14 bytes and differ in the first word.
+constexpr uint8_t kPcmSubFormat[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                       0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 // Buffer description. dwSize is DSBUFFERDESC_SIZE (the record's size on the
 // platform the program was written for); the stand-in accepts that or sizeof.

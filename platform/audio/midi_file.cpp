@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/audio/midi_instants.h"
 #include "platform/regular_file.h"
 
 namespace platform::audio {
@@ -239,6 +240,7 @@ bool ReadMidiScore(const uint8_t* data, size_t size, MidiScore& score, std::stri
     e.event.microseconds = static_cast<uint64_t>(clock.Microseconds(e.tick));
     score.events.push_back(e.event);
   }
+  DropMootEvents(score);
   return true;
 }
 

@@ -2,7 +2,8 @@
 // synthesizer plays, each with its time in microseconds through the file's
 // tempo map. The synthesizer is fed these events and nothing else, so what
 // this reader accepts is exactly what plays; a file it refuses never reaches
-// the synthesizer.
+// the synthesizer. Events that cannot be heard at their instant are left out
+// (midi_instants.h).
 #pragma once
 
 #include <cstddef>

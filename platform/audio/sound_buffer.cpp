@@ -7,13 +7,12 @@
 namespace platform::audio {
 namespace {
 
-// The sub-format GUID's first word follows valid bits (2) and channel mask (4).
+// The sub-format GUID follows valid bits (2) and channel mask (4).
 constexpr size_t kSubFormatOffset = sizeof(WAVEFORMATEX) + 6;
 
-WORD SubFormatTag(const WAVEFORMATEX& format) {
-  WORD tag;
-  std::memcpy(&tag, reinterpret_cast<const uint8_t*>(&format) + kSubFormatOffset, 2);
-  return tag;
+bool PcmSubFormat(const WAVEFORMATEX& format) {
+  return std::memcmp(reinterpret_cast<const uint8_t*>(&format) + kSubFormatOffset, kPcmSubFormat,
+                     sizeof kPcmSubFormat) == 0;
 }
 
 }  // namespace
@@ -22,7 +21,7 @@ bool PlayableFormat(const WAVEFORMATEX& format, size_t recordBytes) {
   if (recordBytes < sizeof(WAVEFORMATEX)) return false;
   bool pcm = format.wFormatTag == WAVE_FORMAT_PCM ||
              (format.wFormatTag == WAVE_FORMAT_EXTENSIBLE && format.cbSize >= WAVE_FORMAT_EXTENSIBLE_EXTRA &&
-              recordBytes >= sizeof(WAVEFORMATEX) + WAVE_FORMAT_EXTENSIBLE_EXTRA && SubFormatTag(format) == WAVE_FORMAT_PCM);
+              recordBytes >= sizeof(WAVEFORMATEX) + WAVE_FORMAT_EXTENSIBLE_EXTRA && PcmSubFormat(format));
   if (!pcm) return false;
   if (format.nChannels != 1 && format.nChannels != 2) return false;
   if (format.wBitsPerSample != 8 && format.wBitsPerSample != 16) return false;

@@ -1,22 +1,18 @@
 #include "platform/audio/synthesizer.h"
 
 #include <fluidsynth.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <utility>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
+#include <utility>
 
+#include "platform/audio/soundfont_search.h"
 #include "platform/diagnostics.h"
 #include "platform/service_lifecycle.h"
 
 namespace platform::audio {
 namespace {
-
-// Directories scanned for any other SoundFont when none of the named ones loads.
-constexpr const char* kSoundFontDirs[] = {"/usr/share/sounds/sf2", "/usr/share/soundfonts"};
 
 // The synthesizer of this run of the services, made on first use.
 struct SynthesizerSlot {
@@ -33,37 +29,9 @@ void QuietLogs() {
     fluid_set_log_function(level, nullptr, nullptr);
 }
 
-bool IsRegularFile(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// The named places that exist, then every other .sf2 of the scanned directories.
-std::vector<std::string> ExistingSoundFonts() {
-  std::vector<std::string> out;
-  for (const std::string& place : Synthesizer::SoundFontPlaces())
-    if (IsRegularFile(place)) out.push_back(place);
-  for (const char* dir : kSoundFontDirs) {
-    std::vector<std::string> found;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-      std::string path = entry.path().string();
-      if (entry.path().extension() == ".sf2" && IsRegularFile(path) &&
-          std::find(out.begin(), out.end(), path) == out.end())
-        found.push_back(path);
-    }
-    std::sort(found.begin(), found.end());
-    out.insert(out.end(), found.begin(), found.end());
-  }
-  return out;
-}
-
-void ReportNoSoundFont() {
-  std::string places;
-  for (const std::string& place : Synthesizer::SoundFontPlaces()) places += "\n  " + place;
-  for (const char* dir : kSoundFontDirs) places += std::string("\n  any other .sf2 in ") + dir;
+void ReportNoSoundFont(const SoundFontSearch& search) {
   std::fprintf(stderr, "quillon: no General MIDI SoundFont could be loaded, so there is no music. Looked for:%s\n",
-               places.c_str());
+               DescribeSoundFontSearch(search).c_str());
 }
 
 double NowMs() {
@@ -74,29 +42,20 @@ double NowMs() {
 
 }  // namespace
 
-const std::vector<std::string>& Synthesizer::SoundFontPlaces() {
-  static const std::vector<std::string> places = {
-      "/usr/share/sounds/sf2/default-GM.sf2",    // Debian and Ubuntu: the chosen default
-      "/usr/share/soundfonts/default.sf2",       // Fedora, Arch: the chosen default
-      "/usr/share/sounds/sf2/FluidR3_GM.sf2",    // Debian, Ubuntu, openSUSE
-      "/usr/share/soundfonts/FluidR3_GM.sf2",    // Fedora, Arch
-      "/usr/share/sounds/sf2/TimGM6mb.sf2",      // Debian, Ubuntu
-      "/usr/share/soundfonts/freepats-general-midi.sf2",
-      "/usr/share/sounds/sf2/FluidR3_GS.sf2",
-      "/usr/share/sounds/sf3/default-GM.sf3",    // Debian: the compressed default
-      "/usr/share/soundfonts/default.sf3",
-      "/usr/local/share/soundfonts/default.sf2",  // the BSDs
-  };
-  return places;
-}
-
 std::string Synthesizer::Description() { return std::string("FluidSynth ") + fluid_version_str() + " software synthesizer"; }
 
 std::shared_ptr<Synthesizer> Synthesizer::Make() {
+  const SoundFontSearch search = ProcessSoundFontSearch();
   std::shared_ptr<Synthesizer> synth(new Synthesizer());
-  for (const std::string& soundFont : ExistingSoundFonts())
-    if (synth->Create(soundFont)) return synth;
-  ReportNoSoundFont();
+  for (const std::string& soundFont : ExistingSoundFonts(search)) {
+    if (synth->Create(soundFont)) {
+      if (!search.named.empty() && soundFont != search.named)
+        std::fprintf(stderr, "quillon: QUILLON_SOUNDFONT (%s) could not be loaded; the music plays with %s\n",
+                     search.named.c_str(), soundFont.c_str());
+      return synth;
+    }
+  }
+  ReportNoSoundFont(search);
   return nullptr;
 }
 
@@ -118,6 +77,7 @@ bool Synthesizer::Create(const std::string& soundFont) {
     fluid_settings_setint(settings_, "synth.reverb.active", 0);
     fluid_settings_setint(settings_, "synth.chorus.active", 0);
     fluid_settings_setint(settings_, "synth.cpu-cores", 1);
+    fluid_settings_setint(settings_, "synth.polyphony", kPolyphony);
   }
   if (!synth_) {
     synth_ = new_fluid_synth(settings_);
@@ -289,15 +249,36 @@ void Synthesizer::Send(const MidiEvent& e) {
   }
 }
 
-void Synthesizer::Dispatch(uint64_t untilFrame, int& budget) {
+int64_t Synthesizer::CostNow() const {
+  if (costClock_) return costClock_();
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+bool Synthesizer::Dispatch(uint64_t untilFrame) {
   const std::vector<MidiEvent>& events = active_.score->events;
-  while (active_.cursor < events.size() && budget > 0) {
+  if (eventCredit_ <= 0 || active_.cursor >= events.size() ||
+      events[active_.cursor].microseconds * kSynthRate / 1000000 >= untilFrame)
+    return false;
+  int64_t last = CostNow();
+  int sinceCheck = 0;
+  while (active_.cursor < events.size()) {
     const MidiEvent& e = events[active_.cursor];
     if (e.microseconds * kSynthRate / 1000000 >= untilFrame) break;
+    if (sendHook_) sendHook_(e);
     Send(e);
     ++active_.cursor;
-    --budget;
+    if (++sinceCheck == kEventsPerCostCheck) {
+      sinceCheck = 0;
+      int64_t now = CostNow();
+      eventCredit_ -= now - last;
+      last = now;
+      if (eventCredit_ <= 0) return true;
+    }
   }
+  if (sinceCheck > 0) eventCredit_ -= CostNow() - last;
+  return true;
 }
 
 void Synthesizer::ReleaseNotes() {
@@ -324,7 +305,9 @@ void Synthesizer::Write(float* stereo, int frames) {
 void Synthesizer::Render(float* stereo, int frames) {
   TakeWanted();
   std::function<void()> ended;
-  int budget = kMaxEventsPerRender;
+  // This render's share for events; credit left from the last one is not kept.
+  eventCredit_ = std::min<int64_t>(eventCredit_, 0) +
+                 static_cast<int64_t>(kEventShare * 1e9 * frames / kSynthRate);
   int done = 0;
   while (done < frames) {
     float* at = stereo + 2 * static_cast<size_t>(done);
@@ -346,16 +329,23 @@ void Synthesizer::Render(float* stereo, int frames) {
     }
     if (!Settle()) continue;  // a fade comes first
     if (active_.running && !active_.ended) {
-      if (blockPhase_ == 0) Dispatch(active_.position + static_cast<uint64_t>(blockFrames_), budget);
+      if (blockPhase_ == 0 && Dispatch(active_.position + static_cast<uint64_t>(blockFrames_))) chargeWrite_ = true;
       uint64_t toEnd = active_.lengthFrames - active_.position;
       if (toEnd < static_cast<uint64_t>(n)) n = static_cast<int>(toEnd);
+      // fluidsynth does part of an event's work in the block that follows it
+      // (a reset clears its effect units there): that block is charged to
+      // the events sent before it.
+      const bool charge = std::exchange(chargeWrite_, false);
+      const int64_t writeStart = charge ? CostNow() : 0;
       Write(at, n);
+      if (charge) eventCredit_ -= CostNow() - writeStart;
       active_.position += static_cast<uint64_t>(n);
       done += n;
       if (active_.position < active_.lengthFrames) continue;
       if (active_.repeat) {
-        // Every event of the pass is out before the next pass starts.
-        Dispatch(UINT64_MAX, budget);
+        // Every event of the pass is out before the next pass starts, as
+        // far as the credit lasts; what is left of a burst is dropped.
+        if (Dispatch(UINT64_MAX)) chargeWrite_ = true;
         if (active_.cursor < active_.score->events.size()) ReleaseNotes();
         active_.position = 0;
         active_.cursor = 0;

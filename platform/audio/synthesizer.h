@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/audio/midi_file.h"
+#include "platform/audio/midi_instants.h"
 #include "platform/audio/mixer.h"
 
 struct _fluid_hashtable_t;
@@ -36,23 +37,29 @@ constexpr uint64_t kShortestRepeatMicroseconds = 100000;
 // Whatever still sounds when a piece is stopped or replaced fades out over
 // this many frames instead of being cut.
 constexpr int kFadeFrames = 256;
-// At most this many events are sent to the synthesizer per render; the rest
-// wait for the next one, so no file can make a render run late.
-constexpr int kMaxEventsPerRender = 4096;
+// Sending events to fluidsynth costs processor time by the event (a system
+// reset far more than a note-on), and a file may crowd any number of them
+// into a moment. A render spends at most this share of the time its frames
+// last on sending events, measured as the rendering thread's processor time
+// (the block rendered right after them included); the rest of a burst waits
+// for the following renders, and what a repeating pass has not sent by its
+// end is dropped. Rendering the voices is bounded by the polyphony
+// (kPolyphony), so a render of any piece takes well under the time it
+// lasts, and the effects mixed beside it are never starved.
+constexpr double kEventShare = 0.25;
+// The processor time is read after every this many events sent.
+constexpr int kEventsPerCostCheck = 16;
 
 class Synthesizer final : public StreamSource {
  public:
-  // A new synthesizer with the first SoundFont that loads; null when none
-  // loads (stderr then names the places tried; the injected failure
-  // "fluid_synth_sfload" makes every load fail).
+  // A new synthesizer with the first SoundFont that loads, searched for as
+  // soundfont_search.h says; null when none loads (stderr then names the
+  // places tried; the injected failure "fluid_synth_sfload" makes every load
+  // fail).
   static std::shared_ptr<Synthesizer> Make();
   // The synthesizer of this run of the platform's services, made by the
   // first call that loads a SoundFont (as Make).
   static std::shared_ptr<Synthesizer> Shared();
-  // The SoundFonts looked for, in order: the distribution's default General
-  // MIDI SoundFont (Debian's default-GM.sf2 alternative first), then the
-  // common General MIDI SoundFonts under their usual names and places.
-  static const std::vector<std::string>& SoundFontPlaces();
   // A description for port lists, with fluidsynth's version.
   static std::string Description();
 
@@ -81,6 +88,11 @@ class Synthesizer final : public StreamSource {
   // Tests: runs on the rendering thread before each of fluidsynth's writes,
   // that is in the middle of a render. Set it while nothing renders.
   void SetWriteHookForTest(std::function<void()> hook) { writeHook_ = std::move(hook); }
+  // Tests: the cost clock (nanoseconds) in place of the rendering thread's
+  // processor time, and a hook run for each event sent (a test's clock may
+  // advance in it). Set them while nothing renders; null restores the real ones.
+  void SetCostClockForTest(std::function<int64_t()> clock) { costClock_ = std::move(clock); }
+  void SetSendHookForTest(std::function<void(const MidiEvent&)> hook) { sendHook_ = std::move(hook); }
   // The SoundFont loaded, and how many milliseconds its load took.
   const std::string& SoundFont() const { return soundFont_; }
   double LoadMilliseconds() const { return loadMs_; }
@@ -115,7 +127,10 @@ class Synthesizer final : public StreamSource {
   // otherwise after a fade. False while a fade is needed first.
   bool Settle();
   void Adopt();
-  void Dispatch(uint64_t untilFrame, int& budget);
+  // Sends the events due before untilFrame while this render's credit
+  // lasts; true when it sent any.
+  bool Dispatch(uint64_t untilFrame);
+  int64_t CostNow() const;
   void Send(const MidiEvent& event);
   void ReleaseNotes();
   // Writes frames (at most up to the synthesizer's next block) from fluidsynth.
@@ -132,6 +147,8 @@ class Synthesizer final : public StreamSource {
   double loadMs_ = 0.0;
   int blockFrames_ = 64;
   std::function<void()> writeHook_;
+  std::function<int64_t()> costClock_;
+  std::function<void(const MidiEvent&)> sendHook_;
 
   std::mutex wantedMutex_;
   Wanted wanted_;
@@ -153,6 +170,10 @@ class Synthesizer final : public StreamSource {
   bool fadeDone_ = false;  // the fade before a silencing change has run
   bool cut_ = false;       // nothing has sounded since the last cut
   int blockPhase_ = 0;  // frames written of fluidsynth's current block
+  // Nanoseconds of processor time left for sending events in this render;
+  // an overdraft is paid from the next render's share.
+  int64_t eventCredit_ = 0;
+  bool chargeWrite_ = false;  // the next block written is charged to the events sent before it
   std::vector<float> scratch_;
 };
 

@@ -184,11 +184,12 @@ bool IsInput(UINT message) {
 }
 
 // The modal loop: until the box is answered, input goes to the box and
-// everything else to its window. The main window's close request waits for
-// the box to go; a quit request ends the box unanswered.
+// everything else to its window. The main window is disabled meanwhile, as
+// the platform's owner of a modal box is: its close box does nothing. A quit
+// request, or the system's request to end, ends the box unanswered and stays
+// queued for the program's own loop, and so does the input behind it.
 void RunUntilAnswered(HWND main, HWND box, const BoxRun& run) {
-  std::vector<MSG> heldBack;
-  while (!run.done) {
+  while (!run.done && !QuitRequested()) {
     MSG m;
     if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
       WaitMessage();
@@ -198,13 +199,13 @@ void RunUntilAnswered(HWND main, HWND box, const BoxRun& run) {
       PostQuitMessage(static_cast<int>(m.wParam));
       break;
     }
-    if (m.message == WM_SYSCOMMAND && m.hwnd == main) {
-      heldBack.push_back(m);
-      continue;
+    if (m.message == WM_ENDSESSION) {
+      PostMessageA(m.hwnd, m.message, m.wParam, m.lParam);
+      break;
     }
+    if (m.message == WM_SYSCOMMAND && m.hwnd == main) continue;
     if (!IsDialogMessageA(box, &m)) DispatchMessageA(&m);
   }
-  for (const MSG& m : heldBack) PostMessageA(m.hwnd, m.message, m.wParam, m.lParam);
 }
 
 }  // namespace
@@ -213,8 +214,8 @@ HWND ShownMessageBox() { return Runs().empty() ? nullptr : Runs().rbegin()->firs
 
 void HandleWaitingMessages() {
   MSG m;
-  while (PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) {
-    if (m.message == WM_QUIT || IsInput(m.message)) break;
+  while (!QuitRequested() && PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) {
+    if (m.message == WM_QUIT || m.message == WM_ENDSESSION || IsInput(m.message)) break;
     PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);
     DispatchMessageA(&m);
   }

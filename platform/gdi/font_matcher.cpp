@@ -54,13 +54,14 @@ FcConfig* Config() {
   c.tried = true;
   c.config = FcInitLoadConfigAndFonts();
   if (c.config) LoadAliases(c.config);
-  // Give fontconfig's memory back at exit; it keeps blocks a leak checker
-  // cannot see through otherwise.
+  // Our own configuration goes at exit. fontconfig's process-wide state
+  // stays (no FcFini): other libraries in the process may still hold its
+  // caches (libdecor's title bars through pango, on Wayland), and FcFini
+  // aborts then. The leak check's suppressions cover what it keeps.
   static const bool atExit = [] {
     std::atexit([] {
       if (Fontconfig().config) FcConfigDestroy(Fontconfig().config);
       Fontconfig().config = nullptr;
-      FcFini();
     });
     return true;
   }();

@@ -22,6 +22,7 @@ enum class EventType {
   MouseMoved,      // x, y: cursor position on the screen
   MouseButton,     // button down/up, x, y on the screen; pressed set when down
   TextInput,       // text: UTF-8 typed while text input is on
+  QuitRequested,   // the system asked the program to end (SIGTERM, SIGINT)
 };
 
 struct Event {

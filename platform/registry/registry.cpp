@@ -12,6 +12,7 @@
 #include "platform/registry/registry_tree.h"
 #include "platform/service_lifecycle.h"
 
+using platform::registry::Contents;
 using platform::registry::Key;
 using platform::registry::KeyPath;
 using platform::registry::Session;
@@ -73,10 +74,10 @@ template <class Read>
 LONG ReadTree(Read&& read) {
   if (Session* session = platform::registry::CurrentSession()) {
     if (session->Status() != ERROR_SUCCESS) return session->Status();
-    return read(static_cast<const Tree&>(session->GetTree()));
+    return read(session->GetContents());
   }
-  const Tree tree = platform::registry::LoadRegistry();
-  return read(tree);
+  const Session session(Session::Mode::kRead);
+  return read(session.GetContents());
 }
 
 // Runs change on the open transaction's copy (written at its commit), or as a
@@ -128,7 +129,7 @@ LONG RegCreateKeyExA(HKEY hKey, LPCSTR subKey, DWORD reserved, LPSTR keyClass, D
 
   DWORD how = REG_OPENED_EXISTING_KEY;
   bool exists = false;
-  LONG status = ReadTree([&](const Tree& tree) {
+  LONG status = ReadTree([&](const Contents& tree) {
     exists = tree.HasKey(full);
     return ERROR_SUCCESS;
   });
@@ -155,7 +156,8 @@ LONG RegOpenKeyExA(HKEY hKey, LPCSTR subKey, DWORD options, REGSAM samDesired, H
   if (LONG resolved = ResolveSubKey("RegOpenKeyExA", hKey, subKey, result, parent, full); resolved != ERROR_SUCCESS)
     return resolved;
   Log("RegOpenKeyExA", JoinForLog(full) + " sam=" + std::to_string(samDesired));
-  LONG status = ReadTree([&](const Tree& tree) { return tree.HasKey(full) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND; });
+  LONG status =
+      ReadTree([&](const Contents& tree) { return tree.HasKey(full) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND; });
   if (status != ERROR_SUCCESS) return status;
   *result = NewHandle(std::move(full), samDesired);
   return ERROR_SUCCESS;
@@ -170,12 +172,12 @@ LONG RegQueryValueExA(HKEY hKey, LPCSTR valueName, DWORD* reserved, DWORD* type,
   std::string name = ValueName(valueName);
   Log("RegQueryValueExA", name);
 
-  return ReadTree([&](const Tree& tree) -> LONG {
-    const Key* stored = tree.FindKey(key.path);
-    if (!stored) return ERROR_KEY_DELETED;
-    auto it = stored->values.find(platform::registry::FoldName(name));
-    if (it == stored->values.end()) return ERROR_FILE_NOT_FOUND;
-    const Value& value = it->second;
+  return ReadTree([&](const Contents& tree) -> LONG {
+    bool keyFound = false;
+    const Value* found = tree.FindValue(key.path, platform::registry::FoldName(name), keyFound);
+    if (!keyFound) return ERROR_KEY_DELETED;
+    if (!found) return ERROR_FILE_NOT_FOUND;
+    const Value& value = *found;
     if (type) *type = value.type;
     DWORD size = static_cast<DWORD>(value.data.size());
     if (!data) {

@@ -27,7 +27,13 @@
 
 namespace platform::registry {
 
-std::string FormatRegistry(const Tree& tree);
+// Every file the program writes begins with this.
+constexpr std::string_view kFileSignature = "# Quillon registry";
+
+// kWithout leaves out the comment lines (all but the first): the same keys and
+// values in fewer bytes, for a table that would not fit the read limit with them.
+enum class Comments { kWith, kWithout };
+std::string FormatRegistry(const Tree& tree, Comments comments = Comments::kWith);
 // Fills tree from text. False when the text is not a whole registry file in
 // this format; error then names the first fault and its line.
 bool ParseRegistry(std::string_view text, Tree& tree, std::string* error);

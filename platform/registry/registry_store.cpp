@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -24,11 +25,11 @@
 
 namespace platform::registry {
 
-// An flock on the lock file beside the registry, held for the object's life.
+// An flock on kLockName in a folder, held for the object's life.
 class FileLock {
  public:
   FileLock(const std::string& directory, int mode) {
-    const std::string path = directory + "/registry.lock";
+    const std::string path = directory + "/" + std::string(kLockName);
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
     if (fd_ < 0) {
       error_ = path + ": " + std::strerror(errno);
@@ -79,33 +80,78 @@ void SyncDirectory(const std::string& directory) {
   ::close(fd);
 }
 
+// The temporaries of a write: kTempPrefix and the six characters mkostemp
+// puts in place of "XXXXXX".
+bool IsTemporaryName(const char* name) {
+  const size_t prefix = kTempPrefix.size();
+  if (std::strncmp(name, kTempPrefix.data(), prefix) != 0 || std::strlen(name) != prefix + 6) return false;
+  for (const char* c = name + prefix; *c; ++c)
+    if (!std::isalnum(static_cast<unsigned char>(*c))) return false;
+  return true;
+}
+
+// True for a temporary of ours: a regular file of this user with no other
+// name, holding nothing or the start of a registry file this program wrote.
+bool IsOurTemporary(int directoryFd, const char* name) {
+  const int fd = ::openat(directoryFd, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st {};
+  char head[kFileSignature.size()];
+  bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+  if (ours) {
+    const ssize_t n = ::pread(fd, head, sizeof head, 0);
+    ours = n >= 0 && std::memcmp(head, kFileSignature.data(), static_cast<size_t>(n)) == 0;
+  }
+  ::close(fd);
+  return ours;
+}
+
 // Temporary files left by a writer that was killed before its rename. Only
-// called under the exclusive lock, when no other writer has one open.
-void RemoveStaleTemporaries(const std::string& directory, const std::string& prefix) {
+// called under the exclusive lock of their folder, when no other writer has
+// one open; nothing but a temporary of ours is removed.
+void RemoveStaleTemporaries(const std::string& directory) {
   DIR* dir = ::opendir(directory.c_str());
   if (!dir) return;
   std::vector<std::string> stale;
   while (const dirent* entry = ::readdir(dir))
-    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) stale.emplace_back(entry->d_name);
+    if (IsTemporaryName(entry->d_name) && IsOurTemporary(::dirfd(dir), entry->d_name)) stale.emplace_back(entry->d_name);
+  for (const auto& name : stale) ::unlinkat(::dirfd(dir), name.c_str(), 0);
   ::closedir(dir);
-  for (const auto& name : stale) ::unlink((directory + "/" + name).c_str());
 }
 
-// Replaces target with text; the old file stays whole on failure, and reason
-// then says why.
+// Gives the new file the mode and owner of the one it replaces (a file that
+// is not there yet stays 0600, as made). False with the reason when the owner
+// cannot be kept.
+bool KeepModeAndOwner(int fd, const std::string& target, std::string& reason) {
+  struct stat old {}, made {};
+  if (::stat(target.c_str(), &old) != 0 || ::fstat(fd, &made) != 0) return true;
+  if ((old.st_uid != made.st_uid || old.st_gid != made.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    reason = "cannot keep its owner: " + Errno();
+    return false;
+  }
+  if (::fchmod(fd, old.st_mode & 07777) != 0) {
+    reason = "cannot keep its mode: " + Errno();
+    return false;
+  }
+  return true;
+}
+
+// Replaces target with text through a temporary beside it; the old file stays
+// whole on failure, and reason then says why.
 bool ReplaceFile(const std::string& target, const std::string& text, std::string& reason) {
-  const std::filesystem::path path(target);
-  const std::string directory = path.parent_path().string();
-  const std::string prefix = path.filename().string() + ".tmp-";
-  RemoveStaleTemporaries(directory, prefix);
-  std::string temp = directory + "/" + prefix + "XXXXXX";
+  const std::string directory = std::filesystem::path(target).parent_path().string();
+  RemoveStaleTemporaries(directory);
+  std::string temp = directory + "/" + std::string(kTempPrefix) + "XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     reason = "cannot create a file in " + directory + ": " + Errno();
     return false;
   }
-  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-  if (!ok) reason = "cannot write " + temp + ": " + Errno();
+  bool ok = KeepModeAndOwner(fd, target, reason);
+  if (ok && !(WriteAll(fd, text) && ::fsync(fd) == 0)) {
+    reason = "cannot write " + temp + ": " + Errno();
+    ok = false;
+  }
   if (::close(fd) != 0 && ok) {
     reason = "cannot write " + temp + ": " + Errno();
     ok = false;
@@ -125,6 +171,19 @@ bool ReplaceFile(const std::string& target, const std::string& text, std::string
   SyncDirectory(directory);
   if (CallLogEnabled()) LogCall("registry file replaced");
   return true;
+}
+
+// The text of the tree within the read limit: without its comments when they
+// would take it over. False with the reason when even that is too large.
+bool TextWithinLimit(const Tree& tree, std::string& text, std::string& reason) {
+  text = FormatRegistry(tree);
+  if (text.size() <= kMaxRegistryFileSize) return true;
+  text = FormatRegistry(tree, Comments::kWithout);
+  if (text.size() <= kMaxRegistryFileSize) return true;
+  reason = "the table would take " + std::to_string(text.size()) + " bytes, over the limit of " +
+           std::to_string(kMaxRegistryFileSize) + " that it is read with; it was not written";
+  text.clear();
+  return false;
 }
 
 // Renames a damaged registry file to "registry.damaged-<UTC time>", with a
@@ -162,11 +221,32 @@ std::string WriteTarget() {
   return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
-enum class ReadOutcome { kRead, kDamaged, kFailed };
+// Takes the lock beside the file that a write would replace, so that every
+// copy of the program writing that file, whichever folder links to it, takes
+// the same lock. target is that file; the link is looked at again once the
+// lock is held, in case it was changed meanwhile.
+std::unique_ptr<FileLock> LockTarget(int mode, std::string& target) {
+  std::unique_ptr<FileLock> lock;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    target = WriteTarget();
+    lock.reset();  // a second flock of one file in this process would wait for the first
+    lock = std::make_unique<FileLock>(std::filesystem::path(target).parent_path().string(), mode);
+    if (!lock->Held() || WriteTarget() == target) break;
+  }
+  return lock;
+}
 
-// Reads and parses the file into tree; on failure tree is empty and reason says why.
-ReadOutcome ReadFile(Tree& tree, std::string& reason) {
-  tree = Tree();
+}  // namespace
+
+std::string RegistryFilePath() { return ConfigDirectory() + "/registry"; }
+
+void Session::Clear() {
+  tree_ = Tree();
+  view_ = TextView();
+}
+
+Session::ReadOutcome Session::ReadFile(std::string& reason) {
+  Clear();
   if (CallLogEnabled()) LogCall("registry file read");
   if (ShouldFail("registry.read")) {
     reason = "cannot read it: injected failure";
@@ -187,32 +267,28 @@ ReadOutcome ReadFile(Tree& tree, std::string& reason) {
       reason = "cannot read it: " + why;
       return ReadOutcome::kFailed;
   }
-  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (ParseRegistry(text, tree, &reason)) return ReadOutcome::kRead;
-  return ReadOutcome::kDamaged;
+  if (mode_ == Mode::kRead) return view_.Load(std::move(bytes), &reason) ? ReadOutcome::kRead : ReadOutcome::kDamaged;
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return ParseRegistry(text, tree_, &reason) ? ReadOutcome::kRead : ReadOutcome::kDamaged;
 }
-
-}  // namespace
-
-std::string RegistryFilePath() { return ConfigDirectory() + "/registry"; }
 
 Session::Session(Mode mode) : mode_(mode) {
   const std::string directory = ConfigDirectory();
-  std::string reason;
+  std::string reason, target;
   if (mode == Mode::kRead) {
     struct stat st {};
     if (::stat(directory.c_str(), &st) != 0) return;  // nothing stored yet
     {
       // Without the lock (a folder that cannot be written) the read still
       // sees a whole file, since every write is one rename.
-      FileLock shared(directory, LOCK_SH);
-      if (ReadFile(tree_, reason) != ReadOutcome::kDamaged) return;
+      const auto shared = LockTarget(LOCK_SH, target);
+      if (ReadFile(reason) != ReadOutcome::kDamaged) return;
     }
     // Damaged: look again under the exclusive lock (another copy may have
     // repaired or moved it meanwhile) and move it aside.
-    FileLock exclusive(directory, LOCK_EX);
-    if (exclusive.Held() && ReadFile(tree_, reason) == ReadOutcome::kDamaged) MoveDamagedFileAside(reason, reason);
-    if (!exclusive.Held()) tree_ = Tree();
+    const auto exclusive = LockTarget(LOCK_EX, target);
+    if (exclusive->Held() && ReadFile(reason) == ReadOutcome::kDamaged) MoveDamagedFileAside(reason, reason);
+    if (!exclusive->Held()) Clear();
     return;
   }
 
@@ -222,17 +298,23 @@ Session::Session(Mode mode) : mode_(mode) {
     Fail("cannot create the folder " + directory + ": " + ec.message());
     return;
   }
-  lock_ = std::make_unique<FileLock>(directory, LOCK_EX);
-  if (!lock_->Held()) {
-    Fail("cannot lock it (" + lock_->Error() + ")");
-    return;
+  // A damaged file moved aside may have been a link: the lock is then taken
+  // again, beside the file that the write now replaces.
+  for (int attempt = 0;; ++attempt) {
+    lock_.reset();
+    lock_ = LockTarget(LOCK_EX, target);
+    if (!lock_->Held()) {
+      Fail("cannot lock it (" + lock_->Error() + ")");
+      return;
+    }
+    const ReadOutcome read = ReadFile(reason);
+    if (read == ReadOutcome::kFailed || (read == ReadOutcome::kDamaged && !MoveDamagedFileAside(reason, reason))) {
+      Fail(reason);
+      return;
+    }
+    if (read == ReadOutcome::kRead || WriteTarget() == target || attempt == 1) break;
   }
-  const ReadOutcome read = ReadFile(tree_, reason);
-  if (read == ReadOutcome::kFailed || (read == ReadOutcome::kDamaged && !MoveDamagedFileAside(reason, reason))) {
-    Fail(reason);
-    return;
-  }
-  target_ = WriteTarget();
+  target_ = target;
 }
 
 Session::~Session() = default;
@@ -240,15 +322,15 @@ Session::~Session() = default;
 void Session::Fail(const std::string& reason) {
   status_ = ERROR_REGISTRY_IO_FAILED;
   failure_ = RegistryFilePath() + ": " + reason;
-  tree_ = Tree();
+  Clear();
   lock_.reset();
 }
 
 LONG Session::Commit() {
   if (mode_ != Mode::kWrite || status_ != ERROR_SUCCESS) return status_;
   if (changed_) {
-    std::string reason;
-    if (!ReplaceFile(target_, FormatRegistry(tree_), reason)) {
+    std::string reason, text;
+    if (!TextWithinLimit(tree_, text, reason) || !ReplaceFile(target_, text, reason)) {
       Fail(reason);
       return status_;
     }
@@ -256,11 +338,6 @@ LONG Session::Commit() {
   changed_ = false;
   lock_.reset();
   return status_;
-}
-
-Tree LoadRegistry() {
-  Session session(Session::Mode::kRead);
-  return std::move(session.GetTree());
 }
 
 LONG UpdateRegistry(const std::function<LONG(Tree& tree, bool& changed)>& change) {

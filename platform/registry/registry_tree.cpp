@@ -65,6 +65,14 @@ const Key* Tree::FindKey(const KeyPath& path) const {
   return key;
 }
 
+const Value* Tree::FindValue(const KeyPath& path, const std::string& foldedName, bool& keyFound) const {
+  const Key* key = FindKey(path);
+  keyFound = key != nullptr;
+  if (!key) return nullptr;
+  const auto it = key->values.find(foldedName);
+  return it == key->values.end() ? nullptr : &it->second;
+}
+
 bool SameContents(const Key& a, const Key& b) {
   if (a.name != b.name || a.values.size() != b.values.size() || a.subkeys.size() != b.subkeys.size()) return false;
   for (auto i = a.values.begin(), j = b.values.begin(); i != a.values.end(); ++i, ++j)

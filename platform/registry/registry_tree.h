@@ -40,9 +40,23 @@ std::string FoldName(std::string_view name);
 // components (doubled or outer backslashes) are dropped.
 KeyPath SplitKeyPath(std::string_view path);
 
-class Tree {
+// The registry as its readers ask for it: a Tree, or a view of the file's
+// text (registry_text_view.h).
+class Contents {
  public:
-  bool HasKey(const KeyPath& path) const { return FindKey(path) != nullptr; }
+  virtual ~Contents() = default;
+  // The root key always exists.
+  virtual bool HasKey(const KeyPath& path) const = 0;
+  // The value of the key at path whose name folds to foldedName, or null;
+  // keyFound tells whether the key exists. The value stays valid until the
+  // next call.
+  virtual const Value* FindValue(const KeyPath& path, const std::string& foldedName, bool& keyFound) const = 0;
+};
+
+class Tree : public Contents {
+ public:
+  bool HasKey(const KeyPath& path) const override { return FindKey(path) != nullptr; }
+  const Value* FindValue(const KeyPath& path, const std::string& foldedName, bool& keyFound) const override;
   // Creates the key and its missing parents; true when the key itself was new.
   bool CreateKey(const KeyPath& path);
   Key* FindKey(const KeyPath& path);

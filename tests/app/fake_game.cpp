@@ -27,20 +27,15 @@ void Record(int scene) {
 }
 
 void Init() {
-  Shell.CurrentScene = kTitleScene;
-  Shell.PreviousScene = kNoScene;
+  ktSystem::SetScene(kFakeTitleScene);
   if (Game().onInit) Game().onInit();
 }
-void TitleFrame() { Record(kTitleScene); }
-void PlayFrame() { Record(kPlayScene); }
-void GameOverFrame() { Record(kGameOverScene); }
+void TitleFrame() { Record(kFakeTitleScene); }
+void PlayFrame() { Record(kFakePlayScene); }
+void GameOverFrame() { Record(kFakeOverScene); }
+constexpr SceneHandler kScenes[] = {nullptr, TitleFrame, PlayFrame, GameOverFrame};
 }  // namespace
 
 void RegisterFakeGame() {
-  ktSystem::Program program;
-  program.Init = Init;
-  program.Scenes[kTitleScene] = TitleFrame;
-  program.Scenes[kPlayScene] = PlayFrame;
-  program.Scenes[kGameOverScene] = GameOverFrame;
-  ktSystem::SetProgram(program);
+  ktSystem::SetProgram(ktSystem::Program{kFakeTitle, kFakeWidth, kFakeHeight, Init, kScenes, 4});
 }

@@ -5,6 +5,13 @@
 #include <functional>
 #include <vector>
 
+#include "app/shell.h"
+
+// The fake game's window and its three scenes.
+constexpr const char* kFakeTitle = "テスト用の窓";
+constexpr int32_t kFakeWidth = 300, kFakeHeight = 400;
+constexpr SceneId kFakeTitleScene = 1, kFakePlayScene = 2, kFakeOverScene = 3;
+
 struct FrameRecord {
   int scene;
   int sceneChanged;

@@ -8,6 +8,7 @@
 #include "platform/text_encoding.h"
 #include "platform/window.h"
 #include "tests/support/library_fixture.h"
+#include "tests/support/writable_record.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST_F(FrameWait, AWaitLeftBehindByALongPauseHasPassed) {
 TEST_F(FrameWait, DelayBlocksThenRestartsTheFrameClock) {
   host_.SetTime(100);
   host_.SetClockStepPerRead(1);
-  Shell.FrameSeconds = 0.5f;
+  testsupport::Writable(Shell).FrameSeconds = 0.5f;
   ktSystem::Delay(50);
   EXPECT_GT(host_.NowMicroseconds() / 1000, 150u);
   EXPECT_EQ(Shell.FrameSeconds, 0.0f);

@@ -4,6 +4,7 @@
 #include "app/joystick.h"
 #include "app/shell.h"
 #include "tests/support/library_fixture.h"
+#include "tests/support/writable_record.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST_F(Joystick, DirectionThresholdsFromTheRestPosition) {
 TEST_F(Joystick, ChargeFillsToOneHundredAndEmptiesOnRelease) {
   host_.SetJoystick(1, Stick(32768, 32768, 0x1));
   ktSystem::JoyInit();
-  Shell.FrameSeconds = 0.5f;
+  testsupport::Writable(Shell).FrameSeconds = 0.5f;
   EXPECT_EQ(ktSystem::JoyCharge(1, 1), 0);  // rates are 0 until set
   ktSystem::JoySetRates(1, 0.0f, 90.0f);
   EXPECT_EQ(ktSystem::JoyCharge(1, 1), 45);
@@ -84,7 +85,7 @@ TEST_F(Joystick, AxesAccelerateAndDecayWithoutCrossingZero) {
   host_.SetJoystick(0, Stick(32768, 32768));
   ktSystem::JoyInit();
   ktSystem::JoySetRates(0, 80.0f, 0.0f);
-  Shell.FrameSeconds = 1.0f;
+  testsupport::Writable(Shell).FrameSeconds = 1.0f;
   host_.SetJoystick(0, Stick(65535, 0));
   int32_t x = 0, y = 0;
   ktSystem::JoyAxes(0, x, y);

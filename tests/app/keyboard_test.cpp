@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/keyboard.h"
-#include "draw/present.h"
+#include "app/layer_hooks.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/key_state.h"
 #include "platform/window.h"
@@ -18,6 +18,14 @@ namespace {
 using KeyState = testsupport::LibraryTest;
 using Cursor = testsupport::LibraryTest;
 using Ime = testsupport::LibraryTest;
+
+// A transition as the display layer would report it through its hook.
+int transitionRunning = 0;
+void RegisterTransitionHook() {
+  ktSystem::DisplayHooks hooks;
+  hooks.TransitionRunning = [] { return transitionRunning; };
+  ktSystem::SetDisplayHooks(hooks);
+}
 
 void TakeAllMessages() {
   MSG m;
@@ -49,11 +57,12 @@ TEST_F(KeyState, PhaseTable) {
 TEST_F(KeyState, ReadsZeroDuringATransition) {
   host_.PushKeyDown(VK_LEFT);
   TakeAllMessages();
-  ktDraw::Presentation.TransitionStep = 5;
+  RegisterTransitionHook();
+  transitionRunning = 1;
   KeyPhase phase = 3;
   ktSystem::KeyState(VK_LEFT, phase);
   EXPECT_EQ(phase, 0);
-  ktDraw::Presentation.TransitionStep = 0;
+  transitionRunning = 0;
   ktSystem::KeyState(VK_LEFT, phase);
   EXPECT_EQ(phase, 1);
 }
@@ -116,6 +125,8 @@ TEST_P(KeyStateRules, RulesOfHeldTappedAndDialogKeys) {
   SCOPED_TRACE(c.what);
   HWND main = testsupport::CreateTestWindow();
   ASSERT_NE(main, nullptr);
+  RegisterTransitionHook();
+  transitionRunning = 0;
   HWND dialog = nullptr;
   KeyPhase phase = 0;
   bool keep = false;
@@ -140,8 +151,8 @@ TEST_P(KeyStateRules, RulesOfHeldTappedAndDialogKeys) {
         DestroyWindow(dialog);
         dialog = nullptr;
         break;
-      case 'S': ktDraw::Presentation.TransitionStep = 5; break;
-      case 'E': ktDraw::Presentation.TransitionStep = 0; break;
+      case 'S': transitionRunning = 1; break;
+      case 'E': transitionRunning = 0; break;
       case '+': keep = true; break;
       default: {
         if (!keep) phase = 0;

@@ -22,6 +22,7 @@
 #include "sound/music_state.h"
 #include "tests/support/library_fixture.h"
 #include "tests/support/test_window.h"
+#include "tests/support/writable_record.h"
 
 namespace {
 
@@ -29,16 +30,16 @@ using LibraryReset = testsupport::LibraryTest;
 
 TEST_F(LibraryReset, ReleasesWhatTheLayersHoldAndPutsEveryRecordBack) {
   host_.SetDisplayLayout(platform::LayoutRgb565());
-  Shell.MainWindow = testsupport::CreateTestWindow();
-  Shell.CursorConfinement = 1;
-  Shell.MinimiseOnClose = 1;  // CloseScreen would minimise; the reset must not
+  testsupport::Writable(Shell).MainWindow = testsupport::CreateTestWindow();
+  testsupport::Writable(Shell).CursorConfinement = 1;
+  testsupport::Writable(Shell).MinimiseOnClose = 1;  // CloseScreen would minimise; the reset must not
   ASSERT_EQ(ktDraw::Screen(300, 400, 1), 1);
   ASSERT_GE(ktDraw::CreateObject(16, 16, 2), 2);
   ASSERT_NE(ktDraw::SetFont("MS Gothic", 12, 0, 0, 0, 0), nullptr);
   ktSystem::SetWait(3, 500);
-  ktSystem::Utilities.FullScreenDepth = 32;
+  ktSystem::RequireDepth32();
   quillon::Srand(77);
-  ktDraw::Presentation.TransitionStep = 4;
+  ktDraw::StartTransition(ktDraw::kThinningBands, 4, ktDraw::kReveal);
   ASSERT_GT(platform::LiveSurfaceCount(), 0);
   ASSERT_TRUE(host_.CursorConfinement().has_value());
   ASSERT_NE(ktDraw::Tables.ThirdTable[93], 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/keyboard.h"
+#include "app/layer_hooks.h"
 #include "app/shell.h"
 #include "draw/blit.h"
 #include "draw/clip_scroll.h"
@@ -51,7 +52,7 @@ TEST_F(MainLoopTest, WindowIsCentredTopmostAndTitled) {
   EXPECT_EQ(w.clientHeight, 400);
   EXPECT_TRUE(w.minimizeBox);
   EXPECT_FALSE(w.resizable);
-  EXPECT_EQ(w.titleUtf8, std::string(reinterpret_cast<const char*>(u8"クイロン！！")));
+  EXPECT_EQ(w.titleUtf8, std::string(reinterpret_cast<const char*>(u8"テスト用の窓")));
   EXPECT_TRUE(host_.WindowTopmost());
   EXPECT_FALSE(host_.WindowOpen());
   // The client area's origin reached the shell through WM_MOVE.
@@ -104,12 +105,10 @@ TEST_F(MainLoopTest, SceneChangedOnlyOnTheFirstFrameOfEachScene) {
   Game().onFrame = [&](int i) {
     host_.Advance(30);
     if (i == 2) {
-      Shell.CurrentScene = kPlayScene;
-      Shell.PreviousScene = kNoScene;
+      ktSystem::SetScene(kFakePlayScene);
     }
     if (i == 5) {
-      Shell.CurrentScene = kGameOverScene;
-      Shell.PreviousScene = kNoScene;
+      ktSystem::SetScene(kFakeOverScene);
     }
     if (i == 7) host_.PushKey(VK_ESCAPE);
   };
@@ -120,58 +119,74 @@ TEST_F(MainLoopTest, SceneChangedOnlyOnTheFirstFrameOfEachScene) {
   EXPECT_EQ(seen, expected);
 }
 
-TEST_F(MainLoopTest, ScrollKeyAndClipRectFollowTheWindowAndTheScenes) {
+// What the frame step and the window procedure hand the registered display
+// hooks: the key messages, in order, before the shell's own handling; a poll
+// that reads up while the scroll view or a transition is on; one scene-change
+// call per change; and a cover that runs Present instead of the scene and
+// then moves to the pending scene.
+struct HookCalls {
+  host::HeadlessHost* host = nullptr;
+  std::vector<std::string> calls;
+  int scrollView = 0, transition = 0, coverSteps = 0;
+};
+HookCalls hookCalls;
+
+TEST_F(MainLoopTest, FrameAndWindowProcedureCallTheRegisteredHooks) {
+  hookCalls = HookCalls{};
+  hookCalls.host = &host_;
+  ktSystem::DisplayHooks hooks;
+  hooks.ScrollViewOn = [] { return hookCalls.scrollView; };
+  hooks.TransitionRunning = [] { return hookCalls.transition; };
+  hooks.KeyDown = [](uint32_t key) { hookCalls.calls.push_back("down " + std::to_string(key)); };
+  hooks.KeyUp = [](uint32_t key) { hookCalls.calls.push_back("up " + std::to_string(key)); };
+  hooks.SceneChanged = [] { hookCalls.calls.push_back("scene change"); };
+  hooks.CoverRunning = [] { return hookCalls.coverSteps > 0 ? 1 : 0; };
+  hooks.Present = [] {
+    hookCalls.calls.push_back("cover step");
+    if (--hookCalls.coverSteps == 0) hookCalls.host->PushKey(VK_ESCAPE);
+  };
   host_.PushActivate();
   KeyPhase phase = 0;
+  Game().onInit = [&] { ktSystem::SetDisplayHooks(hooks); };
   Game().onFrame = [&](int i) {
     host_.Advance(30);
     switch (i) {
       case 0:
-        ktDraw::ClipScroll.ScrollLimit = 1000;
-        ktDraw::ToggleScrollView();
+        hookCalls.scrollView = 1;
         host_.PushKeyDown(VK_DOWN);
         break;
-      case 1:  // the held key is the scroll key, and polls answer 0
-        EXPECT_EQ(ktDraw::ClipScroll.ScrollKey, VK_DOWN);
+      case 1:  // polls answer 0 while the scroll view is on, and while a transition runs
         phase = 0;
         ktSystem::KeyState(VK_DOWN, phase);
         EXPECT_EQ(phase, 0);
+        hookCalls.scrollView = 0;
+        hookCalls.transition = 1;
+        ktSystem::KeyState(VK_DOWN, phase);
+        EXPECT_EQ(phase, 0);
+        hookCalls.transition = 0;
+        ktSystem::KeyState(VK_DOWN, phase);
+        EXPECT_EQ(phase, 1);
         host_.PushKeyUp(VK_DOWN);
+        hookCalls.calls.push_back("frame 1");
         break;
       case 2:
-        EXPECT_EQ(ktDraw::ClipScroll.ScrollKey, 0u);
-        ktDraw::ToggleScrollView();
-        ktDraw::SetClip(0, 0, 300, 400);
-        ktDraw::BeginClipTransition(0, 5, 10.0f, 0);
-        Shell.CurrentScene = kPlayScene;  // a scene change while the clip opens
-        Shell.PreviousScene = kNoScene;
+        ktSystem::SetScene(kFakePlayScene);
+        hookCalls.calls.push_back("frame 2");
         break;
-      case 3:
-        EXPECT_EQ(ktDraw::ClipScroll.ClipTransitionState, 0);
-        EXPECT_EQ(ktDraw::Clip.ClipRect[1], 0);
-        EXPECT_EQ(ktDraw::Clip.ClipRect[3], 400);
-        host_.PushKey(VK_ESCAPE);
+      case 3:  // two cover steps instead of the scene, then the pending scene
+        hookCalls.coverSteps = 2;
+        hookCalls.calls.push_back("frame 3");
         break;
     }
   };
   EXPECT_EQ(Run(), 0);
+  const std::vector<std::string> expected = {"down 40", "frame 1", "up 40",      "frame 2",      "scene change",
+                                             "frame 3", "cover step", "cover step", "scene change", "down 27"};
+  EXPECT_EQ(hookCalls.calls, expected);
   EXPECT_EQ(Game().frames.size(), 4u);
+  EXPECT_EQ(Shell.CurrentScene, kNoScene);  // the cover led to PendingScene, none here
 }
 
-TEST_F(MainLoopTest, UnknownSceneRunsNoHandler) {
-  host_.PushActivate();
-  Game().onFrame = [&](int) {
-    Shell.CurrentScene = 7;
-    Shell.PreviousScene = kNoScene;
-    // Empty frames follow; a posted close ends them.
-    PostMessageA(Shell.MainWindow, WM_CLOSE, 0, 0);
-  };
-  EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(Game().frames.size(), 1u);
-}
-
-// Counts the frames by the cursor check that ends each of them, and presses
-// Esc on the fifth.
 class FrameCountingHost : public host::HeadlessHost {
  public:
   int frames = 0;
@@ -199,17 +214,19 @@ TEST_P(UnregisteredSceneTest, RunsNoHandler) {
   host.SetModuleFileName(testsupport::FreshTestDirectory() + "/prog");
   testsupport::ScopedLibrary library(host);  // each case is a whole session of its own
   sceneProgram = SceneProgram{GetParam()};
-  ktSystem::Program program;
+  static const SceneHandler scenes[] = {
+      [] { ADD_FAILURE() << "the slot of no scene ran"; },
+      [] {
+        ++sceneProgram.titleFrames;
+        ktSystem::SetScene(sceneProgram.next);
+      },
+      nullptr,
+      [] { ADD_FAILURE() << "the game-over handler ran"; },
+  };
+  ktSystem::Program program{"", 300, 400, nullptr, scenes, 4};
   program.Init = [] {
-    Shell.CurrentScene = kTitleScene;
-    Shell.PreviousScene = kNoScene;
+    ktSystem::SetScene(kFakeTitleScene);
   };
-  program.Scenes[kTitleScene] = [] {
-    ++sceneProgram.titleFrames;
-    Shell.CurrentScene = sceneProgram.next;
-  };
-  program.Scenes[kNoScene] = [] { ADD_FAILURE() << "the slot of no scene ran"; };
-  program.Scenes[kGameOverScene] = [] { ADD_FAILURE() << "the game-over handler ran"; };
   ktSystem::SetProgram(program);
   host.PushActivate();
   EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, SW_SHOWNORMAL), 0);
@@ -218,13 +235,61 @@ TEST_P(UnregisteredSceneTest, RunsNoHandler) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, UnregisteredSceneTest,
-                         ::testing::Values(SceneId{-1}, kNoScene, kPlayScene, SceneId{kGameOverScene + 1}));
+                         ::testing::Values(SceneId{-1}, kNoScene, kFakePlayScene, SceneId{kFakeOverScene + 1}));
 
-// Esc and the close box both release the layers once and end with 0, and no
-// frame runs after the release.
+// A program's own description: its title and client size make the window,
+// and each of its four scenes runs its own handler, the last one too. The
+// cursor is hidden over its 640 x 120 client area, not over a fixed one.
+struct FourScenes {
+  host::HeadlessHost* host = nullptr;
+  std::vector<int> ran, cursorShown;
+};
+FourScenes fourScenes;
+
+void RunScene(int scene) {
+  fourScenes.ran.push_back(scene);
+  fourScenes.cursorShown.push_back(Shell.CursorShown);
+  // Inside 640 x 120 but right of 300; then inside 300 x 400 but below 120.
+  if (scene == 1) fourScenes.host->SetCursorPosition(Shell.ClientOrigin.x + 600, Shell.ClientOrigin.y + 100);
+  if (scene == 2) fourScenes.host->SetCursorPosition(Shell.ClientOrigin.x + 10, Shell.ClientOrigin.y + 200);
+  if (scene < 4) {
+    ktSystem::SetScene(scene + 1);
+  } else {
+    ktSystem::Shutdown();
+  }
+}
+
+TEST(ProgramTest, OwnTitleSizeAndFourScenesAreHonoured) {
+  FrameCountingHost host;
+  host.SetModuleFileName(testsupport::FreshTestDirectory() + "/prog");
+  testsupport::ScopedLibrary library(host);
+  fourScenes = FourScenes{};
+  fourScenes.host = &host;
+  static const SceneHandler scenes[] = {nullptr, [] { RunScene(1); }, [] { RunScene(2); }, [] { RunScene(3); },
+                                        [] { RunScene(4); }};
+  ktSystem::Program program{"四つの場面", 640, 120, nullptr, scenes, 5};
+  program.Init = [] {
+    ktSystem::SetScene(1);
+  };
+  host.SetScreenSize(1280, 1024);
+  host.PushActivate();
+  EXPECT_EQ(ktSystem::Run(program), 0);
+  const host::WindowSpec& w = host.Window();
+  EXPECT_EQ(w.titleUtf8, std::string(reinterpret_cast<const char*>(u8"四つの場面")));
+  EXPECT_EQ(w.clientWidth, 640);
+  EXPECT_EQ(w.clientHeight, 120);
+  EXPECT_EQ(Shell.DefaultDisplaySize.cx, 640);
+  EXPECT_EQ(Shell.DefaultDisplaySize.cy, 120);
+  EXPECT_EQ(fourScenes.ran, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(fourScenes.cursorShown, (std::vector<int>{1, 0, 1, 1}));
+}
+
+// Esc, the close box and the system's request to end (a termination signal)
+// all release the layers once and end with 0, and no frame runs after the
+// release.
 struct CloseCase {
   const char* name;
-  bool escape;
+  void (*push)(host::HeadlessHost&);
 };
 void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 class CloseTest : public MainLoopTest, public ::testing::WithParamInterface<CloseCase> {};
@@ -233,12 +298,7 @@ TEST_P(CloseTest, ReleasesOnceAndExitsWithZero) {
   host_.PushActivate();
   Game().onFrame = [&](int i) {
     host_.Advance(30);
-    if (i == 1) {
-      if (GetParam().escape)
-        host_.PushKey(VK_ESCAPE);
-      else
-        host_.PushClose();
-    }
+    if (i == 1) GetParam().push(host_);
   };
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(Game().frames.size(), 2u);
@@ -250,7 +310,9 @@ TEST_P(CloseTest, ReleasesOnceAndExitsWithZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CloseTest,
-                         ::testing::Values(CloseCase{"Escape", true}, CloseCase{"CloseBox", false}),
+                         ::testing::Values(CloseCase{"Escape", [](host::HeadlessHost& h) { h.PushKey(VK_ESCAPE); }},
+                                           CloseCase{"CloseBox", [](host::HeadlessHost& h) { h.PushClose(); }},
+                                           CloseCase{"QuitRequest", [](host::HeadlessHost& h) { h.PushQuitRequest(); }}),
                          [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(MainLoopTest, AltF4ClosesNothing) {
@@ -314,7 +376,7 @@ void PresentPattern(int frame) {
 // its whole picture in the moved client area, at the client's origin.
 TEST_F(MainLoopTest, TheNextFrameLandsInTheMovedClientArea) {
   host_.PushActivate();
-  Game().onInit = [] { ktDraw::Screen(kPlayfieldWidth, kPlayfieldHeight, 1); };
+  Game().onInit = [] { ktDraw::Screen(kFakeWidth, kFakeHeight, 1); };
   Game().onFrame = [&](int i) {
     PresentPattern(i);
     if (i == 0) host_.MoveWindow(-40, -12);

@@ -5,6 +5,7 @@
 #include "app/shell.h"
 #include "platform/window.h"
 #include "tests/support/library_fixture.h"
+#include "tests/support/writable_record.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST_F(Report, AskYesNoIsOneOnlyForYes) {
 
 TEST_F(Report, ShowMessageShowsTheCursorAndFormats) {
   ShowCursor(FALSE);
-  Shell.CursorShown = 0;
+  testsupport::Writable(Shell).CursorShown = 0;  // as the frame step leaves it over the client area
   ShowMessage("%d colours", 256);
   EXPECT_EQ(Shell.CursorShown, 1);
   EXPECT_EQ(platform::CursorDisplayCount(), 0);

@@ -10,6 +10,7 @@
 #include "app/system_utils.h"
 #include "platform/window.h"
 #include "tests/support/library_fixture.h"
+#include "tests/support/writable_record.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ class ModuleDirectoryTest : public testsupport::LibraryTest, public ::testing::W
 TEST_P(ModuleDirectoryTest, GivesTheDirectoryWithItsSeparator) {
   const DirCase& c = GetParam();
   host_.SetModuleFileName(c.program);
-  std::strcpy(ktSystem::Utilities.DataDirectory, c.dataDirectory);
+  std::strcpy(testsupport::Writable(ktSystem::Utilities).DataDirectory, c.dataDirectory);
   EXPECT_STREQ(ktSystem::ModuleDirectory(c.useData), c.expected);
 }
 
@@ -105,10 +106,10 @@ TEST_F(NumberFiles, ALongProgramPathIsKeptWholeOrRefusedNeverCut) {
   // A long data directory joins the program's folder name in full.
   std::string data(250, 'd');
   data[0] = '/';
-  std::strcpy(ktSystem::Utilities.DataDirectory, data.c_str());
+  std::strcpy(testsupport::Writable(ktSystem::Utilities).DataDirectory, data.c_str());
   host_.SetModuleFileName((longDir / "prog").string());
   EXPECT_STREQ(ktSystem::ModuleDirectory(1), (data + "/" + std::string(150, 'b') + "/").c_str());
-  ktSystem::Utilities.DataDirectory[0] = '\0';
+  testsupport::Writable(ktSystem::Utilities).DataDirectory[0] = '\0';
 }
 
 TEST_F(NumberFiles, APipeInAFilesPlaceIsRefusedWithoutWaiting) {
@@ -118,7 +119,7 @@ TEST_F(NumberFiles, APipeInAFilesPlaceIsRefusedWithoutWaiting) {
   const std::filesystem::path config = configDir_;
   std::filesystem::create_directories(config / "quillon");
   ASSERT_EQ(mkfifo((config / "quillon" / "datadir.txt").c_str(), 0600), 0);
-  std::strcpy(ktSystem::Utilities.DataDirectory, "/old");
+  std::strcpy(testsupport::Writable(ktSystem::Utilities).DataDirectory, "/old");
   ktSystem::LoadDataDirectory("datadir.txt");
   EXPECT_STREQ(ktSystem::Utilities.DataDirectory, "");
 }

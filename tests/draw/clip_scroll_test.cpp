@@ -1,9 +1,13 @@
 // Clip transitions and the scroll view.
+#include "app/keyboard.h"
+#include "app/layer_hooks.h"
 #include "app/random.h"
 #include "app/shell.h"
 #include "draw/clip_scroll.h"
 #include "draw/present.h"
+#include "platform/window.h"
 #include "tests/draw/display_fixture.h"
+#include "tests/support/writable_record.h"
 
 namespace {
 
@@ -25,7 +29,7 @@ class ClipScrollTest : public DisplayTest {
   void SetUp() override {
     DisplayTest::SetUp();
     Start();
-    Shell.FrameSeconds = 0.05f;
+    testsupport::Writable(Shell).FrameSeconds = 0.05f;
   }
 };
 
@@ -68,8 +72,8 @@ TEST_F(ClipScrollTest, EveryTypeOpensAndClosesFromItsFirstStepToItsLast) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << (c.closing ? " closing" : " opening"));
+    ktDraw::CancelClipTransition();
     ktDraw::SetClip(0, 0, 300, 400);
-    ktDraw::ClipScroll.ClipTransitionState = 0;
     ASSERT_EQ(ktDraw::BeginClipTransition(c.closing, c.type, 400.0f, 100), 1);
     ASSERT_EQ(ktDraw::StepClipTransition(), 1);
     EXPECT_EQ(Clip(), c.first);
@@ -104,7 +108,7 @@ TEST_F(ClipScrollTest, CollapsedPicturesDrawNothingUntilOpenedAgain) {
   quillon::SetRandomState(12345);
   ASSERT_EQ(ktDraw::BeginClipTransition(1, 0, 10.0f, 0), 1);
   EXPECT_EQ(ktDraw::ClipScroll.clipType, expected);
-  ktDraw::ClipScroll.ClipTransitionState = 0;
+  ktDraw::CancelClipTransition();
   EXPECT_EQ(ktDraw::BeginClipTransition(0, 10, 10.0f, 0), 0);
 }
 
@@ -141,7 +145,7 @@ TEST_F(ScrollViewTest, TogglesOnlyOnceLoaded) {
 TEST_F(ScrollViewTest, TilesDriftUpAndLeftAndWrap) {
   Load(1000, 1000);
   ktDraw::ToggleScrollView();
-  Shell.FrameSeconds = 0.5f;  // 5 pixels a frame
+  testsupport::Writable(Shell).FrameSeconds = 0.5f;  // 5 pixels a frame
   Frame();
   EXPECT_EQ(Back(1, 1), Raw(TileColor(1, 1)));
   EXPECT_EQ(Back(65, 50), Raw(TileColor(1, 2)));
@@ -163,24 +167,49 @@ TEST_F(ScrollViewTest, TheHeldKeyScrollsTheImageWithinItsLimits) {
   const Step steps[] = {{VK_DOWN, 1.0f, 100.0f}, {VK_RIGHT, 1.0f, 400.0f}, {VK_DOWN, 3.0f, 600.0f},
                         {VK_UP, 0.5f, 550.0f},   {VK_SPACE, 1.0f, 550.0f}, {VK_LEFT, 2.0f, 0.0f}};
   for (const Step& s : steps) {
-    ktDraw::ClipScroll.ScrollKey = s.key;
-    Shell.FrameSeconds = s.seconds;
+    ktDraw::ScrollKeyDown(s.key);
+    testsupport::Writable(Shell).FrameSeconds = s.seconds;
     Frame();
     EXPECT_FLOAT_EQ(ktDraw::ClipScroll.ScrollPosition, s.position) << s.key;
   }
   // The image from the position down fills the ClipRect.
-  ktDraw::ClipScroll.ScrollKey = 0;
-  ktDraw::ClipScroll.ScrollPosition = 250.0f;
+  ktDraw::ScrollKeyUp(ktDraw::ClipScroll.ScrollKey);
+  testsupport::Writable(ktDraw::ClipScroll).ScrollPosition = 250.0f;
   Frame();
   EXPECT_EQ(Back(10, 50), Raw(ImageColor(0, 300)));
   EXPECT_EQ(Back(10, 350), Raw(ImageColor(0, 600)));
   // An image shorter than the ClipRect stays at its top and is drawn as far
   // as it goes.
   Load(200, 200);
-  ktDraw::ClipScroll.ScrollKey = VK_DOWN;
+  ktDraw::ScrollKeyDown(VK_DOWN);
   Frame();
   EXPECT_FLOAT_EQ(ktDraw::ClipScroll.ScrollPosition, 0.0f);
   EXPECT_EQ(Back(10, 100), Raw(ImageColor(0, 100)));
+}
+
+// Screen registers the display's part in the shell's steps: the window
+// procedure keeps the scroll key while the view is on, polls read up meanwhile,
+// and a scene change cancels an opening clip transition.
+TEST_F(ScrollViewTest, TheShellKeepsTheScrollKeyAndAScenesChangeCancelsTheClip) {
+  Load(1000, 1000);
+  ktDraw::ToggleScrollView();
+  host_.PushKeyDown(VK_DOWN);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) MainWndProc(m.hwnd, m.message, m.wParam, m.lParam);
+  EXPECT_EQ(ktDraw::ClipScroll.ScrollKey, VK_DOWN);
+  KeyPhase phase = 0;
+  ktSystem::KeyState(VK_DOWN, phase);
+  EXPECT_EQ(phase, 0);
+  host_.PushKeyUp(VK_DOWN);
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) MainWndProc(m.hwnd, m.message, m.wParam, m.lParam);
+  EXPECT_EQ(ktDraw::ClipScroll.ScrollKey, 0u);
+  ktDraw::ToggleScrollView();
+
+  ktDraw::SetClip(0, 0, 300, 400);
+  ASSERT_EQ(ktDraw::BeginClipTransition(0, 5, 10.0f, 0), 1);
+  ktSystem::RegisteredDisplayHooks().SceneChanged();
+  EXPECT_EQ(ktDraw::ClipScroll.ClipTransitionState, 0);
+  EXPECT_EQ(Clip(), (Edges{0, 0, 300, 400}));
 }
 
 }  // namespace

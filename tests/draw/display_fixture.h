@@ -24,6 +24,7 @@
 #include "sound/music.h"
 #include "tests/support/library_fixture.h"
 #include "tests/support/test_window.h"
+#include "tests/support/writable_record.h"
 
 namespace drawtest {
 
@@ -94,8 +95,8 @@ class DisplayTest : public testsupport::LibraryTest {
  protected:
   void SetUp() override {
     host_.SetModuleFileName(directory_ + "/quillon");
-    Shell.MainWindow = testsupport::CreateTestWindow();
-    Shell.ClientOrigin = POINT{testsupport::kClientLeft, testsupport::kClientTop};
+    testsupport::Writable(Shell).MainWindow = testsupport::CreateTestWindow();
+    testsupport::Writable(Shell).ClientOrigin = POINT{testsupport::kClientLeft, testsupport::kClientTop};
   }
 
   // Closes the display and what Screen started with it, as the shutdown does.

@@ -6,6 +6,7 @@
 #include "app/shell.h"
 #include "draw/effects.h"
 #include "tests/draw/display_fixture.h"
+#include "tests/support/writable_record.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ TEST_F(EffectsTest, SkipRowsWithANegativeStepLeavesGapsOfOneToMinusStep) {
 }
 
 TEST_F(EffectsTest, WaveShiftsRowsByTheCosineOfTheirIndex) {
-  Shell.FrameSeconds = 0.0f;
+  testsupport::Writable(Shell).FrameSeconds = 0.0f;
   Record();
   ktDraw::PutWave(100, 0, 10, 0, 0.0f, object_, 0, 0, 60, 40, 0);
   std::vector<Copy> copies = Copies();
@@ -140,7 +141,7 @@ TEST_F(EffectsTest, WaveShiftsRowsByTheCosineOfTheirIndex) {
 
 TEST_F(EffectsTest, TileScrollCoversTheDisplayWithSixByTenTiles) {
   DrawObjectId tile = MakeObject(64, 48, [](int, int) { return 5u; });
-  Shell.FrameSeconds = 0.0f;
+  testsupport::Writable(Shell).FrameSeconds = 0.0f;
   Record();
   ktDraw::TileScroll(10.0f, 10.0f, tile, 0, 0, 64, 48);
   // 6 x 10 tiles are put; column 5 (x 320) and row 9 (y 432) lie wholly

@@ -5,6 +5,7 @@
 #include "draw/lookup_tables.h"
 #include "draw/pixel_effects.h"
 #include "tests/draw/display_fixture.h"
+#include "tests/support/writable_record.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ class PixelEffectsTest : public DisplayTest {
   void SetBack(int x, int y, uint32_t v) { drawtest::SetPixelOf(ktDraw::BackBuffer(), x, y, v); }
   void FillBack(const std::function<uint32_t(int, int)>& f) { drawtest::FillSurface(ktDraw::BackBuffer(), f); }
   static void SetNoise(uint8_t value) {
-    std::fill(std::begin(ktDraw::Tables.NoiseTable), std::end(ktDraw::Tables.NoiseTable), value);
+    auto& noise = testsupport::Writable(ktDraw::Tables).NoiseTable;  // a table Screen fills at random
+    std::fill(std::begin(noise), std::end(noise), value);
   }
 };
 

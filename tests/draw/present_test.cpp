@@ -3,6 +3,7 @@
 #include "app/random.h"
 #include "draw/present.h"
 #include "tests/draw/display_fixture.h"
+#include "tests/support/writable_record.h"
 
 namespace {
 
@@ -18,10 +19,7 @@ class PresentTest : public DisplayTest {
     drawtest::FillSurface(ktDraw::ObjectSurface(1), Old);
   }
   void BeginReveal(int type, int length) {
-    ktDraw::Presentation.TransitionType = type;
-    ktDraw::Presentation.TransitionLength = length;
-    ktDraw::Presentation.TransitionStep = length;
-    ktDraw::Presentation.TransitionDirection = ktDraw::kReveal;
+    ktDraw::StartTransition(type, length, ktDraw::kReveal);
   }
   // One frame of the new scene (black) and its Present; gives the frame shown.
   const host::HeadlessHost::Frame& Frame() {
@@ -44,7 +42,7 @@ struct StepCase {
 TEST_F(PresentTest, FirstAndLastStepsOfEachType) {
   DrawObjectId pattern = ktDraw::CreateObject(3 * 64, 48, 2);
   drawtest::FillSurface(ktDraw::ObjectSurface(pattern), [](int x, int y) { return (x + y) % 5 ? 0x100u + x : 0u; });
-  ktDraw::Presentation.PatternObject = pattern;
+  testsupport::Writable(ktDraw::Presentation).PatternObject = pattern;  // LoadPattern loads by name
   const StepCase cases[] = {
       {ktDraw::kPatternTiles, 3, 3, {{2, 0, -1, 0}, {1, 0, -2, 128 + 1}, {65, 49, -2, 128 + 1}}},
       {ktDraw::kPatternTiles, 3, 1, {{1, 0, -2, 1}, {299, 47, -2, 299 % 64}}},
@@ -78,7 +76,7 @@ TEST_F(PresentTest, FirstAndLastStepsOfEachType) {
                                        : Old(p.sx, p.sy);
       EXPECT_EQ(f.Pixel(p.x, p.y), expected) << p.x << "," << p.y;
     }
-    ktDraw::Presentation.TransitionStep = 0;
+    ktDraw::CancelTransition();
   }
 }
 
@@ -135,29 +133,27 @@ TEST_F(PresentTest, JitteredTypesDrawOneNumberPerRowOrBand) {
     EXPECT_EQ(quillon::RandomState(), expected) << c.type;
     uint32_t p = f.Pixel(150, 5);
     EXPECT_TRUE(p == Old(150, 5) || p == Old(151, 5)) << c.type;
-    ktDraw::Presentation.TransitionStep = 0;
+    ktDraw::CancelTransition();
   }
 }
 
 TEST_F(PresentTest, LengthsThatWouldDivideByZeroDrawNoOverlay) {
   for (int type :
        {ktDraw::kThinningBands, ktDraw::kJitteredBands, ktDraw::kSlideUp, ktDraw::kSplitUpDown, ktDraw::kShrinkRight}) {
-    BeginReveal(type, 0);
-    ktDraw::Presentation.TransitionStep = 1;
-    EXPECT_TRUE(OldRows(Frame()).empty()) << type;
+    ktDraw::SetTransition(type, 0);
+    ktDraw::BeginReveal();  // ten steps of length 0
+    for (int s = 10; s >= 1; --s) EXPECT_TRUE(OldRows(Frame()).empty()) << type << " step " << s;
     EXPECT_EQ(ktDraw::Presentation.TransitionStep, 0);
   }
   // A cover of jittered rows with length 2: from s = 3 on the jitter range is empty.
-  ktDraw::Presentation.TransitionType = ktDraw::kJitteredRows;
-  ktDraw::Presentation.TransitionLength = 2;
+  ktDraw::SetTransition(ktDraw::kJitteredRows, 2);
   ktDraw::BeginCover();
   for (int s = 1; s <= 10; ++s) Frame();
   EXPECT_EQ(ktDraw::Presentation.TransitionStep, 0);
 }
 
 TEST_F(PresentTest, CoverRunsTenStepsWhateverTheLength) {
-  ktDraw::Presentation.TransitionType = ktDraw::kShrinkLeft;
-  ktDraw::Presentation.TransitionLength = 300;  // one column per step
+  ktDraw::SetTransition(ktDraw::kShrinkLeft, 300);  // one column per step
   ktDraw::BeginCover();
   for (int s = 1; s <= 10; ++s) {
     const auto& f = Frame();

@@ -6,6 +6,7 @@
 #include "draw/display.h"
 #include "draw/lookup_tables.h"
 #include "tests/draw/display_fixture.h"
+#include "tests/support/writable_record.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ using drawtest::Utf8;
 
 TEST_F(DisplayTest, DefaultSizeGivesA300x400BackBufferAndClip) {
   host_.SetDisplayLayout(platform::LayoutRgb565());
+  testsupport::Writable(Shell).DefaultDisplaySize = SIZE{300, 400};  // as a 300 x 400 program's start-up sets it
   ASSERT_EQ(ktDraw::Screen(-1, 0, 1), 1);
   EXPECT_EQ(ktDraw::BackBuffer()->Pixels().width, 300);
   EXPECT_EQ(ktDraw::BackBuffer()->Pixels().height, 400);
@@ -152,8 +154,8 @@ TEST_F(DisplayTest, DevicePathsAndStretchCapability) {
 }
 
 TEST_F(DisplayTest, FullScreenRetriesAt24BitsAndCloseRestoresTheMode) {
-  Shell.FullScreen = 1;
-  ktSystem::Utilities.FullScreenDepth = 32;
+  testsupport::Writable(Shell).FullScreen = 1;
+  ktSystem::RequireDepth32();
   platform::SetRefusedDisplayDepths({32});
   ASSERT_EQ(ktDraw::Screen(640, 480, 1), 1);
   EXPECT_EQ(ktSystem::Utilities.FullScreenDepth, 24);
@@ -167,7 +169,7 @@ TEST_F(DisplayTest, FullScreenRetriesAt24BitsAndCloseRestoresTheMode) {
   EXPECT_TRUE(host_.WindowMinimized());
 
   // Refused at 16 bits: no retry.
-  ktSystem::Utilities.FullScreenDepth = 16;
+  ktSystem::SetFullScreenDepth(16);
   platform::SetRefusedDisplayDepths({16});
   EXPECT_EQ(ktDraw::Screen(640, 480, 1), 0);
   EXPECT_EQ(Reports().back(), Utf8("ktDraw::Screen : 解像度が変更できません"));

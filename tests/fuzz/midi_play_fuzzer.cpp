@@ -1,7 +1,7 @@
 // Hands each input to the synthesizer as the program does: our reader first,
 // then, when it accepts the file, a repeating play of three seconds of audio
 // rendered period by period, and a stop. A hang (libFuzzer's -timeout), a
-// crash, or a render that needs more processor time than the audio lasts is a
+// crash, or a period that needs more processor time than it lasts is a
 // finding.
 #include <time.h>
 
@@ -56,13 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<float> out(2 * kPeriod);
   uint32_t piece = g_synth->Load(score, true, nullptr);
   g_synth->Play(piece);
-  const double start = ThreadSeconds();
-  for (int i = 0; i < kPeriods; ++i) Render(out);
-  const double spent = ThreadSeconds() - start;
-  const double heard = static_cast<double>(kPeriods) * kPeriod / platform::audio::kSynthRate;
-  if (spent > heard) {
-    std::fprintf(stderr, "rendering %.2f s of audio took %.2f s of processor time\n", heard, spent);
-    std::abort();
+  const double period = static_cast<double>(kPeriod) / platform::audio::kSynthRate;
+  for (int i = 0; i < kPeriods; ++i) {
+    const double start = ThreadSeconds();
+    Render(out);
+    const double spent = ThreadSeconds() - start;
+    if (spent > period) {
+      std::fprintf(stderr, "period %d of %.1f ms took %.1f ms of processor time\n", i, period * 1e3, spent * 1e3);
+      std::abort();
+    }
   }
   g_synth->Stop(piece);
   Render(out);

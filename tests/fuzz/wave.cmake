@@ -6,11 +6,11 @@
 add_executable(wave_fuzzer
   ${CMAKE_CURRENT_LIST_DIR}/wave_fuzzer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wave_fuzz_memory.cpp
-  ${CMAKE_SOURCE_DIR}/sound/wave.cpp
-  ${CMAKE_SOURCE_DIR}/platform/audio/mmio.cpp
-  ${CMAKE_SOURCE_DIR}/platform/regular_file.cpp
-  ${CMAKE_SOURCE_DIR}/platform/text_encoding.cpp
-  ${CMAKE_SOURCE_DIR}/platform/diagnostics.cpp
+  ${PROJECT_SOURCE_DIR}/sound/wave.cpp
+  ${PROJECT_SOURCE_DIR}/platform/audio/mmio.cpp
+  ${PROJECT_SOURCE_DIR}/platform/regular_file.cpp
+  ${PROJECT_SOURCE_DIR}/platform/text_encoding.cpp
+  ${PROJECT_SOURCE_DIR}/platform/diagnostics.cpp
 )
 get_target_property(wave_fuzzer_options wave_fuzzer COMPILE_OPTIONS)
 if(wave_fuzzer_options)
@@ -19,4 +19,4 @@ if(wave_fuzzer_options)
 endif()
 target_compile_options(wave_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)
 target_link_options(wave_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)
-target_include_directories(wave_fuzzer PRIVATE ${CMAKE_SOURCE_DIR})
+target_include_directories(wave_fuzzer PRIVATE ${PROJECT_SOURCE_DIR})

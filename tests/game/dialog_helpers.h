@@ -47,7 +47,8 @@ struct RankingRow {
 };
 
 // The ranking's row area (the client's top 100 pixels) as DrawRanking draws
-// it, rendered with the same calls into a buffer of the frame's layout.
+// it (each name cut off at the score's column), rendered with the same calls
+// into a buffer of the frame's layout.
 inline std::vector<uint8_t> ExpectedRows(int32_t width, const host::PixelLayout& layout,
                                          const std::vector<RankingRow>& rows, int32_t& pitch) {
   const int32_t height = 100;
@@ -60,7 +61,8 @@ inline std::vector<uint8_t> ExpectedRows(int32_t width, const host::PixelLayout&
   SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
   for (const RankingRow& r : rows) {
     std::string name = "Name:" + r.name;
-    TextOutA(dc, 10, 20 * r.row, name.c_str(), static_cast<int>(name.size()));
+    RECT cell{10, 20 * r.row, 200, 20 * r.row + 20};
+    DrawTextA(dc, name.c_str(), static_cast<int>(name.size()), &cell, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
     char score[32];
     int n = std::snprintf(score, sizeof score, "Score:%06d", r.score);
     TextOutA(dc, 200, 20 * r.row, score, n);

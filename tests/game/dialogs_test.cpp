@@ -221,6 +221,8 @@ TEST_F(Dialogs, RankingShowsOnlyEntriesThatPassTheirCheck) {
        {{0, "alice", 120}, {1, "bob", 80}}},
       {"empty name and seven digits", {{"", 1234567}}, nullptr, {{0, "", 1234567}}},
       {"Japanese name", {{"クイロン", 5}}, nullptr, {{0, "クイロン", 5}}},
+      {"a 20-byte name is cut off at the score", {{"WWWWWWWWWWWWWWWWWWWW", 77}}, nullptr,
+       {{0, "WWWWWWWWWWWWWWWWWWWW", 77}}},
       {"hand-edited score0 leaves its place empty", {{"alice", 120}, {"bob", 80}},
        [&] { SetHighScoreDword("score0", 999); }, {{1, "bob", 80}}},
   };
@@ -241,6 +243,40 @@ TEST_F(Dialogs, RankingShowsOnlyEntriesThatPassTheirCheck) {
     host_.PushKey(VK_RETURN);
     PumpDialog();
     ASSERT_EQ(Shell.DialogOpen, 0);
+  }
+}
+
+TEST_F(Dialogs, RankingScoreColumnReadsWholeWithTheLongestName) {
+  // The score column (from x = 200 to the client's right edge, the row's
+  // 20 pixels) as one row shows it, for an entry of this name.
+  auto scoreColumn = [&](const std::string& name, const std::string& dir) {
+    UseConfigDirectory(dir);
+    std::snprintf(Dialog.NameBuffer, sizeof Dialog.NameBuffer, "%s", name.c_str());
+    Game.frameCount = 4321 * 10;
+    RecordScore();
+    Dialog.DialogMode = kRankingMode;
+    std::vector<uint32_t> pixels;
+    EXPECT_TRUE(OpenDialog(kRankingDialog));
+    ktDraw::Present();
+    RECT client{};
+    EXPECT_TRUE(platform::DialogClientRect(Shell.DialogWindow, &client));
+    const auto& f = host_.Frames().back();
+    for (int32_t y = client.top; y < client.top + 20; ++y)
+      for (int32_t x = client.left + 200; x < client.right; ++x) pixels.push_back(f.Pixel(x, y));
+    host_.PushKey(VK_RETURN);
+    PumpDialog();
+    EXPECT_EQ(Shell.DialogOpen, 0);
+    return pixels;
+  };
+  const std::vector<uint32_t> shortName = scoreColumn("AB", "ShortName");
+  ASSERT_FALSE(shortName.empty());
+  // The widest names the dialog accepts: 20 bytes of wide Latin letters and
+  // ten full-width characters.
+  for (const char8_t* longName : {u8"ABCDEFGHIJKLMNOPQRST", u8"WWWWWWWWWWWWWWWWWWWW", u8"ＷＷＷＷＷＷＷＷＷＷ"}) {
+    const std::string name = platform::Utf8ToCp932(reinterpret_cast<const char*>(longName));
+    SCOPED_TRACE(reinterpret_cast<const char*>(longName));
+    ASSERT_EQ(name.size(), 20u);
+    EXPECT_EQ(scoreColumn(name, "LongName" + std::to_string(name[0] & 0xFF)), shortName);
   }
 }
 
@@ -310,6 +346,84 @@ TEST_F(DialogFlow, QualifyingRunAsksForANameAndTheTitleShowsIt) {
   RegCloseKey(key);
   EXPECT_STREQ(top.name, "Quill");
   EXPECT_EQ(static_cast<int32_t>(top.score), score);
+}
+
+// The "name too long" box over the name dialog: the main window's close box
+// does nothing while it is up (the name stays to be corrected); the system's
+// request to end (a termination signal) ends the box and then the program,
+// through the shutdown, with nothing stored.
+TEST_F(DialogFlow, OverTheBoxTheCloseBoxWaitsAndTheRequestToEndQuits) {
+  host::HeadlessHost& host = host_;
+  host.SetFrameLimit(2);
+  using Step = testsupport::SessionStep;
+  testsupport::SessionScript script(host, [] { Game.lives = 0; });
+  host.SetPresentHook([&](uint64_t) { script.Frame(); });
+  host.PushActivate();
+
+  enum class Phase { Typing, BoxUp, CloseBoxClicked, Answered, BoxAgain, QuitRequested };
+  Phase phase = Phase::Typing;
+  bool heldAfterTheCloseBox = false, nameKept = false;
+  const std::string tooLong = "abcdefghijklmnopqrstu";
+  host.SetIdleHandler([&] {
+    if (script.Step() != Step::NameDialog || !Shell.DialogOpen || host.PendingEvents() != 0) return;
+    const bool boxUp = platform::ShownMessageBox() != nullptr;
+    switch (phase) {
+      case Phase::Typing:
+        if (platform::DialogFocusId(Shell.DialogWindow) == kOkButton) {
+          host.PushKey(VK_TAB);
+          TypeText(host, tooLong);
+        } else {
+          host.QueueMessageBoxAnswer(host::Host::kAnswerByInput);
+          host.PushKey(VK_RETURN);
+          phase = Phase::BoxUp;
+        }
+        break;
+      case Phase::BoxUp:
+        ASSERT_TRUE(boxUp);
+        host.PushClose();
+        phase = Phase::CloseBoxClicked;
+        break;
+      case Phase::CloseBoxClicked:
+        heldAfterTheCloseBox = boxUp && Shell.ClosingState == 0 && host.WindowOpen();
+        host.PushKey(VK_RETURN);
+        phase = Phase::Answered;
+        break;
+      case Phase::Answered: {
+        ASSERT_FALSE(boxUp);
+        char text[64] = "";
+        GetItemText(kNameEdit, text, sizeof text);
+        nameKept = text == tooLong;
+        host.QueueMessageBoxAnswer(host::Host::kAnswerByInput);
+        host.PushKey(VK_RETURN);
+        phase = Phase::BoxAgain;
+        break;
+      }
+      case Phase::BoxAgain:
+        ASSERT_TRUE(boxUp);
+        host.PushQuitRequest();
+        phase = Phase::QuitRequested;
+        break;
+      case Phase::QuitRequested:
+        ADD_FAILURE() << "still waiting after the request to end";
+        host.PushKey(VK_ESCAPE);
+        break;
+    }
+  });
+
+  RegisterGame();
+  EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1), 0);
+  EXPECT_FALSE(script.TimedOut());
+  EXPECT_EQ(phase, Phase::QuitRequested);
+  EXPECT_TRUE(heldAfterTheCloseBox) << "the box, the dialog and the program stay after the close box";
+  EXPECT_TRUE(nameKept) << "the typed name waits to be corrected";
+  EXPECT_EQ(platform::ShownMessageBox(), nullptr);
+  EXPECT_EQ(Shell.ClosingState, 2);
+  EXPECT_TRUE(Shell.LayersReleased);
+  EXPECT_EQ(host.ConfineCalls(), 1) << "the shutdown's cursor release, once";
+  EXPECT_FALSE(host.WindowOpen());
+  EXPECT_EQ(Shell.DialogOpen, 0) << "the name dialog went with the window";
+  HKEY key = nullptr;
+  EXPECT_FALSE(OpenHighScoreKey(key)) << "nothing stored";
 }
 
 // --- Sequences of focus changes, clicks and keys on the ranking, through WinMain. ---

@@ -29,6 +29,7 @@
 #include "platform/window.h"
 #include "tests/support/library_fixture.h"
 #include "tests/support/test_window.h"
+#include "tests/support/writable_record.h"
 
 namespace gametest {
 
@@ -88,8 +89,8 @@ class GameRecordsTest : public testsupport::LibraryTest {
 class GameTest : public GameRecordsTest {
  protected:
   void SetUp() override {
-    Shell.MainWindow = testsupport::CreateTestWindow();
-    Shell.ClientOrigin = POINT{testsupport::kClientLeft, testsupport::kClientTop};
+    testsupport::Writable(Shell).MainWindow = testsupport::CreateTestWindow();
+    testsupport::Writable(Shell).ClientOrigin = POINT{testsupport::kClientLeft, testsupport::kClientTop};
     GameInit();
     ASSERT_GE(Assets.down, 2);
     ASSERT_GE(Assets.me, 2);
@@ -98,10 +99,9 @@ class GameTest : public GameRecordsTest {
   // Enters `scene` as the shell would after its first frame: no transition
   // running and the scene no longer new.
   void Enter(SceneId scene) {
-    Shell.CurrentScene = Shell.PreviousScene = scene;
-    Shell.SceneChanged = 0;
-    ktDraw::Presentation.TransitionStep = 0;
-    ktDraw::Presentation.TransitionDirection = ktDraw::kNoTransition;
+    testsupport::Writable(Shell).CurrentScene = testsupport::Writable(Shell).PreviousScene = scene;
+    testsupport::Writable(Shell).SceneChanged = 0;
+    ktDraw::CancelTransition();
   }
 
   // Holds exactly `keys` down from now on (all others up).

@@ -1,5 +1,6 @@
 // The game's start where no display can be opened: the SDL host on the X11
-// and Wayland drivers, each pointed at a display that is not there.
+// and Wayland drivers, each pointed at a display that is not there, and on
+// the drivers it picks itself where no Wayland display is announced.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -40,6 +41,23 @@ TEST(NoDisplay, TheProgramSaysSoOnOneLineAndFails) {
   EXPECT_FALSE(hasDisplay);
   EXPECT_NE(code, 0);
   EXPECT_EQ(said, "quillon: no display: no window can be opened (video drivers tried: x11, wayland)\n");
+}
+
+TEST(NoDisplay, WithoutWaylandDisplayOnlyX11IsTriedAndTheLineSaysWhy) {
+  ScopedEnv x11("DISPLAY", ":65001");
+  ScopedEnv noWayland("WAYLAND_DISPLAY", "");  // empty counts as unset
+  ScopedEnv noDriver("SDL_VIDEODRIVER", "");
+
+  ::testing::internal::CaptureStderr();
+  bool hasDisplay = true;
+  {
+    host::SdlHost sdl;
+    hasDisplay = sdl.HasDisplay();
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+
+  EXPECT_FALSE(hasDisplay);
+  EXPECT_EQ(said, "quillon: no display: no window can be opened (video drivers tried: x11; WAYLAND_DISPLAY is not set)\n");
 }
 
 }  // namespace

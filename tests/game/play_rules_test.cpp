@@ -245,10 +245,7 @@ TEST_F(PlayRules, Movement) {
 
 TEST_F(PlayRules, ArrowsReadNothingWhileTheTransitionRuns) {
   Hold({VK_LEFT});
-  ktDraw::Presentation.TransitionType = ktDraw::kThinningBands;
-  ktDraw::Presentation.TransitionLength = 20;
-  ktDraw::Presentation.TransitionStep = 2;
-  ktDraw::Presentation.TransitionDirection = ktDraw::kReveal;
+  ktDraw::StartTransition(ktDraw::kThinningBands, 2, ktDraw::kReveal);  // two steps left
   PlayFrom(noSpawn_);
   PlayFrom(noSpawn_);
   EXPECT_EQ(Game.playerX, 125);

@@ -132,6 +132,10 @@ TEST_F(Replay, TitleRunGameOverAndBackToTheTitle) {
   RegisterGame();
   EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, nullptr, 1), 0);
   ASSERT_NE(endFrame, 0u);
+  // The game's own description made the window.
+  EXPECT_EQ(host_.Window().titleUtf8, std::string(reinterpret_cast<const char*>(u8"クイロン！！")));
+  EXPECT_EQ(host_.Window().clientWidth, 300);
+  EXPECT_EQ(host_.Window().clientHeight, 400);
 
   EXPECT_EQ(firstTitleJitter, 149);  // frame 1 is the first title frame
   const std::vector<std::pair<uint64_t, SceneId>> expectedScenes = {

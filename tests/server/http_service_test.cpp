@@ -108,6 +108,7 @@ TEST_F(HttpServiceTest, SubmissionsAndTheRanking) {
   };
   const Refusal refusals[] = {
       {SubmitPath(forged), 400, "チェック値が名前とスコアに合いません。"},
+      {SubmitPath(test::Valid("a\x1b[2J", 5)), 400, "名前に制御文字（0x01〜0x1Fと0x7F）は使えません。"},
       {std::string(kSubmissionPath) + "?name=a%2&score=1&check=0&data=0&type=c", 400, "名前の符号化が正しくありません。"},
       {std::string(kSubmissionPath), 400, "項目「name」がありません。"},
       {std::string(kSubmissionPath) + "?name=" + std::string(600, 'a'), 414, "問い合わせが長すぎます。"},

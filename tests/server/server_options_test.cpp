@@ -78,23 +78,38 @@ TEST(ServerOptions, CommandLine) {
   }
 }
 
-TEST(ServerOptions, HelpAndTheReadmeNameTheSameOptions) {
-  std::ifstream file(std::string(QUILLON_SOURCE_DIR) + "/README.md");
-  std::stringstream readme;
-  readme << file.rdbuf();
+std::string SourceFile(const std::string& path) {
+  std::ifstream file(std::string(QUILLON_SOURCE_DIR) + "/" + path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The option names a pattern's first group finds, with roff's "\-" as "-".
+std::set<std::string> OptionNames(const std::string& text, const char* pattern) {
+  std::set<std::string> names;
+  const std::regex re(pattern);
+  for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it) {
+    std::string name = (*it)[1];
+    std::erase(name, '\\');
+    names.insert(name);
+  }
+  return names;
+}
+
+TEST(ServerOptions, HelpTheReadmeAndTheManualNameTheSameOptions) {
+  const std::string usage(kUsage), readme = SourceFile("README.md"),
+      manual = SourceFile("packaging/man/quillon-scores.1");
+  const std::set<std::string> offered = OptionNames(usage, R"(\n  (--[a-z-]+))");
+  EXPECT_GE(offered.size(), 5u);
   // The README's table rows: | `--option VALUE` | what it sets |
-  std::set<std::string> documented, offered;
-  const std::regex row(R"(\n\| `(--[a-z-]+))");
-  const std::string text = readme.str();
-  for (std::sregex_iterator it(text.begin(), text.end(), row), end; it != end; ++it) documented.insert((*it)[1]);
-  const std::string usage(kUsage);
-  const std::regex option(R"(\n  (--[a-z-]+))");
-  for (std::sregex_iterator it(usage.begin(), usage.end(), option), end; it != end; ++it) offered.insert((*it)[1]);
-  EXPECT_FALSE(offered.empty());
-  EXPECT_EQ(documented, offered);
-  // Both name the same IPv6 listener.
+  EXPECT_EQ(OptionNames(readme, R"(\n\| `(--[a-z-]+))"), offered);
+  // The manual's entries: .BI \-\-option " VALUE"
+  EXPECT_EQ(OptionNames(manual, R"(\n\.BI (\\-\\-[a-z\\-]+))"), offered);
+  // All name the same IPv6 listener.
   EXPECT_NE(usage.find("[::]:8080"), std::string::npos);
-  EXPECT_NE(text.find("`[::]:8080`"), std::string::npos);
+  EXPECT_NE(readme.find("`[::]:8080`"), std::string::npos);
+  EXPECT_NE(manual.find("[::]:8080"), std::string::npos);
 }
 
 TEST(ServerOptions, DefaultDatabaseInTheDataDirectory) {

@@ -75,6 +75,13 @@ TEST_F(SubmissionQuery, TheGameRulesForEachField) {
       {valid("abcdefghijklmnopqrstu", 1) + "&data=0&type=c", Rejection::kNameTooLong, "name"},
       {valid(ten + "%82%B3", 1) + "&data=0&type=c", Rejection::kNameTooLong, "name"},
       {"name=a%2&score=1&check=0&data=0&type=c", Rejection::kBadNameEncoding, "name"},
+      // Control bytes would reach pages and logs raw, even with a valid check value.
+      {valid("a%1Bb", 5) + "&data=0&type=c", Rejection::kNameControlByte, "name"},
+      {valid("%0D%0A", 5) + "&data=0&type=c", Rejection::kNameControlByte, "name"},
+      {valid("x%01", 5) + "&data=0&type=c", Rejection::kNameControlByte, "name"},
+      {valid("x%1F", 5) + "&data=0&type=c", Rejection::kNameControlByte, "name"},
+      {valid("x%7F", 5) + "&data=0&type=c", Rejection::kNameControlByte, "name"},
+      {valid("%7E%20%21", 5) + "&data=0&type=c", Rejection::kNone},  // the printable edges pass
       {"name=%83&score=1&check=0&data=0&type=c", Rejection::kNameNotCp932, "name"},  // a lone lead byte
       {"name=%80&score=1&check=0&data=0&type=c", Rejection::kNameNotCp932, "name"},
       {"name=a&score=-1&check=0&data=0&type=c", Rejection::kBadScore, "score"},

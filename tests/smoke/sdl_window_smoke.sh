@@ -16,28 +16,36 @@ needed_tools="xprop xmessage /usr/bin/import /usr/bin/convert /usr/bin/compare"
 . "$(dirname "$0")/xvfb_session.sh"
 
 # No display at all, and a display that is not there: one line on stderr that
-# names the drivers tried, a failing exit code, at once. (Wayland's client
-# library stays quiet when its runtime directory exists.)
+# names the drivers tried, a failing exit code, at once. Wayland is tried only
+# where WAYLAND_DISPLAY names a compositor, so without one its client library
+# has nothing to say even with no runtime directory.
 mkdir -p "$tmp/runtime" && chmod 700 "$tmp/runtime"
-no_display() {  # $1: the display to name, empty for none
-  local started code lines elapsed_ms display=(-u DISPLAY)
-  [ -n "$1" ] && display=(DISPLAY="$1")
+no_display() {  # $1: the display to name, empty for none; $2: the Wayland display, empty for none
+  local started code lines elapsed_ms said unset=() set=()
+  if [ -n "$1" ]; then set+=(DISPLAY="$1"); else unset+=(-u DISPLAY); fi
+  if [ -n "$2" ]; then
+    set+=(WAYLAND_DISPLAY="$2" XDG_RUNTIME_DIR="$tmp/runtime")
+  else
+    unset+=(-u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR)
+  fi
+  said="x11; WAYLAND_DISPLAY is not set"
+  [ -n "$2" ] && said="x11, wayland"
   started=$(date +%s%N)
-  env -u WAYLAND_DISPLAY "${display[@]}" XDG_RUNTIME_DIR="$tmp/runtime" timeout 10 "$program" \
-    >/dev/null 2>"$tmp/no-display.err"
+  env "${unset[@]}" "${set[@]}" timeout 10 "$program" >/dev/null 2>"$tmp/no-display.err"
   code=$?
   elapsed_ms=$((($(date +%s%N) - started) / 1000000))
   lines=$(wc -l <"$tmp/no-display.err")
   [ "$code" -ne 0 ] || fail "exit code 0 without a display"
-  [ "$lines" -eq 1 ] && grep -q "^quillon: no display: .*x11, wayland" "$tmp/no-display.err" ||
-    fail "without a display it said: $(cat "$tmp/no-display.err")"
+  [ "$lines" -eq 1 ] && grep -qF "quillon: no display: no window can be opened (video drivers tried: $said)" \
+    "$tmp/no-display.err" || fail "without a display it said: $(cat "$tmp/no-display.err")"
   [ "$elapsed_ms" -lt 3000 ] || fail "took $elapsed_ms ms to give up without a display"
-  echo "without a display (DISPLAY '$1'): exit code $code after $elapsed_ms ms: $(cat "$tmp/no-display.err")"
+  echo "without a display (DISPLAY '$1', WAYLAND_DISPLAY '$2'): exit code $code after $elapsed_ms ms: $(cat "$tmp/no-display.err")"
 }
 absent=99
 while [ -e "/tmp/.X11-unix/X$absent" ] || [ -e "/tmp/.X$absent-lock" ]; do absent=$((absent + 1)); done
-no_display ""
-no_display ":$absent"
+no_display "" ""
+no_display ":$absent" ""
+no_display ":$absent" "quillon-no-such-compositor"
 
 # The client area's pixels as they lie on the screen: W x H at (X, Y).
 grab() { /usr/bin/import -window root -crop "$1x$2+$3+$4" +repage "$5"; }

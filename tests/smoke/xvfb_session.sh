@@ -1,7 +1,8 @@
 # Sourced by the smoke scripts: an Xvfb of the script's own (-displayfd picks
 # a free display, so several can run at once), the program started on it and
 # found by its window, and the ending by Esc. Exits 77 (skipped) when a tool
-# named in `needed_tools` is missing. With `address_space_kb` set, the program
+# named in `needed_tools` is missing. With `window_manager` set (a command),
+# that window manager runs on the Xvfb before the program starts. With `address_space_kb` set, the program
 # runs with its address space limited to that many kilobytes.
 unset SDL_VIDEODRIVER
 # System libraries (the X and D-Bus clients, audio and GL drivers) keep
@@ -9,10 +10,11 @@ unset SDL_VIDEODRIVER
 # headless tests instead.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 tmp=$(mktemp -d)
-xvfb_pid=""; app_pid=""; other_pid=""; win=""
+xvfb_pid=""; app_pid=""; other_pid=""; wm_pid=""; win=""
 cleanup() {
   [ -n "$other_pid" ] && kill "$other_pid" 2>/dev/null
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$tmp"
 }
@@ -22,7 +24,7 @@ fail() {
   cleanup
   exit 1
 }
-for tool in Xvfb xdotool ${needed_tools:-}; do
+for tool in Xvfb xdotool ${window_manager:+${window_manager%% *} xprop} ${needed_tools:-}; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; rm -rf "$tmp"; exit 77; }
 done
 
@@ -32,6 +34,13 @@ for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 [ -s "$tmp/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$tmp/display")"
 export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$tmp/config"
+if [ -n "${window_manager:-}" ]; then
+  $window_manager >/dev/null 2>&1 &
+  wm_pid=$!
+  # A window manager announces itself on the root window once it runs.
+  for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || fail "$window_manager did not start"
+fi
 
 # Processor ticks used so far by process $1 (all threads), or with a second
 # argument by its main thread alone.
@@ -42,11 +51,12 @@ cpu_ticks() {
 }
 
 # Starts the program (stderr kept in $tmp/stderr) and waits for its window.
+# The arguments are the command: the program, or a launcher and the program.
 start_program() {
   if [ -n "${address_space_kb:-}" ]; then
-    (ulimit -v "$address_space_kb" && exec "$1") 2>"$tmp/stderr" &
+    (ulimit -v "$address_space_kb" && exec "$@") 2>"$tmp/stderr" &
   else
-    "$1" 2>"$tmp/stderr" &
+    "$@" 2>"$tmp/stderr" &
   fi
   app_pid=$!
   for _ in $(seq 100); do

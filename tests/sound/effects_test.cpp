@@ -12,6 +12,7 @@
 #include "sound/music.h"
 #include "tests/sound/support/sound_env.h"
 #include "tests/support/wave_fixture.h"
+#include "tests/support/writable_record.h"
 
 namespace {
 
@@ -205,7 +206,7 @@ TEST_F(Effects, PanAndFrequencyAreHeard) {
 TEST_F(Effects, EchoesSoundAtTheirIntervalEachQuieter) {
   Start();
   int id = ktSound::LoadObject("0.wav", 2);
-  Shell.FrameSeconds = 0.03f;
+  testsupport::Writable(Shell).FrameSeconds = 0.03f;
   ktSound::Play(id, -2);
   EXPECT_EQ(ktSound::State().slot[id].echoState, 1);
   for (int frame = 0; frame < 40; ++frame) {
@@ -230,7 +231,7 @@ TEST_F(Effects, EchoNeedsTwoDuplicatesAndStopsWithStop) {
   Start();
   int single = ktSound::LoadObject("0.wav", 1);
   int pair = ktSound::LoadObject("1.wav", 2);
-  Shell.FrameSeconds = 0.03f;
+  testsupport::Writable(Shell).FrameSeconds = 0.03f;
   ktSound::Play(single, -2);
   EXPECT_EQ(ktSound::State().slot[single].echoState, -1);
   ktSound::Play(pair, -2);
@@ -292,8 +293,7 @@ TEST_F(Effects, PlayFilePlaysAnExtensibleWave) {
   testwave::Bytes extra;
   testwave::Put16(extra, 16);          // valid bits
   testwave::Put32(extra, 3);           // channel mask: front left and right
-  testwave::Put16(extra, WAVE_FORMAT_PCM);  // the sub-format GUID, PCM
-  for (int i = 0; i < 14; ++i) extra.push_back(static_cast<uint8_t>(i));
+  extra.insert(extra.end(), std::begin(kPcmSubFormat), std::end(kPcmSubFormat));  // the sub-format GUID
   testwave::Bytes samples;
   for (int i = 0; i < 4410; ++i) {
     testwave::Put16(samples, static_cast<uint16_t>(kHalf));

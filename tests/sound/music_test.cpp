@@ -2,6 +2,7 @@
 // ends of pieces, the shell's end checks and notifications, and the port list.
 #include <string>
 
+#include "app/layer_hooks.h"
 #include "app/shell.h"
 #include "platform/audio/dmusic.h"
 #include "platform/audio/mci.h"
@@ -38,7 +39,7 @@ class Music : public testenv::SoundEnv {
     platform::ClearCallLog();
   }
   // The main loop's once-a-second end check of a single DirectMusic piece.
-  static void ShellEndCheck() { CheckEndOfMusic(); }
+  static void ShellEndCheck() { ktMusic::CheckEnd(); }
   // Takes the posted messages and hands them to the main window procedure.
   static int DeliverMessages() {
     int n = 0;
@@ -188,7 +189,7 @@ TEST_F(Music, MissingFileLeavesAMutedPlayThatTheFirstCheckEnds) {
   EXPECT_EQ(ktMusic::Playing(), 1);
   EXPECT_NE(ktMusic::IsSegmentPlaying(), S_OK);
   // No segment: the poll time is left as it was, and its check stops the play.
-  Shell.MusicPollTime = timeGetTime() + 1000;
+  ktSystem::SetMusicPollTime(timeGetTime() + 1000);
   host_.Advance(990);
   ShellEndCheck();
   EXPECT_EQ(ktMusic::Playing(), 1);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/shell.h"
+#include "game/game.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/window.h"
 

@@ -39,23 +39,25 @@ def shader():
     return layers
 
 
-def build():
-    """Rows of (r, g, b, a); the edge pixels get partial alpha."""
+def build(size=32):
+    """Rows of (r, g, b, a) for a size x size icon (the window icon is 32);
+    the drawing is scaled to the size, and the edge pixels get partial alpha."""
     ss = 4
     sh = shader()
+    k = 32.0 / size
     image = []
-    for py in range(32):
+    for py in range(size):
         row = []
-        for px in range(32):
+        for px in range(size):
             hits, acc = 0, [0.0, 0.0, 0.0]
             for sy in range(ss):
                 for sx in range(ss):
-                    x, y = px + (sx + 0.5) / ss, py + (sy + 0.5) / ss
+                    x, y = (px + (sx + 0.5) / ss) * k, (py + (sy + 0.5) / ss) * k
                     c = sh(x, y) if _badge_sdf(x, y) <= 1.0 else None
                     if c is not None:
                         hits += 1
-                        for k in range(3):
-                            acc[k] += c[k]
+                        for j in range(3):
+                            acc[j] += c[j]
             if hits == 0:
                 row.append((0, 0, 0, 0))
             else:

@@ -109,6 +109,8 @@ void HeadlessHost::PushDeactivate() { PushSimple(EventType::Deactivated); }
 
 void HeadlessHost::PushClose() { PushSimple(EventType::CloseRequested); }
 
+void HeadlessHost::PushQuitRequest() { PushSimple(EventType::QuitRequested); }
+
 void HeadlessHost::PushMouseMove(int32_t x, int32_t y) {
   cursorX_ = x;
   cursorY_ = y;

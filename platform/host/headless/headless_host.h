@@ -53,6 +53,8 @@ class HeadlessHost : public Host {
   void PushActivate();
   void PushDeactivate();
   void PushClose();
+  // What a termination signal gives on the real host.
+  void PushQuitRequest();
   void PushMouseMove(int32_t x, int32_t y);
   size_t PendingEvents() const { return events_.size(); }
   // Called when the program blocks in WaitEvent with nothing pending; it may

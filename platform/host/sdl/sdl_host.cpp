@@ -18,8 +18,10 @@
 
 #include "platform/host/sdl/sdl_keys.h"
 #include "platform/host/sdl/sdl_message_box.h"
+#include "platform/host/sdl/sdl_session_bus.h"
 #include "platform/host/sdl/sdl_video.h"
 #include "platform/host/sdl/sdl_window_picture.h"
+#include "platform/host/signal_watcher.h"
 #include "platform/host/vertical_blank_beat.h"
 
 extern char** environ;
@@ -53,7 +55,11 @@ struct SdlHost::Impl {
   SDL_Window* window = nullptr;
   WindowPicture picture;
   std::deque<Event> pending;
+  KeyTranslator keys;
   uint32_t wakeEvent = 0;
+  // SIGTERM and SIGINT, caught by us rather than by SDL, so that they come
+  // as QuitRequested even while a box or a dialog waits.
+  std::unique_ptr<SignalWatcher> signals;
 
   VerticalBlankBeat beat;
 
@@ -74,6 +80,9 @@ struct SdlHost::Impl {
     showPending = false;
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);
+    // A Wayland compositor maps the window (and so activates it) only once
+    // it has a picture; the first frame waits for the activation.
+    picture.Refresh();
   }
 
   static void AudioTrampoline(void* user, Uint8* stream, int len) {
@@ -87,7 +96,7 @@ struct SdlHost::Impl {
     switch (e.type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
-        uint32_t vk = VirtualKeyFromSdl(e.key.keysym);
+        uint32_t vk = keys.Translate(e.key);
         if (!vk) return false;
         out.type = e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
         out.virtualKey = vk;
@@ -116,8 +125,8 @@ struct SdlHost::Impl {
           default:
             return false;
         }
-      case SDL_QUIT:  // a signal; the last window closing does not quit by itself
-        out.type = EventType::CloseRequested;
+      case SDL_QUIT:  // the system's request; the last window closing does not quit by itself
+        out.type = EventType::QuitRequested;
         return true;
       case SDL_MOUSEMOTION: {
         int x = 0, y = 0;
@@ -160,18 +169,27 @@ SdlHost::SdlHost() : SdlHost(RealVideoDrivers()) {}
 SdlHost::SdlHost(const std::vector<std::string>& videoDrivers) : impl_(std::make_unique<Impl>()) {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A click that activates the window also reaches it: one click on a
+  // dialog's button of the inactive game window presses the button.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // The window surface as it is (a shared-memory image on X11), not SDL's
   // GL-texture stand-in for it: a 300 x 400 picture needs no GPU, and
   // software GL would cost threads, processor time and address space.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_Init(SDL_INIT_EVENTS);
-  impl_->videoOk = StartVideo(videoDrivers);
+  {
+    const NoSessionBusLaunch noBusLaunch;
+    SDL_Init(SDL_INIT_EVENTS);
+    impl_->videoOk = StartVideo(videoDrivers);
+  }
   impl_->wakeEvent = SDL_RegisterEvents(1);
+  impl_->signals = std::make_unique<SignalWatcher>([this] { Wake(); });
   // SDL starts with text input on; the program switches it as it needs.
   SDL_StopTextInput();
 }
 
 SdlHost::~SdlHost() {
+  impl_->signals.reset();  // its thread wakes through SDL
   CloseAudio();
   if (impl_->beepDevice) SDL_CloseAudioDevice(impl_->beepDevice);
   for (SDL_Joystick*& j : impl_->joysticks)
@@ -284,6 +302,11 @@ void SdlHost::ClientOrigin(int32_t& x, int32_t& y) {
 bool SdlHost::PollEvent(Event& event) {
   impl_->MapIfPending();
   impl_->CloseBeepIfDrained();
+  if (impl_->signals->TakeRequest()) {
+    event = Event{};
+    event.type = EventType::QuitRequested;
+    return true;
+  }
   if (!impl_->pending.empty()) {
     event = std::move(impl_->pending.front());
     impl_->pending.pop_front();

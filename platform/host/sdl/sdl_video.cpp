@@ -2,14 +2,25 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace host {
+namespace {
+
+bool Set(const char* value) { return value && *value; }
+
+}  // namespace
+
+std::vector<std::string> VideoDriversFor(const char* namedDriver, const char* waylandDisplay) {
+  if (Set(namedDriver)) return {namedDriver};
+  if (Set(waylandDisplay)) return {"x11", "wayland"};
+  return {"x11"};
+}
 
 std::vector<std::string> RealVideoDrivers() {
-  const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  if (named && *named) return {named};
-  return {"x11", "wayland"};
+  return VideoDriversFor(SDL_GetHint(SDL_HINT_VIDEODRIVER), std::getenv("WAYLAND_DISPLAY"));
 }
 
 bool StartVideo(const std::vector<std::string>& drivers) {
@@ -24,8 +35,11 @@ bool StartVideo(const std::vector<std::string>& drivers) {
     tried += (tried.empty() ? "" : ", ") + driver;
     if (!why.empty() && why != driver + " not available") tried += " (" + why + ")";
   }
-  std::fprintf(stderr, "quillon: no display: no window can be opened (video drivers tried: %s)\n",
-               tried.empty() ? "none" : tried.c_str());
+  // Say why Wayland was not tried when the user named no driver.
+  const bool waylandLeftOut = std::find(drivers.begin(), drivers.end(), "wayland") == drivers.end() &&
+                              !Set(SDL_GetHint(SDL_HINT_VIDEODRIVER)) && !Set(std::getenv("WAYLAND_DISPLAY"));
+  std::fprintf(stderr, "quillon: no display: no window can be opened (video drivers tried: %s%s)\n",
+               tried.empty() ? "none" : tried.c_str(), waylandLeftOut ? "; WAYLAND_DISPLAY is not set" : "");
   return false;
 }
 

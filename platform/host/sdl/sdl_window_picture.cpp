@@ -70,15 +70,19 @@ void WindowPicture::ShowWithRenderer(const void* pixels, int pitch, int width, i
 }
 
 void WindowPicture::Refresh() {
-  if (!window_ || !shown_) return;
+  if (!window_) return;
   if (surfacePath_) {
     SDL_UpdateWindowSurface(window_);
     return;
   }
-  if (!renderer_ || !texture_) return;
-  const SDL_Rect at{0, 0, textureW_, textureH_};
+  if (!renderer_) return;
+  // Before the first picture the window shows black: on Wayland a window is
+  // mapped only once a buffer is attached after it was shown.
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &at);
+  if (shown_ && texture_) {
+    const SDL_Rect at{0, 0, textureW_, textureH_};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &at);
+  }
   SDL_RenderPresent(renderer_);
 }
 

@@ -91,9 +91,9 @@ TEST(MidiFile, LengthAndEventTimesFollowTheTempoMapOrTheTimeCode) {
 }
 
 TEST(MidiFile, ManyTracksAndSystemExclusiveMessagesAreKept) {
-  std::vector<std::vector<uint8_t>> tracks;
+  // The reset comes first at its instant: it undoes nothing played at it.
+  std::vector<std::vector<uint8_t>> tracks = {Chunk("MTrk", Track({{5, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}}}, 5))};
   for (int i = 0; i < 200; ++i) tracks.push_back(Chunk("MTrk", Note(static_cast<uint32_t>(i), 10)));
-  tracks.push_back(Chunk("MTrk", Track({{5, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}}}, 5)));
   std::vector<uint8_t> bytes = File(1, 201, 500, tracks);
   MidiScore score;
   ASSERT_TRUE(ReadMidiScore(bytes.data(), bytes.size(), score));

@@ -2,6 +2,8 @@
 // makes of volume, pan, frequency and loud sums.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -59,17 +61,26 @@ class SoundDevice : public testsupport::PlatformTest {
 };
 
 TEST_F(SoundDevice, AcceptsPlainAndExtensiblePcmOnly) {
+  using Guid = std::array<uint8_t, 16>;
+  Guid pcm;
+  std::copy(std::begin(kPcmSubFormat), std::end(kPcmSubFormat), pcm.begin());
+  Guid ieeeFloat = pcm, firstWordOnly{}, lastByte = pcm;
+  ieeeFloat[0] = 3;
+  firstWordOnly[0] = 1;  // the PCM tag, and zeros for the rest
+  lastByte[15] ^= 1;
   struct Case {
     const char* what;
     WAVEFORMATEX format;
-    WORD subFormat;  // for extensible formats
+    Guid subFormat;  // for extensible formats
     bool accepted;
   } cases[] = {
-      {"8-bit mono", Pcm(1, 11025, 8), 0, true},       {"16-bit stereo", Pcm(2, 48000, 16), 0, true},
-      {"odd rate", Pcm(1, 7, 16), 0, true},            {"24-bit", Pcm(2, 44100, 24), 0, false},
-      {"3 channels", Pcm(3, 44100, 16), 0, false},     {"ADPCM", Pcm(1, 22050, 4, 2), 0, false},
-      {"extensible PCM", Pcm(2, 44100, 16, WAVE_FORMAT_EXTENSIBLE), 1, true},
-      {"extensible float", Pcm(2, 44100, 16, WAVE_FORMAT_EXTENSIBLE), 3, false},
+      {"8-bit mono", Pcm(1, 11025, 8), {}, true},       {"16-bit stereo", Pcm(2, 48000, 16), {}, true},
+      {"odd rate", Pcm(1, 7, 16), {}, true},            {"24-bit", Pcm(2, 44100, 24), {}, false},
+      {"3 channels", Pcm(3, 44100, 16), {}, false},     {"ADPCM", Pcm(1, 22050, 4, 2), {}, false},
+      {"extensible PCM", Pcm(2, 44100, 16, WAVE_FORMAT_EXTENSIBLE), pcm, true},
+      {"extensible float", Pcm(2, 44100, 16, WAVE_FORMAT_EXTENSIBLE), ieeeFloat, false},
+      {"PCM in the first word only", Pcm(2, 44100, 16, WAVE_FORMAT_EXTENSIBLE), firstWordOnly, false},
+      {"PCM but for the last byte", Pcm(2, 44100, 16, WAVE_FORMAT_EXTENSIBLE), lastByte, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -77,7 +88,7 @@ TEST_F(SoundDevice, AcceptsPlainAndExtensiblePcmOnly) {
     WAVEFORMATEX f = c.format;
     if (f.wFormatTag == WAVE_FORMAT_EXTENSIBLE) f.cbSize = 22;
     std::memcpy(record.data(), &f, sizeof f);
-    std::memcpy(record.data() + sizeof f + 6, &c.subFormat, 2);
+    std::memcpy(record.data() + sizeof f + 6, c.subFormat.data(), c.subFormat.size());
     EXPECT_EQ(Make(*reinterpret_cast<WAVEFORMATEX*>(record.data()), 64) != nullptr, c.accepted);
   }
 }

@@ -3,6 +3,7 @@
 // the host's own box before the window exists; stderr.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -142,7 +143,15 @@ LRESULT CountingProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
   return DefWindowProcA(hwnd, msg, w, l);
 }
 
-TEST_F(MessageBoxInWindow, ItsLoopRunsTheWindowProcedureAndHoldsTheCloseRequest) {
+// The messages left in the queue, taken.
+std::vector<UINT> TakeQueued() {
+  std::vector<UINT> left;
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) left.push_back(m.message);
+  return left;
+}
+
+TEST_F(MessageBoxInWindow, ItsLoopRunsTheWindowProcedureAndTheMainCloseBoxDoesNothing) {
   CreateMain(CountingProc);
   g_userMessages = 0;
   ShowCursor(FALSE);
@@ -150,24 +159,52 @@ TEST_F(MessageBoxInWindow, ItsLoopRunsTheWindowProcedureAndHoldsTheCloseRequest)
   PostMessageA(main_, WM_USER, 0, 0);
   int waits = 0;
   bool cursorShown = false;
+  bool upAfterTheClose = false;
   const int answer = Ask("x", MB_OK, [&] {
     if (++waits == 1) {
       cursorShown = host_.CursorVisible();
       host_.PushClose();
       PostMessageA(main_, WM_USER, 0, 0);
     } else {
+      upAfterTheClose = platform::ShownMessageBox() != nullptr && IsWindow(main_);
       host_.PushKey(VK_RETURN);
     }
   });
-  EXPECT_EQ(answer, IDOK);
+  EXPECT_EQ(answer, IDOK) << "answered by the Return after the close box";
+  EXPECT_EQ(waits, 2);
+  EXPECT_TRUE(upAfterTheClose);
   EXPECT_EQ(g_userMessages, 2) << "posted before and while the box waits";
   EXPECT_TRUE(cursorShown);
   EXPECT_FALSE(host_.CursorVisible()) << "hidden again as the shell had it";
   EXPECT_TRUE(IsWindow(main_));
+  const std::vector<UINT> left = TakeQueued();
+  EXPECT_EQ(std::count(left.begin(), left.end(), WM_SYSCOMMAND), 0) << "the close box is not kept for later";
+  ShowCursor(TRUE);
+}
+
+TEST_F(MessageBoxInWindow, TheSystemsRequestToEndEndsTheBoxUnansweredAndReachesTheProgram) {
+  // The request while the box waits, with a Return queued behind it.
+  int waits = 0;
+  const int answer = Ask("x", MB_OKCANCEL, [&] {
+    ++waits;
+    host_.PushQuitRequest();
+    host_.PushKey(VK_RETURN);
+  });
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(waits, 1);
+  EXPECT_TRUE(platform::QuitRequested());
+  EXPECT_EQ(platform::ShownMessageBox(), nullptr);
+  // A box after the request ends at once, without waiting for input.
+  bool waited = false;
+  EXPECT_EQ(Ask("y", MB_OK, [&] { waited = true; }), 0);
+  EXPECT_FALSE(waited);
+  // The request, once, for the program's loop; then the Return, not dropped.
   MSG m;
   ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
-  EXPECT_EQ(m.message, WM_SYSCOMMAND) << "the close request, for the program once the box is gone";
-  ShowCursor(TRUE);
+  EXPECT_EQ(m.message, WM_ENDSESSION);
+  EXPECT_EQ(m.hwnd, main_);
+  EXPECT_EQ(m.wParam, static_cast<WPARAM>(TRUE));
+  EXPECT_EQ(TakeQueued(), (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
 }
 
 TEST_F(MessageBoxInWindow, LongTextIsWrappedInsideTheWindow) {

@@ -19,6 +19,7 @@
 #include "platform/registry/registry_store.h"
 #include "platform/registry/registry_transaction.h"
 #include "tests/support/platform_fixture.h"
+#include "tests/support/registry_view_check.h"
 
 namespace fs = std::filesystem;
 
@@ -407,12 +408,22 @@ TEST_F(RegistryTest, HostileFilesAreMovedAsideWithoutWaitingOrGrowing) {
   EXPECT_TRUE(fs::is_character_file("/dev/zero"));
 }
 
-TEST_F(RegistryTest, ALinkToARegularFileIsFollowedAndAWriteReplacesItsTarget) {
+TEST_F(RegistryTest, ALinkToARegularFileIsFollowedAndAWriteReplacesOnlyItsTarget) {
   fs::create_directories(Dir());
-  const fs::path elsewhere = fs::path(root_) / "kept" / "table";
-  fs::create_directories(elsewhere.parent_path());
+  const fs::path folder = fs::path(root_) / "kept";
+  const fs::path elsewhere = folder / "table";
+  fs::create_directories(folder);
   std::ofstream(elsewhere, std::ios::binary) << "quillon-registry 2\n[6b]\n76=dword:7\nend\n";
+  ASSERT_EQ(chmod(elsewhere.c_str(), 0644), 0);
+  fs::create_hard_link(elsewhere, folder / "second-name");
   fs::create_symlink(elsewhere, File());
+  // Beside the target: files that only look like temporaries, and one that is
+  // a temporary left by a killed writer of ours.
+  const std::string foreign[] = {"table.tmp-123456", "registry.tmp-abcdef", "registry.tmp-notours-x"};
+  for (const auto& name : foreign) std::ofstream(folder / name) << "someone else's";
+  std::ofstream(folder / "registry.tmp-Ab12Cd") << "# Quillon regis";
+  struct stat before {};
+  ASSERT_EQ(stat(elsewhere.c_str(), &before), 0);
 
   HKEY key = nullptr;
   ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "k", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
@@ -421,7 +432,125 @@ TEST_F(RegistryTest, ALinkToARegularFileIsFollowedAndAWriteReplacesItsTarget) {
   RegCloseKey(key);
   EXPECT_TRUE(fs::is_symlink(File())) << "the link itself was replaced";
   EXPECT_NE(ReadFile(elsewhere).find("76=dword:8"), std::string::npos);
+  struct stat after {};
+  ASSERT_EQ(stat(elsewhere.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, 0644u);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  // The lock is the target's; the other name of the old file keeps the old table.
+  EXPECT_TRUE(fs::exists(folder / "registry.lock"));
+  EXPECT_FALSE(fs::exists(Dir() / "registry.lock"));
+  EXPECT_NE(ReadFile(folder / "second-name").find("76=dword:7"), std::string::npos);
+  for (const auto& name : foreign) EXPECT_EQ(ReadFile(folder / name), "someone else's") << name;
+  EXPECT_FALSE(fs::exists(folder / "registry.tmp-Ab12Cd")) << "a stale temporary of ours was kept";
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++entries;
+  EXPECT_EQ(entries, 3u + std::size(foreign)) << "table, second-name, registry.lock and the foreign files";
   EXPECT_TRUE(FilesStartingWith("registry.tmp").empty());
+}
+
+TEST_F(RegistryTest, TwoFoldersLinkedToOneTableKeepEveryValueOfTwoWriters) {
+  constexpr int kPerWriter = 60;
+  const fs::path shared = fs::path(root_) / "shared" / "table";
+  fs::create_directories(shared.parent_path());
+  std::ofstream(shared, std::ios::binary) << "quillon-registry 2\n[6b]\nend\n";
+  const std::string homes[] = {root_ + "/one", root_ + "/two"};
+  for (const auto& home : homes) {
+    fs::create_directories(home + "/quillon");
+    fs::create_symlink(shared, home + "/quillon/registry");
+  }
+  pid_t writers[2];
+  for (int w = 0; w < 2; ++w) {
+    writers[w] = fork();
+    ASSERT_GE(writers[w], 0);
+    if (writers[w] == 0) {
+      setenv("XDG_CONFIG_HOME", homes[w].c_str(), 1);
+      HKEY key = nullptr;
+      if (RegOpenKeyExA(HKEY_CURRENT_USER, "k", 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) _exit(2);
+      int failures = 0;
+      for (int i = 0; i < kPerWriter; ++i) {
+        const std::string name = "w" + std::to_string(w) + "_" + std::to_string(i);
+        if (SetDword(key, name.c_str(), static_cast<DWORD>(w * 1000 + i)) != ERROR_SUCCESS) ++failures;
+      }
+      _exit(failures == 0 ? 0 : 1);
+    }
+  }
+  for (pid_t pid : writers) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed";
+  }
+  platform::registry::Tree tree;
+  std::string error;
+  ASSERT_TRUE(platform::registry::ParseRegistry(ReadFile(shared), tree, &error)) << error;
+  const platform::registry::Key* key = tree.FindKey({"k"});
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->values.size(), 2u * kPerWriter) << "values lost";
+  EXPECT_TRUE(fs::is_symlink(homes[0] + "/quillon/registry") && fs::is_symlink(homes[1] + "/quillon/registry"));
+}
+
+// The comments make a table half again as long; a write never gives a file the
+// next read would refuse.
+TEST_F(RegistryTest, AWriteStaysWithinTheReadLimitOrIsRefused) {
+  constexpr int kValues = 250;
+  std::string text = "quillon-registry 2\n[6b]\n";
+  for (int i = 0; i < kValues; ++i) {
+    std::string name(4000, 'n');
+    name += std::to_string(i);
+    for (unsigned char c : name) text += {"0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
+    text += "=dword:" + std::to_string(i) + "\n";
+  }
+  text += "end\n";
+  ASSERT_LT(text.size() + 64, platform::registry::kMaxRegistryFileSize);
+  WriteFile(text);
+
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "k", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  ASSERT_EQ(SetDword(key, "new", 1), ERROR_SUCCESS);
+  const std::string written = ReadFile(File());
+  EXPECT_LE(written.size(), platform::registry::kMaxRegistryFileSize);
+  EXPECT_EQ(GetDword(key, "new"), 1u);
+  EXPECT_EQ(GetDword(key, (std::string(4000, 'n') + "249").c_str()), 249u);
+  EXPECT_TRUE(FilesStartingWith("registry.damaged-").empty());
+
+  // Too large even without comments: refused with the reason, the file kept.
+  {
+    platform::RegistryTransaction tx(platform::RegistryTransaction::Mode::kWrite);
+    EXPECT_EQ(Set(key, "blob", REG_BINARY, std::string(100000, 'x')), ERROR_SUCCESS);
+    EXPECT_EQ(tx.Commit(), ERROR_REGISTRY_IO_FAILED);
+    EXPECT_NE(tx.Failure().find("over the limit"), std::string::npos) << tx.Failure();
+  }
+  EXPECT_EQ(ReadFile(File()), written);
+  RegCloseKey(key);
+}
+
+// Readings go through a view of the file's text, writings through the parsed
+// tree: both must see one registry in every file.
+TEST(RegistryTextView, AnswersAsTheParsedTreeDoes) {
+  std::string deep = "[61";
+  for (size_t i = 1; i < platform::registry::kMaxKeyDepth; ++i) deep += i % 2 ? "\\41" : "\\61";
+  const std::string texts[] = {
+      "quillon-registry 2\nend\n",
+      // Keys named again in another case: one key; a value set twice: the later wins.
+      "quillon-registry 2\n[6b]\n76=dword:1\n[4B]\n56=binary:00ff\n77=sz:6100\nend\n",
+      // Values of the root, a key that exists only as a parent, blanks, comments, '\r'.
+      "# c\n\nquillon-registry 2\n[]\n=sz:00\n  6e = dword : 7 \r\n[61\\62\\63]\n# [x]\n64=4:01020304\nend\n# tail\n",
+      // CP932 names whose trail bytes look like letters or a backslash.
+      "quillon-registry 2\n[83415c]\n8341=dword:1\n8361=dword:2\n[8361]\n4142=qword:0102030405060708\nend\n",
+      // Version 1: no end line.
+      "quillon-registry 1\n[736f667477617265\\5175696c6c6f6e]\n73636f726530=dword:4294967295\n",
+      "quillon-registry 2\n" + deep + "]\n76=dword:5\n" + deep + "\\62]\nend\n",
+      // Refused, with the same fault.
+      "quillon-registry 2\n[6b]\n76=dword:1\n",
+      "quillon-registry 2\n76=dword:1\nend\n",
+      "quillon-registry 2\n[6b\\]\nend\n",
+      "quillon-registry 2\n[6b]\n7600=dword:1\nend\n",
+      "quillon-registry 2\n[6b]\n76=dword:x\nend\n",
+      "quillon-registry 2\n" + deep + "\\62\\63]\nend\n",
+      "quillon-registry 2\nend\n[6b]\n",
+      "no header\n",
+  };
+  for (const auto& text : texts) EXPECT_EQ(testsupport::ViewDisagreesWithTree(text), "") << text.substr(0, 200);
 }
 
 TEST_F(RegistryTest, KeysAreAtMost512Deep) {

@@ -16,6 +16,9 @@ packages=(
   timgm6mb-soundfont
   # every face platform/gdi/fonts.conf prefers (a test checks that each one resolves)
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2
+  # the score server's HTTP front, Beast on Asio (httplib below is its tests'
+  # client; the framing test also runs through nginx where it is installed)
+  libboost-dev
   # the score server: HTTP and its store (SQLite, or PostgreSQL for a shared
   # ranking; the tests start a throwaway PostgreSQL cluster)
   libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql

@@ -3,19 +3,26 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
+#include <utility>
 
 namespace scores {
 namespace {
 
 constexpr size_t kMaxLoggedTarget = 300;
+// Connection events (timeouts, failed reads, refused connections) come by
+// the thousand in an attack: past this many in a second they are counted,
+// not written, and the count follows with the next second's first event.
+constexpr int kMaxEventsPerSecond = 20;
 
 std::string Now() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const int ms = static_cast<int>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+  const int ms =
+      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
   std::tm utc;
   gmtime_r(&seconds, &utc);
   char text[96];
@@ -60,8 +67,10 @@ std::string LoggedTarget(std::string_view target) {
     for (;;) {
       const size_t amp = query.find('&');
       const std::string_view field = query.substr(0, amp);
-      if (field.starts_with("check=")) out += "check=-";
-      else AppendEscaped(out, field);
+      if (field.starts_with("check="))
+        out += "check=-";
+      else
+        AppendEscaped(out, field);
       if (amp == std::string_view::npos) break;
       out += '&';
       query.remove_prefix(amp + 1);
@@ -88,6 +97,26 @@ void LogRequest(std::string_view client, std::string_view method, std::string_vi
 }
 
 void LogEvent(std::string_view client, std::string_view what) {
+  static std::mutex mutex;
+  static int64_t second = 0;
+  static int written = 0, leftOut = 0;
+  const int64_t now =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  int leftOutBefore = 0;
+  {
+    std::lock_guard lock(mutex);
+    if (now != second) {
+      second = now;
+      written = 0;
+      leftOutBefore = std::exchange(leftOut, 0);
+    }
+    if (++written > kMaxEventsPerSecond) {
+      ++leftOut;
+      return;
+    }
+  }
+  if (leftOutBefore > 0)
+    WriteLine(Now() + " - - " + std::to_string(leftOutBefore) + " more connection events left out of the log");
   std::string line = Now();
   line += ' ';
   line += client;

@@ -18,7 +18,8 @@ std::string LoggedTarget(std::string_view target);
 // "<time> <client> <method> <target> <status> <ms>ms[ <note>]"
 void LogRequest(std::string_view client, std::string_view method, std::string_view target, int status, double ms,
                 std::string_view note = {});
-// "<time> <client> - <what>"
+// "<time> <client> - <what>"; at most 20 a second, the rest counted in a
+// line of their own.
 void LogEvent(std::string_view client, std::string_view what);
 
 }  // namespace scores

@@ -6,6 +6,8 @@
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
 
+#include <cstdio>
+
 #include "server/access_log.h"
 #include "server/client_address.h"
 #include "server/http_service.h"
@@ -22,7 +24,11 @@ constexpr size_t kMaxBuffered = 16 * 1024;  // a head and what a client pipeline
 constexpr size_t kMaxDrained = 64 * 1024;
 constexpr auto kLinger = std::chrono::seconds(1);
 
-bool IsParseError(const beast::error_code& ec) { return &ec.category() == &http::make_error_code(http::error::bad_value).category(); }
+// The parser's own errors (and the refusals it was made to give), as
+// against the socket's.
+bool IsParseError(const beast::error_code& ec) {
+  return &ec.category() == &http::make_error_code(http::error::bad_value).category();
+}
 
 std::string Seconds(std::chrono::milliseconds ms) {
   char text[32];
@@ -116,7 +122,8 @@ void HttpConnection::OnHead(const error_code& ec) {
                           std::to_string(buffer_.size()) + " bytes)");
     return Close();
   }
-  const bool closedByClient = ec == http::error::end_of_stream || ec == asio::error::eof;
+  const bool closedByClient =
+      ec == http::error::end_of_stream || ec == http::error::partial_message || ec == asio::error::eof;
   if (closedByClient && !idle_ && buffer_.size() > 0)
     LogEvent(peer_, "closed by the client within a request head (" + std::to_string(buffer_.size()) + " bytes)");
   if (closedByClient || ec == asio::error::operation_aborted || stopping_) return Close();
@@ -139,20 +146,19 @@ void HttpConnection::OnHead(const error_code& ec) {
   // connection threads running until the answer is back.
   asio::post(context_.workers, [self = shared_from_this(), work = asio::make_work_guard(stream_.get_executor())] {
     HttpResponse response = self->context_.service.Handle(self->request_);
-    asio::post(work.get_executor(), [self, response = std::move(response)]() mutable {
-      self->Answer(std::move(response));
-    });
+    asio::post(work.get_executor(),
+               [self, response = std::move(response)]() mutable { self->Answer(std::move(response)); });
   });
 }
 
 void HttpConnection::Answer(HttpResponse response) {
-  const bool keepAlive = request_.keepAlive && !response.close && !stopping_ &&
-                         requests_ < context_.settings.limits.maxRequestsPerConnection;
+  const bool keepAlive = request_.keepAlive && !response.close && !stopping_;
   status_ = response.status;
   out_ = SerializeResponse(response, request_.method == "HEAD", keepAlive, request_.version);
   stream_.expires_after(context_.settings.limits.writeTimeout);
-  asio::async_write(stream_, asio::buffer(out_),
-                    [self = shared_from_this(), keepAlive](const error_code& ec, size_t) { self->OnWritten(ec, keepAlive); });
+  asio::async_write(stream_, asio::buffer(out_), [self = shared_from_this(), keepAlive](const error_code& ec, size_t) {
+    self->OnWritten(ec, keepAlive);
+  });
 }
 
 void HttpConnection::OnWritten(const error_code& ec, bool keepAlive) {

@@ -59,6 +59,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   ~HttpConnection();
 
   void Start();
+  boost::asio::any_io_executor executor() { return stream_.get_executor(); }
   // Any thread: finish the answer being made, then close (force: close now).
   void Stop(bool force);
 

@@ -23,12 +23,11 @@ struct HttpLimits {
   HeadLimits head;
   size_t maxConnections = 10000;
   size_t maxConnectionsPerAddress = 64;
-  int maxRequestsPerConnection = 100;
 };
 
 struct ServiceSettings {
   int threads = 64;          // requests answered at once (the store is called on these threads)
-  int ioThreads = 2;         // threads that accept, read and write connections
+  int ioThreads = 4;         // threads that accept, read and write connections
   std::string trustedProxy;  // normal form; empty: none
   HttpLimits limits;
 };

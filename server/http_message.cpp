@@ -24,8 +24,10 @@ std::string SerializeResponse(const HttpResponse& response, bool headOnly, bool 
   if (!response.contentType.empty()) header("Content-Type", response.contentType);
   for (const auto& [name, value] : response.headers) header(name, value);
   header("Content-Length", std::to_string(response.body.size()));
-  if (!keepAlive) header("Connection", "close");
-  else if (version == 10) header("Connection", "keep-alive");
+  if (!keepAlive)
+    header("Connection", "close");
+  else if (version == 10)
+    header("Connection", "keep-alive");
   out += "\r\n";
   if (!headOnly) out += response.body;
   return out;

@@ -9,13 +9,13 @@
 namespace scores {
 
 struct HttpRequest {
-  std::string method;         // as sent: "GET", "HEAD", ...
-  std::string target;         // the request target, at most kMaxTargetBytes
+  std::string method;          // as sent: "GET", "HEAD", ...
+  std::string target;          // the request target, at most kMaxTargetBytes
   bool targetTooLong = false;  // the target sent was longer (and is cut)
-  int version = 11;           // 10 or 11
-  bool keepAlive = true;      // the client may send another request after this one
-  std::string forwardedFor;   // every X-Forwarded-For line, joined with ","
-  std::string client;         // the client's address (normal form), set by the connection
+  int version = 11;            // 10 or 11
+  bool keepAlive = true;       // the client may send another request after this one
+  std::string forwardedFor;    // every X-Forwarded-For line, joined with ","
+  std::string client;          // the client's address (normal form), set by the connection
 };
 
 struct HttpResponse {

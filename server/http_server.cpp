@@ -1,5 +1,6 @@
 #include "server/http_server.h"
 
+#include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/post.hpp>
 
 #include <thread>
@@ -18,7 +19,6 @@ HttpServer::HttpServer(ScoreService& service, ServiceSettings settings)
       limits_(settings_.limits.maxConnections, settings_.limits.maxConnectionsPerAddress, settings_.trustedProxy),
       strand_(asio::make_strand(io_)),
       acceptor_(strand_),
-      retryTimer_(strand_),
       graceTimer_(strand_),
       workers_(static_cast<size_t>(std::max(1, settings_.threads))),
       context_{service, settings_, limits_, registry_, workers_} {}
@@ -42,6 +42,9 @@ bool HttpServer::Bind(const std::string& host, int& port, std::string& error) {
   }
   acceptor_.open(endpoint.protocol(), ec);
   if (!ec) acceptor_.set_option(tcp::acceptor::reuse_address(true), ec);
+  // [::] takes IPv4 clients too (as ::ffff:a.b.c.d), whatever the system's default.
+  if (!ec && endpoint.address().is_v6() && endpoint.address().is_unspecified())
+    acceptor_.set_option(asio::ip::v6_only(false), ec);
   if (!ec) acceptor_.bind(endpoint, ec);
   if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
   if (ec) {
@@ -54,7 +57,9 @@ bool HttpServer::Bind(const std::string& host, int& port, std::string& error) {
 }
 
 void HttpServer::Run() {
-  asio::post(strand_, [this] { Accept(); });
+  // Several accepts waiting at once: a wave of new connections is taken
+  // from the queue as fast as the threads can, not one wake-up at a time.
+  for (int i = 0; i < settings_.ioThreads; ++i) asio::post(strand_, [this] { Accept(); });
   std::vector<std::thread> threads;
   for (int i = 1; i < settings_.ioThreads; ++i) threads.emplace_back([this] { io_.run(); });
   io_.run();
@@ -68,7 +73,6 @@ void HttpServer::Stop() {
   asio::post(strand_, [this] {
     boost::system::error_code ignored;
     acceptor_.close(ignored);
-    retryTimer_.cancel();
     registry_.StopAll(false);
     AwaitConnections(std::chrono::steady_clock::now() + settings_.limits.stopGrace);
   });
@@ -93,10 +97,8 @@ void HttpServer::OnAccepted(const boost::system::error_code& ec, tcp::socket soc
   if (ec) {
     // Out of descriptors or buffers: accepting again at once would spin.
     LogEvent("-", "accept failed: " + ec.message());
-    retryTimer_.expires_after(std::chrono::milliseconds(100));
-    retryTimer_.async_wait([this](const boost::system::error_code& e) {
-      if (!e) Accept();
-    });
+    auto retry = std::make_shared<asio::steady_timer>(strand_, std::chrono::milliseconds(100));
+    retry->async_wait([this, retry](const boost::system::error_code&) { Accept(); });
     return;
   }
   boost::system::error_code endpointError;
@@ -105,7 +107,9 @@ void HttpServer::OnAccepted(const boost::system::error_code& ec, tcp::socket soc
   const std::string peer = NormalAddress(remote.address().to_string());
   const ConnectionLimits::Admission admission = limits_.Admit(peer);
   if (admission == ConnectionLimits::Admission::kAdmitted) {
-    std::make_shared<HttpConnection>(context_, std::move(socket), peer)->Start();
+    // Started on its own strand, so that the acceptor goes straight back to accepting.
+    auto connection = std::make_shared<HttpConnection>(context_, std::move(socket), peer);
+    asio::post(connection->executor(), [connection] { connection->Start(); });
   } else {
     NoteRefused(peer, admission);
     boost::system::error_code ignored;

@@ -54,7 +54,6 @@ class HttpServer {
   boost::asio::io_context io_;
   boost::asio::strand<boost::asio::io_context::executor_type> strand_;  // the acceptor's and the timers'
   boost::asio::ip::tcp::acceptor acceptor_;
-  boost::asio::steady_timer retryTimer_;
   boost::asio::steady_timer graceTimer_;  // the stop's wait for open connections
   boost::asio::thread_pool workers_;
   ConnectionContext context_;

@@ -30,10 +30,10 @@ HttpResponse MessageResponse(int status, std::string_view title, std::string_vie
 }
 
 HttpResponse RefusedHeadResponse(int status) {
-  HttpResponse res =
-      status == 431   ? MessageResponse(431, "要求が大きすぎます", "要求のヘッダーが大きすぎます。")
-      : status == 505 ? MessageResponse(505, "対応していません", "このHTTPのバージョンには対応していません。")
-                      : MessageResponse(400, "不正な要求です", "要求の形式が正しくありません。");
+  HttpResponse res;
+  if (status == 431) res = MessageResponse(431, "要求が大きすぎます", "要求のヘッダーが大きすぎます。");
+  else if (status == 505) res = MessageResponse(505, "対応していません", "このHTTPのバージョンには対応していません。");
+  else res = MessageResponse(400, "不正な要求です", "要求の形式が正しくありません。");
   res.close = true;
   return res;
 }

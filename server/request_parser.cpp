@@ -24,11 +24,13 @@ void RequestParser::on_request_impl(verb, string_view methodText, string_view ta
   request_.targetTooLong = target.size() > kMaxTargetBytes;
   request_.target.assign(target.data(), std::min(target.size(), kMaxTargetBytes));
   request_.version = version;
-  if (version != 10 && version != 11) return Refuse(505, "HTTP version " + std::to_string(version / 10) + "." + std::to_string(version % 10), ec);
+  if (version != 10 && version != 11)
+    return Refuse(505, "HTTP version " + std::to_string(version / 10) + "." + std::to_string(version % 10), ec);
 }
 
 void RequestParser::on_field_impl(field name, string_view nameText, string_view value, error_code& ec) {
-  if (++fields_ > limits_.maxFields) return Refuse(431, "more than " + std::to_string(limits_.maxFields) + " header lines", ec);
+  if (++fields_ > limits_.maxFields)
+    return Refuse(431, "more than " + std::to_string(limits_.maxFields) + " header lines", ec);
   switch (name) {
     case field::host:
       if (++hosts_ > 1) return Refuse(400, "repeated Host", ec);
@@ -60,7 +62,8 @@ void RequestParser::on_header_impl(error_code& ec) {
 
 HeadRefusal RequestParser::Refusal(const error_code& ec) const {
   if (refusal_.status != 0) return refusal_;
-  if (ec == http::error::header_limit) return {431, "head larger than " + std::to_string(limits_.maxHeadBytes) + " bytes"};
+  if (ec == http::error::header_limit)
+    return {431, "head larger than " + std::to_string(limits_.maxHeadBytes) + " bytes"};
   if (ec == http::error::bad_content_length) return {400, "conflicting Content-Length"};
   if (ec == http::error::bad_transfer_encoding) return {400, "conflicting Transfer-Encoding"};
   if (ec == http::error::bad_version) return {505, "unsupported HTTP version"};

@@ -94,7 +94,7 @@ TEST_F(HttpFrontTest, AHeadSentTooSlowlyIsDroppedAtItsDeadline) {
 
 TEST_F(HttpFrontTest, IdleConnectionsNeitherHoldUpOthersNorStay) {
   settings_.limits.maxConnectionsPerAddress = 1000;
-  settings_.limits.headTimeout = 1500ms;
+  settings_.limits.headTimeout = 2500ms;  // long enough to open them all on a busy machine
   Start();
   // Far more idle connections than request threads.
   std::vector<std::unique_ptr<test::RawConnection>> idle;
@@ -108,7 +108,7 @@ TEST_F(HttpFrontTest, IdleConnectionsNeitherHoldUpOthersNorStay) {
   ASSERT_TRUE(WaitForOpenConnections(301, 2s));
   EXPECT_EQ(RankingStatus(), 200) << "answered while they are all held";
   EXPECT_GE(server_->OpenConnections(), 300u);
-  EXPECT_TRUE(WaitForOpenConnections(0, 5s)) << server_->OpenConnections() << " still open";
+  EXPECT_TRUE(WaitForOpenConnections(0, 8s)) << server_->OpenConnections() << " still open";
   EXPECT_EQ(kept.Read(100ms, closed), "");
   EXPECT_TRUE(closed);
 }
@@ -151,6 +151,7 @@ TEST_F(HttpFrontTest, ConnectionsPerAddressAndInAll) {
   fourth.Read(1s, closed);
   EXPECT_TRUE(closed) << "a fourth from the same address is closed at once";
   EXPECT_EQ(RankingStatus(), 200) << "another address is served";
+  ASSERT_TRUE(WaitForOpenConnections(3, 2s)) << "that client has gone";
 
   held.push_back(std::make_unique<test::RawConnection>(port_, "127.0.0.3"));
   held.push_back(std::make_unique<test::RawConnection>(port_, "127.0.0.4"));

@@ -20,7 +20,7 @@ namespace {
 
 class HttpServiceTest : public ::testing::Test {
  protected:
-  void Start(int perMinute, std::string trustedProxy = {}) {
+  void Start(int perMinute, std::string trustedProxy = {}, const std::string& listen = "127.0.0.1") {
     std::string error;
     store_ = ScoreStore::Open(test::FreshDirectory() + "/scores.db", error);
     ASSERT_TRUE(store_) << error;
@@ -31,7 +31,7 @@ class HttpServiceTest : public ::testing::Test {
     settings.threads = 4;
     settings.trustedProxy = std::move(trustedProxy);
     server_ = std::make_unique<HttpServer>(*service_, settings);
-    ASSERT_TRUE(server_->Bind("127.0.0.1", port_, error)) << error;
+    ASSERT_TRUE(server_->Bind(listen, port_, error)) << error;
     thread_ = std::thread([this] { server_->Run(); });
     client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
   }
@@ -43,6 +43,23 @@ class HttpServiceTest : public ::testing::Test {
   static std::string SubmitPath(const Submission& s) {
     return std::string(kSubmissionPath) + "?name=" + EncodeName(s.name.c_str()) + "&score=" + std::to_string(s.score) +
            "&check=" + std::to_string(s.check) + "&data=0&type=c";
+  }
+  // Behind a proxy on the loopback address: the client is the last address
+  // of the X-Forwarded-For lines, here the second of two.
+  void CheckTheLimitPerClientBehindTheProxy() {
+    auto from = [&](const char* client, const Submission& s) {
+      return client_->Get(SubmitPath(s), {{"X-Forwarded-For", "203.0.113.9"},
+                                          {"X-Forwarded-For", std::string("10.0.0.9, ") + client}});
+    };
+    EXPECT_EQ(from("198.51.100.1", test::Valid("one", 1))->status, 200);
+    EXPECT_EQ(from("198.51.100.1", test::Valid("two", 2))->status, 200);
+    auto res = from("198.51.100.1", test::Valid("three", 3));
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 429);
+    EXPECT_EQ(res->get_header_value("Retry-After"), "30");
+    EXPECT_EQ(Count(), 2) << "a refused submission is not stored";
+    EXPECT_EQ(from("198.51.100.2", test::Valid("three", 3))->status, 200) << "another client";
+    EXPECT_EQ(client_->Get("/")->status, 200) << "pages are not limited";
   }
   int64_t Count() {
     int64_t n = -1;
@@ -120,19 +137,13 @@ TEST_F(HttpServiceTest, SubmissionsAndTheRanking) {
 }
 
 TEST_F(HttpServiceTest, SubmissionsPerAddressAreLimited) {
-  Start(2, "127.0.0.1");  // behind a proxy on the loopback address
-  auto from = [&](const char* client, const Submission& s) {
-    return client_->Get(SubmitPath(s), {{"X-Forwarded-For", std::string("203.0.113.9, ") + client}});
-  };
-  EXPECT_EQ(from("198.51.100.1", test::Valid("one", 1))->status, 200);
-  EXPECT_EQ(from("198.51.100.1", test::Valid("two", 2))->status, 200);
-  auto res = from("198.51.100.1", test::Valid("three", 3));
-  ASSERT_TRUE(res);
-  EXPECT_EQ(res->status, 429);
-  EXPECT_EQ(res->get_header_value("Retry-After"), "30");
-  EXPECT_EQ(Count(), 2) << "a refused submission is not stored";
-  EXPECT_EQ(from("198.51.100.2", test::Valid("three", 3))->status, 200) << "another client";
-  EXPECT_EQ(client_->Get("/")->status, 200) << "pages are not limited";
+  Start(2, "127.0.0.1");
+  CheckTheLimitPerClientBehindTheProxy();
+}
+
+TEST_F(HttpServiceTest, AnIpv4ProxyOnADualStackListenerIsStillTrusted) {
+  Start(2, "127.0.0.1", "::");  // the proxy arrives as ::ffff:127.0.0.1
+  CheckTheLimitPerClientBehindTheProxy();
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <vector>
 
 #include "server/server_options.h"
@@ -72,6 +76,40 @@ TEST(ServerOptions, CommandLine) {
     EXPECT_FALSE(parse(args, ignored, error)) << message;
     EXPECT_EQ(error, message);
   }
+}
+
+std::string SourceFile(const std::string& path) {
+  std::ifstream file(std::string(QUILLON_SOURCE_DIR) + "/" + path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The option names a pattern's first group finds, with roff's "\-" as "-".
+std::set<std::string> OptionNames(const std::string& text, const char* pattern) {
+  std::set<std::string> names;
+  const std::regex re(pattern);
+  for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it) {
+    std::string name = (*it)[1];
+    std::erase(name, '\\');
+    names.insert(name);
+  }
+  return names;
+}
+
+TEST(ServerOptions, HelpTheReadmeAndTheManualNameTheSameOptions) {
+  const std::string usage(kUsage), readme = SourceFile("README.md"),
+      manual = SourceFile("packaging/man/quillon-scores.1");
+  const std::set<std::string> offered = OptionNames(usage, R"(\n  (--[a-z-]+))");
+  EXPECT_GE(offered.size(), 5u);
+  // The README's table rows: | `--option VALUE` | what it sets |
+  EXPECT_EQ(OptionNames(readme, R"(\n\| `(--[a-z-]+))"), offered);
+  // The manual's entries: .BI \-\-option " VALUE"
+  EXPECT_EQ(OptionNames(manual, R"(\n\.BI (\\-\\-[a-z\\-]+))"), offered);
+  // All name the same IPv6 listener.
+  EXPECT_NE(usage.find("[::]:8080"), std::string::npos);
+  EXPECT_NE(readme.find("`[::]:8080`"), std::string::npos);
+  EXPECT_NE(manual.find("[::]:8080"), std::string::npos);
 }
 
 TEST(ServerOptions, DefaultDatabaseInTheDataDirectory) {

@@ -46,7 +46,7 @@ TEST(ServerOptions, CommandLine) {
   ServerOptions o;
   std::string error;
   ASSERT_TRUE(parse({"--listen", "[::1]:0", "--db=/tmp/x.db", "--rate-limit", "0", "--threads", "8",
-                     "--trusted-proxy", "127.0.0.1", "--backup", "/tmp/copy.db"},
+                     "--trusted-proxy", "127.0.0.1"},
                     o, error))
       << error;
   EXPECT_EQ(o.host, "::1");
@@ -55,7 +55,6 @@ TEST(ServerOptions, CommandLine) {
   EXPECT_EQ(o.submissionsPerMinute, 0);
   EXPECT_EQ(o.threads, 8);
   EXPECT_EQ(o.trustedProxy, "127.0.0.1");
-  EXPECT_EQ(o.backupPath, "/tmp/copy.db");
 
   const std::pair<std::vector<const char*>, const char*> bad[] = {
       {{"--port", "80"}, "unknown option --port"},
@@ -64,7 +63,6 @@ TEST(ServerOptions, CommandLine) {
       {{"--rate-limit", "-1"}, "bad value for --rate-limit: -1"},
       {{"--threads=0"}, "bad value for --threads: 0"},
       {{"--db="}, "bad value for --db: "},
-      {{"--backup"}, "--backup needs a value"},
   };
   for (const auto& [args, message] : bad) {
     ServerOptions ignored;

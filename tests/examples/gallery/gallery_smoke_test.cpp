@@ -2,6 +2,9 @@
 // arrow and presents frames that show something; Esc ends the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "app/shell.h"
@@ -37,6 +40,8 @@ TEST_F(GallerySmoke, EveryPagePresentsItsFramesAndTurnsWithTheArrows) {
   std::vector<bool> showsSomething(static_cast<size_t>(pages), false), labelSteady(static_cast<size_t>(pages), true),
       labelClear(static_cast<size_t>(pages), true);
   std::vector<std::vector<uint8_t>> labelOf(static_cast<size_t>(pages));
+  std::vector<int> loudest(static_cast<size_t>(pages), 0), loudestAfterTenFrames(static_cast<size_t>(pages), 0);
+  size_t audioSeen = 0;
   std::vector<int> pagesTurnedTo;
   bool rightDown = false;
   int turns = 0, lastPage = 0, framesOnPage = 0;
@@ -57,6 +62,12 @@ TEST_F(GallerySmoke, EveryPagePresentsItsFramesAndTurnsWithTheArrows) {
     for (int y = gallery::kPageBottom; y < f.height; ++y)
       for (int x = f.width - 3; x < f.width; ++x)
         if (f.Pixel(x, y) != 0) labelClear[i] = false;
+    const std::vector<int16_t>& audio = host_.AudioCaptured();
+    for (; audioSeen < audio.size(); ++audioSeen) {
+      const int level = std::abs(int{audio[audioSeen]});
+      loudest[i] = std::max(loudest[i], level);
+      if (framesOnPage > 10) loudestAfterTenFrames[i] = std::max(loudestAfterTenFrames[i], level);
+    }
     // A key held over one frame turns the page, on the page's 40th frame
     // whatever runs then.
     if (framesOnPage == 10 * kFramesPerPage) {
@@ -81,6 +92,17 @@ TEST_F(GallerySmoke, EveryPagePresentsItsFramesAndTurnsWithTheArrows) {
   std::vector<int> expected;
   for (int i = 1; i <= pages; ++i) expected.push_back(i % pages);  // each press one page on, all the way round
   EXPECT_EQ(pagesTurnedTo, expected);
+  // The sound pages are heard; a page turn silences them (the page after
+  // them plays nothing of its own, and the music's files are not there).
+  for (int i = 0; i < pages; ++i) {
+    const std::string name = gallery::AllPages()[static_cast<size_t>(i)].name;
+    if (name.rfind("ktSound", 0) == 0) {
+      EXPECT_GT(loudest[static_cast<size_t>(i)], 100) << name;
+    }
+    if (name == "ktSystem::SetWait, CheckWait, Wait") {
+      EXPECT_EQ(loudestAfterTenFrames[static_cast<size_t>(i)], 0);
+    }
+  }
   for (int i = 0; i < pages; ++i) {
     SCOPED_TRACE(gallery::AllPages()[static_cast<size_t>(i)].name);
     EXPECT_GE(framesOf[static_cast<size_t>(i)], kFramesPerPage);

@@ -129,7 +129,7 @@ bool Synthesizer::Create(const std::string& soundFont) {
   soundFont_ = soundFont;
   // The samples are read as instruments are selected, on the thread that
   // renders: the file is brought into the page cache now, so that those
-  // reads never wait for the disk.
+  // reads find it there instead of waiting for the disk.
   int fd = ::open(soundFont.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd >= 0) {
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);

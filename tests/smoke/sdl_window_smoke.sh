@@ -4,7 +4,9 @@
 # which need more): the window appears with its title, size, centred position
 # and topmost state; moved partly past the screen's top-left corner it still
 # shows its whole picture at its own origin; it runs no frames and uses no
-# processor time while another window is active; Esc ends the program with
+# processor time while another window is active; it runs at most three
+# threads (main, audio, the SoundFont's loader) whatever the core count, and
+# two once start-up is over; Esc ends the program with
 # exit code 0. Started with no display, it says so on one line and fails at
 # once.
 #
@@ -65,6 +67,9 @@ xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "not topmos
 # bottom-right part of the same picture. The title is still once its logo
 # has settled (about 250 frames).
 sleep 5
+threads=$(ls "/proc/$app_pid/task" | wc -l)
+echo "threads after start-up: $threads"
+[ "$threads" -le 2 ] || fail "$threads threads after start-up: $(cat /proc/"$app_pid"/task/*/comm | tr '\n' ' ')"
 grab 300 400 362 193 "$tmp/centred.png"
 xdotool windowmove "$win" -40 -12
 sleep 0.5

@@ -186,13 +186,13 @@ SdlHost::SdlHost(const std::vector<std::string>& videoDrivers) : impl_(std::make
     impl_->videoOk = StartVideo(videoDrivers);
   }
   impl_->wakeEvent = SDL_RegisterEvents(1);
-  impl_->signals = std::make_unique<SignalWatcher>([this] { Wake(); });
+  impl_->signals = std::make_unique<SignalWatcher>();
   // SDL starts with text input on; the program switches it as it needs.
   SDL_StopTextInput();
 }
 
 SdlHost::~SdlHost() {
-  impl_->signals.reset();  // its thread wakes through SDL
+  impl_->signals.reset();
   CloseAudio();
   if (impl_->beepDevice) SDL_CloseAudioDevice(impl_->beepDevice);
   for (SDL_Joystick*& j : impl_->joysticks)
@@ -331,8 +331,10 @@ void SdlHost::WaitEvent() {
   impl_->MapIfPending();
   if (!impl_->pending.empty() || !impl_->videoOk) return;
   SDL_Event e;
-  // Blocks without using the processor; a beep still playing is closed after it.
-  int got = impl_->beepDevice ? SDL_WaitEventTimeout(&e, 600) : SDL_WaitEvent(&e);
+  // Blocks without using the processor, but looks for a termination signal
+  // every few hundred milliseconds (SDL's wait does not end for one); a beep
+  // still playing is closed after it.
+  int got = SDL_WaitEventTimeout(&e, static_cast<int>(SignalWatcher::kLookIntervalMs));
   if (!got) return;
   Event out;
   if (impl_->Translate(e, out)) impl_->pending.push_back(std::move(out));

@@ -1,13 +1,10 @@
-// SIGTERM and SIGINT as a request taken later: the handler only notes it and
-// wakes the waiting thread; the handlers that were there come back after.
+// SIGTERM and SIGINT as a request taken later: the handler only notes it;
+// the handlers that were there come back after.
 #include "platform/host/signal_watcher.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 namespace {
 
@@ -21,7 +18,7 @@ void (*HandlerOf(int sig))(int) {
   return now.sa_handler;
 }
 
-TEST(SignalWatcher, EachSignalWakesOnceAndIsTakenOnceThenTheOldHandlersReturn) {
+TEST(SignalWatcher, EachSignalIsTakenOnceThenTheOldHandlersReturn) {
   g_before = 0;
   struct sigaction counting{}, oldTerm{}, oldInt{};
   counting.sa_handler = CountBefore;
@@ -29,22 +26,11 @@ TEST(SignalWatcher, EachSignalWakesOnceAndIsTakenOnceThenTheOldHandlersReturn) {
   ASSERT_EQ(sigaction(SIGTERM, &counting, &oldTerm), 0);
   ASSERT_EQ(sigaction(SIGINT, &counting, &oldInt), 0);
   {
-    std::mutex m;
-    std::condition_variable woke;
-    int wakes = 0;
-    host::SignalWatcher watcher([&] {
-      std::lock_guard<std::mutex> lock(m);
-      ++wakes;
-      woke.notify_all();
-    });
+    host::SignalWatcher watcher;
     EXPECT_FALSE(watcher.TakeRequest());
     for (int sig : {SIGTERM, SIGINT}) {
       SCOPED_TRACE(sig);
-      const int before = wakes;
       ASSERT_EQ(raise(sig), 0);  // the process goes on: the signal is caught
-      std::unique_lock<std::mutex> lock(m);
-      EXPECT_TRUE(woke.wait_for(lock, std::chrono::seconds(20), [&] { return wakes > before; }));
-      lock.unlock();
       EXPECT_TRUE(watcher.TakeRequest());
       EXPECT_FALSE(watcher.TakeRequest()) << "taken once";
     }
@@ -65,7 +51,7 @@ TEST(SignalWatcher, ASignalTheProgramWasStartedWithIgnoredStaysIgnored) {
   ASSERT_EQ(sigaction(SIGINT, &ignore, &old), 0);
   void (*const term)(int) = HandlerOf(SIGTERM);
   {
-    host::SignalWatcher watcher(nullptr);
+    host::SignalWatcher watcher;
     EXPECT_EQ(HandlerOf(SIGINT), SIG_IGN);
     EXPECT_NE(HandlerOf(SIGTERM), term) << "SIGTERM is caught";
     raise(SIGINT);

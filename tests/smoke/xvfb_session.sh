@@ -35,12 +35,13 @@ for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$tmp/display")"
 export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$tmp/config"
 if [ -n "${window_manager:-}" ]; then
-  $window_manager >/dev/null 2>&1 &
+  $window_manager >"$tmp/window_manager.log" 2>&1 &
   wm_pid=$!
-  # A window manager announces itself on the root window once it runs.
+  # A window manager announces itself on the root window once it runs; on a
+  # busy machine that may take a while.
   wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
-  for _ in $(seq 50); do wm_runs && break; sleep 0.1; done
-  wm_runs || fail "$window_manager did not start"
+  for _ in $(seq 200); do wm_runs && break; sleep 0.1; done
+  wm_runs || { cat "$tmp/window_manager.log" >&2; fail "$window_manager did not start"; }
 fi
 
 # Processor ticks used so far by process $1 (all threads), or with a second

@@ -2,9 +2,10 @@
 # The score server while 10,000 slow and idle connections are held open
 # against it (bench/server/slow_clients.py, from 200 loopback addresses):
 # wrk's latency for GET / and for submissions from other clients, how long
-# SIGTERM takes, and the server's peak memory after a flood of a million
-# header lines on one connection. Not a CI test: it takes about two minutes
-# and 10,000 descriptors on each side.
+# SIGTERM takes (with them, and with 5 clients trickling a head), and the
+# server's peak memory after a flood of a million header lines on one
+# connection. Not a CI test: it takes a few minutes and 10,000 descriptors
+# on each side.
 #
 #   under_slow_clients.sh SERVER [PORT] [--old]
 # PORT defaults to 18400 (this bench's range is 18400-18499). --old: the
@@ -93,6 +94,33 @@ t1=$(date +%s.%N)
 echo "SIGTERM to exit: $(awk "BEGIN {printf \"%.2f\", $t1 - $t0}") s"
 kill "$slow_pid" 2>/dev/null || true
 wait "$slow_pid" 2>/dev/null || true
+
+echo "== SIGTERM with 5 clients each sending a header byte every 4 s (they stop after 90 s)"
+start_server
+python3 - "$port" <<'PY' &
+import socket, sys, time
+clients = [socket.create_connection(("127.0.0.1", int(sys.argv[1]))) for _ in range(5)]
+for c in clients:
+    c.sendall(b"GET / HTTP/1.1\r\nHost: x\r\n")
+end = time.time() + 90
+while time.time() < end:
+    time.sleep(4)
+    for c in clients:
+        try:
+            c.sendall(b"X")
+        except OSError:
+            pass
+PY
+trickle_pid=$!
+pids+=("$trickle_pid")
+sleep 3
+t0=$(date +%s.%N)
+kill -TERM "$server_pid"
+wait "$server_pid" || echo "exit status $?"
+t1=$(date +%s.%N)
+echo "SIGTERM to exit: $(awk "BEGIN {printf \"%.2f\", $t1 - $t0}") s"
+kill "$trickle_pid" 2>/dev/null || true
+wait "$trickle_pid" 2>/dev/null || true
 
 echo "== a million header lines on one connection"
 start_server

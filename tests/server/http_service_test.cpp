@@ -86,6 +86,10 @@ TEST_F(HttpServiceTest, SubmissionsAndTheRanking) {
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
   EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_EQ(res->get_header_value("Content-Security-Policy"),
+            "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'")
+      << "no scripts, and no page may frame it";
+  EXPECT_EQ(res->get_header_value("X-Content-Type-Options"), "nosniff");
   EXPECT_TRUE(Contains(res->body, "「a b」のスコア 300 を登録しました。"));
   EXPECT_TRUE(Contains(res->body, "<tr class=\"mine\""));
   res = client_->Get("/ranking.json");

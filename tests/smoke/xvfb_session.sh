@@ -61,11 +61,14 @@ start_program() {
     "$@" 2>"$tmp/stderr" &
   fi
   app_pid=$!
-  for _ in $(seq 100); do
+  # Up to 30 s: a sanitizer build on a busy machine starts slowly.
+  for _ in $(seq 300); do
     win=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1)
     [ -n "$win" ] && return 0
+    kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.1
   done
+  cat "$tmp/stderr" >&2
   fail "no window appeared"
 }
 

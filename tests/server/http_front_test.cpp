@@ -142,6 +142,9 @@ TEST_F(HttpFrontTest, HeaderFloodsAreRefusedAtTheLimits) {
 TEST_F(HttpFrontTest, ConnectionsPerAddressAndInAll) {
   settings_.limits.maxConnectionsPerAddress = 3;
   settings_.limits.maxConnections = 5;
+  // The held connections must outlive the test's waits on a busy machine.
+  settings_.limits.headTimeout = 30s;
+  settings_.limits.idleTimeout = 30s;
   Start();
   std::vector<std::unique_ptr<test::RawConnection>> held;
   for (int i = 0; i < 3; ++i) held.push_back(std::make_unique<test::RawConnection>(port_, "127.0.0.2"));

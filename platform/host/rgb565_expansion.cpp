@@ -19,36 +19,88 @@ uint16_t NarrowToRgb565(uint32_t pixel) {
 
 namespace {
 
-void WidenTail(const uint8_t* src, uint8_t* dst, int x, int width) {
-  for (; x < width; ++x) {
-    uint16_t p;
-    std::memcpy(&p, src + 2 * x, 2);
-    const uint32_t v = WidenRgb565(p);
-    std::memcpy(dst + 4 * x, &v, 4);
-  }
+uint16_t Load16(const uint8_t* at) {
+  uint16_t v;
+  std::memcpy(&v, at, 2);
+  return v;
 }
 
+void Store32(uint8_t* at, uint32_t v) { std::memcpy(at, &v, 4); }
+
 #if defined(__SSE2__)
-// As WidenRow below, sixteen pixels at a time. The load's middle quarters
-// are swapped first: the unpacks work within each 128-bit half.
-__attribute__((target("avx2"))) void WidenRowAvx2(const uint8_t* src, uint8_t* dst, int width) {
+// Eight pixels in 16-bit lanes. A component moved to the top of its lane and
+// multiplied by 0x0108 (5 bits) or 0x0104 (6 bits) has its widened value in
+// the product's high half. Green and blue then make one word, opaque alpha
+// and red the other, interleaved into 32-bit pixels.
+inline void Widen8(__m128i p, uint8_t* dst) {
+  const __m128i redMask = _mm_set1_epi16(static_cast<int16_t>(0xF800));
+  const __m128i greenMask = _mm_set1_epi16(static_cast<int16_t>(0xFC00));
+  const __m128i widen5 = _mm_set1_epi16(0x0108), widen6 = _mm_set1_epi16(0x0104);
+  const __m128i alpha = _mm_set1_epi16(static_cast<int16_t>(0xFF00));
+  const __m128i r = _mm_mulhi_epu16(_mm_and_si128(p, redMask), widen5);
+  const __m128i g = _mm_mulhi_epu16(_mm_and_si128(_mm_slli_epi16(p, 5), greenMask), widen6);
+  const __m128i b = _mm_mulhi_epu16(_mm_slli_epi16(p, 11), widen5);
+  const __m128i gb = _mm_or_si128(_mm_slli_epi16(g, 8), b);
+  const __m128i ar = _mm_or_si128(alpha, r);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_unpacklo_epi16(gb, ar));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), _mm_unpackhi_epi16(gb, ar));
+}
+
+// The same for sixteen pixels. The middle quarters are swapped first, since
+// the unpacks work within each 128-bit half.
+__attribute__((target("avx2"), always_inline)) inline void Widen16(__m256i raw, uint8_t* dst) {
   const __m256i redMask = _mm256_set1_epi16(static_cast<int16_t>(0xF800));
   const __m256i greenMask = _mm256_set1_epi16(static_cast<int16_t>(0xFC00));
   const __m256i widen5 = _mm256_set1_epi16(0x0108), widen6 = _mm256_set1_epi16(0x0104);
   const __m256i alpha = _mm256_set1_epi16(static_cast<int16_t>(0xFF00));
+  const __m256i p = _mm256_permute4x64_epi64(raw, 0xD8);
+  const __m256i r = _mm256_mulhi_epu16(_mm256_and_si256(p, redMask), widen5);
+  const __m256i g = _mm256_mulhi_epu16(_mm256_and_si256(_mm256_slli_epi16(p, 5), greenMask), widen6);
+  const __m256i b = _mm256_mulhi_epu16(_mm256_slli_epi16(p, 11), widen5);
+  const __m256i gb = _mm256_or_si256(_mm256_slli_epi16(g, 8), b);
+  const __m256i ar = _mm256_or_si256(alpha, r);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_unpacklo_epi16(gb, ar));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 32), _mm256_unpackhi_epi16(gb, ar));
+}
+
+__attribute__((target("avx2"))) int WidenRowAvx2(const uint8_t* src, uint8_t* dst, int width) {
+  int x = 0;
+  for (; x + 16 <= width; x += 16)
+    Widen16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 2 * x)), dst + 4 * x);
+  return x;
+}
+
+// Blocks of sixteen that equal `previous` are skipped; the others are
+// widened and copied into `previous`.
+__attribute__((target("avx2"))) int WidenChangedRowAvx2(const uint8_t* src, uint8_t* previous, uint8_t* dst,
+                                                        int width) {
   int x = 0;
   for (; x + 16 <= width; x += 16) {
-    const __m256i p =
-        _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 2 * x)), 0xD8);
-    const __m256i r = _mm256_mulhi_epu16(_mm256_and_si256(p, redMask), widen5);
-    const __m256i g = _mm256_mulhi_epu16(_mm256_and_si256(_mm256_slli_epi16(p, 5), greenMask), widen6);
-    const __m256i b = _mm256_mulhi_epu16(_mm256_slli_epi16(p, 11), widen5);
-    const __m256i gb = _mm256_or_si256(_mm256_slli_epi16(g, 8), b);
-    const __m256i ar = _mm256_or_si256(alpha, r);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 4 * x), _mm256_unpacklo_epi16(gb, ar));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 4 * x + 32), _mm256_unpackhi_epi16(gb, ar));
+    const __m256i now = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 2 * x));
+    const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(previous + 2 * x));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(now, before)) == -1) continue;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(previous + 2 * x), now);
+    Widen16(now, dst + 4 * x);
   }
-  WidenTail(src, dst, x, width);
+  return x;
+}
+
+int WidenRowSse2(const uint8_t* src, uint8_t* dst, int width) {
+  int x = 0;
+  for (; x + 8 <= width; x += 8) Widen8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * x)), dst + 4 * x);
+  return x;
+}
+
+int WidenChangedRowSse2(const uint8_t* src, uint8_t* previous, uint8_t* dst, int width) {
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * x));
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(previous + 2 * x));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(now, before)) == 0xFFFF) continue;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(previous + 2 * x), now);
+    Widen8(now, dst + 4 * x);
+  }
+  return x;
 }
 
 bool HasAvx2() {
@@ -57,50 +109,75 @@ bool HasAvx2() {
 }
 #endif
 
-void WidenRow(const uint8_t* src, uint8_t* dst, int width) {
-  int x = 0;
+// The row loops: each widens from the start what it can and gives how far it
+// got; the scalar tail does the rest.
+int WidenRowVector(const uint8_t* src, uint8_t* dst, int width, bool avx2) {
 #if defined(__SSE2__)
-  // Eight pixels at a time, in 16-bit lanes. A component moved to the top of
-  // its lane and multiplied by 0x0108 (5 bits) or 0x0104 (6 bits) has its
-  // widened value in the product's high half. Green and blue then make one
-  // word, opaque alpha and red the other, interleaved into 32-bit pixels.
-  const __m128i redMask = _mm_set1_epi16(static_cast<int16_t>(0xF800));
-  const __m128i greenMask = _mm_set1_epi16(static_cast<int16_t>(0xFC00));
-  const __m128i widen5 = _mm_set1_epi16(0x0108), widen6 = _mm_set1_epi16(0x0104);
-  const __m128i alpha = _mm_set1_epi16(static_cast<int16_t>(0xFF00));
-  for (; x + 8 <= width; x += 8) {
-    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * x));
-    const __m128i r = _mm_mulhi_epu16(_mm_and_si128(p, redMask), widen5);
-    const __m128i g = _mm_mulhi_epu16(_mm_and_si128(_mm_slli_epi16(p, 5), greenMask), widen6);
-    const __m128i b = _mm_mulhi_epu16(_mm_slli_epi16(p, 11), widen5);
-    const __m128i gb = _mm_or_si128(_mm_slli_epi16(g, 8), b);
-    const __m128i ar = _mm_or_si128(alpha, r);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * x), _mm_unpacklo_epi16(gb, ar));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * x + 16), _mm_unpackhi_epi16(gb, ar));
-  }
+  return avx2 ? WidenRowAvx2(src, dst, width) : WidenRowSse2(src, dst, width);
+#else
+  (void)src, (void)dst, (void)width, (void)avx2;
+  return 0;
 #endif
-  WidenTail(src, dst, x, width);
+}
+
+int WidenChangedRowVector(const uint8_t* src, uint8_t* previous, uint8_t* dst, int width, bool avx2) {
+#if defined(__SSE2__)
+  return avx2 ? WidenChangedRowAvx2(src, previous, dst, width) : WidenChangedRowSse2(src, previous, dst, width);
+#else
+  (void)src, (void)previous, (void)dst, (void)width, (void)avx2;
+  return 0;
+#endif
+}
+
+bool UseAvx2() {
+#if defined(__SSE2__)
+  return HasAvx2();
+#else
+  return false;
+#endif
+}
+
+void WidenRows(const void* src, ptrdiff_t srcPitch, void* dst, ptrdiff_t dstPitch, int width, int height,
+               bool avx2) {
+  const auto* s = static_cast<const uint8_t*>(src);
+  auto* d = static_cast<uint8_t*>(dst);
+  for (int y = 0; y < height; ++y, s += srcPitch, d += dstPitch)
+    for (int x = WidenRowVector(s, d, width, avx2); x < width; ++x) Store32(d + 4 * x, WidenRgb565(Load16(s + 2 * x)));
+}
+
+void WidenChangedRows(const void* src, ptrdiff_t srcPitch, void* previous, ptrdiff_t previousPitch, void* dst,
+                      ptrdiff_t dstPitch, int width, int height, bool avx2) {
+  const auto* s = static_cast<const uint8_t*>(src);
+  auto* p = static_cast<uint8_t*>(previous);
+  auto* d = static_cast<uint8_t*>(dst);
+  for (int y = 0; y < height; ++y, s += srcPitch, p += previousPitch, d += dstPitch)
+    for (int x = WidenChangedRowVector(s, p, d, width, avx2); x < width; ++x) {
+      const uint16_t now = Load16(s + 2 * x);
+      if (now == Load16(p + 2 * x)) continue;
+      std::memcpy(p + 2 * x, &now, 2);
+      Store32(d + 4 * x, WidenRgb565(now));
+    }
 }
 
 }  // namespace
 
 void WidenRgb565Rows(const void* src, ptrdiff_t srcPitch, void* dst, ptrdiff_t dstPitch, int width, int height) {
-  const auto* s = static_cast<const uint8_t*>(src);
-  auto* d = static_cast<uint8_t*>(dst);
-#if defined(__SSE2__)
-  if (HasAvx2()) {
-    for (int y = 0; y < height; ++y, s += srcPitch, d += dstPitch) WidenRowAvx2(s, d, width);
-    return;
-  }
-#endif
-  WidenRgb565RowsWithoutAvx2(src, srcPitch, dst, dstPitch, width, height);
+  WidenRows(src, srcPitch, dst, dstPitch, width, height, UseAvx2());
 }
 
 void WidenRgb565RowsWithoutAvx2(const void* src, ptrdiff_t srcPitch, void* dst, ptrdiff_t dstPitch, int width,
                                 int height) {
-  const auto* s = static_cast<const uint8_t*>(src);
-  auto* d = static_cast<uint8_t*>(dst);
-  for (int y = 0; y < height; ++y, s += srcPitch, d += dstPitch) WidenRow(s, d, width);
+  WidenRows(src, srcPitch, dst, dstPitch, width, height, false);
+}
+
+void WidenChangedRgb565Rows(const void* src, ptrdiff_t srcPitch, void* previous, ptrdiff_t previousPitch, void* dst,
+                            ptrdiff_t dstPitch, int width, int height) {
+  WidenChangedRows(src, srcPitch, previous, previousPitch, dst, dstPitch, width, height, UseAvx2());
+}
+
+void WidenChangedRgb565RowsWithoutAvx2(const void* src, ptrdiff_t srcPitch, void* previous, ptrdiff_t previousPitch,
+                                       void* dst, ptrdiff_t dstPitch, int width, int height) {
+  WidenChangedRows(src, srcPitch, previous, previousPitch, dst, dstPitch, width, height, false);
 }
 
 void NarrowToRgb565Rows(const void* src, ptrdiff_t srcPitch, void* dst, ptrdiff_t dstPitch, int width, int height) {

@@ -122,6 +122,9 @@ struct SdlHost::Impl {
           case SDL_WINDOWEVENT_EXPOSED:
             picture.Refresh();
             return false;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            picture.SizeChanged();
+            return false;
           default:
             return false;
         }

@@ -41,6 +41,7 @@ void WindowPicture::Detach() {
   surfacePath_ = false;
   shown_ = false;
   kept_.clear();
+  widenedFrom_.clear();
 }
 
 void WindowPicture::Show(const void* pixels, int pitch, int width, int height, uint32_t format) {
@@ -62,15 +63,34 @@ bool WindowPicture::ShowOnSurface(const void* pixels, int pitch, int width, int 
   const int w = std::min(width, surface->w), h = std::min(height, surface->h);
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
   int converted = 0;
-  if (format == SDL_PIXELFORMAT_RGB565 && WideFormat(surface->format->format))
-    WidenRgb565Rows(pixels, pitch, surface->pixels, surface->pitch, w, h);
-  else
+  if (format == SDL_PIXELFORMAT_RGB565 && WideFormat(surface->format->format)) {
+    WidenIntoSurface(pixels, pitch, surface, w, h);
+  } else {
+    widenedFrom_.clear();
     converted = SDL_ConvertPixels(w, h, format, pixels, pitch, surface->format->format, surface->pixels,
                                   surface->pitch);
+  }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (converted != 0) return false;
   SDL_UpdateWindowSurface(window_);
   return true;
+}
+
+void WindowPicture::WidenIntoSurface(const void* pixels, int pitch, SDL_Surface* surface, int width, int height) {
+  if (!widenedFrom_.empty() && widenedInto_ == surface->pixels && widenedW_ == width && widenedH_ == height) {
+    WidenChangedRgb565Rows(pixels, pitch, widenedFrom_.data(), 2 * width, surface->pixels, surface->pitch, width,
+                           height);
+    return;
+  }
+  WidenRgb565Rows(pixels, pitch, surface->pixels, surface->pitch, width, height);
+  const size_t rowBytes = static_cast<size_t>(2 * width);
+  widenedFrom_.resize(rowBytes * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y)
+    std::memcpy(widenedFrom_.data() + static_cast<size_t>(y) * rowBytes,
+                static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch, rowBytes);
+  widenedInto_ = surface->pixels;
+  widenedW_ = width;
+  widenedH_ = height;
 }
 
 void WindowPicture::ShowWithRenderer(const void* pixels, int pitch, int width, int height, uint32_t format) {

@@ -1,8 +1,8 @@
 // The picture in the window's client area. A 300 x 400 picture costs least
 // as SDL's window surface (on X11 a shared-memory image, no GL): each frame
-// goes into the surface in one pass, widened there from 5-6-5 (or converted
-// by SDL from other formats), and is handed to the window whole, at the
-// client area's origin, unscaled. Where a video driver offers no window
+// goes into the surface in one pass, widened there from 5-6-5 where it
+// changed since the last (or converted by SDL from other formats), and is
+// handed to the window whole, at the client area's origin, unscaled. Where a video driver offers no window
 // surface, a renderer's streaming texture carries the picture instead, copied
 // at its own size; a copy of the last picture is kept beside it.
 #pragma once
@@ -34,13 +34,23 @@ class WindowPicture {
   // Shows the last picture again (the window was uncovered or just shown);
   // black before the first.
   void Refresh();
+  // The window's size changed, so SDL makes its surface anew: the next
+  // picture goes into it whole.
+  void SizeChanged() { widenedFrom_.clear(); }
 
  private:
   bool ShowOnSurface(const void* pixels, int pitch, int width, int height, uint32_t format);
   void ShowWithRenderer(const void* pixels, int pitch, int width, int height, uint32_t format);
   bool ReadFromSurface(void* pixels, int pitch, uint32_t format);
+  void WidenIntoSurface(const void* pixels, int pitch, SDL_Surface* surface, int width, int height);
 
   SDL_Window* window_ = nullptr;
+  // Surface path: the 5-6-5 picture the surface was last widened from
+  // (rows packed), so the next frame writes only the pixels that changed;
+  // empty when the surface holds anything else.
+  std::vector<uint8_t> widenedFrom_;
+  const void* widenedInto_ = nullptr;  // the surface's pixels then
+  int widenedW_ = 0, widenedH_ = 0;
   bool surfacePath_ = false;
   bool shown_ = false;
   int shownW_ = 0, shownH_ = 0;

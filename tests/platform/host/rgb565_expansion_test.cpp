@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -64,10 +65,64 @@ TEST_P(Rgb565RowLoops, RowsOfAnyWidthStopAtTheirLastPixel) {
     for (int y = 0; y < 2; ++y) {
       for (int x = 0; x < width; ++x) {
         const uint32_t expected = host::WidenRgb565(src[static_cast<size_t>(y) * width + x]);
-        EXPECT_EQ(dst[static_cast<size_t>(y) * (width + 2) + x], expected) << "width " << width << " at " << x << ", " << y;
+        EXPECT_EQ(dst[static_cast<size_t>(y) * (width + 2) + x], expected)
+            << "width " << width << " at " << x << ", " << y;
       }
       EXPECT_EQ(dst[static_cast<size_t>(y) * (width + 2) + width], 0xDEADBEEF) << "width " << width;
       EXPECT_EQ(dst[static_cast<size_t>(y) * (width + 2) + width + 1], 0xDEADBEEF) << "width " << width;
+    }
+  }
+}
+
+// Frames that change in places (runs of every length, at every offset, in
+// some rows only): after each, every changed pixel is widened in the picture
+// and `previous` is the frame itself. Unchanged pixels may be written again
+// (the loops work in blocks), but only with their own value, and in a wide
+// picture most are not written at all (the marks put there stay).
+using WidenChanged = void (*)(const void*, ptrdiff_t, void*, ptrdiff_t, void*, ptrdiff_t, int, int);
+class Rgb565ChangedLoops : public ::testing::TestWithParam<WidenChanged> {};
+INSTANTIATE_TEST_SUITE_P(Loops, Rgb565ChangedLoops,
+                         ::testing::Values(&host::WidenChangedRgb565Rows, &host::WidenChangedRgb565RowsWithoutAvx2));
+
+TEST_P(Rgb565ChangedLoops, OnlyChangedPixelsAreWidenedAndRemembered) {
+  for (int width : {1, 7, 8, 9, 16, 17, 33, 300}) {
+    const int height = 5;
+    std::vector<uint16_t> frame(static_cast<size_t>(width) * height), previous(frame.size());
+    std::vector<uint32_t> picture(frame.size());
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
+    previous = frame;
+    host::WidenRgb565Rows(frame.data(), 2 * width, picture.data(), 4 * width, width, height);
+    for (int step = 0; step < 40; ++step) {
+      // Change a run of `step % 20 + 1` pixels in every other row, and mark
+      // every picture pixel whose frame pixel stays (a write would undo it).
+      const int run = step % 20 + 1, at = (step * 7) % width;
+      std::vector<bool> changed(frame.size(), false);
+      for (int y = step % 2; y < height; y += 2)
+        for (int x = at; x < std::min(width, at + run); ++x) {
+          const size_t i = static_cast<size_t>(y) * width + x;
+          frame[i] = static_cast<uint16_t>(frame[i] + 1 + step);
+          changed[i] = true;
+        }
+      for (size_t i = 0; i < frame.size(); ++i)
+        if (!changed[i]) picture[i] ^= 0x01000000;  // the top byte: no colour, yet visible to the test
+      GetParam()(frame.data(), 2 * width, previous.data(), 2 * width, picture.data(), 4 * width, width, height);
+      int wrong = 0, unchanged = 0, skipped = 0;
+      for (size_t i = 0; i < frame.size(); ++i) {
+        const uint32_t widened = host::WidenRgb565(frame[i]);
+        if (changed[i]) {
+          wrong += picture[i] != widened;
+        } else {
+          ++unchanged;
+          skipped += picture[i] == (widened ^ 0x01000000);
+          wrong += picture[i] != widened && picture[i] != (widened ^ 0x01000000);
+        }
+        picture[i] = widened;
+      }
+      EXPECT_EQ(wrong, 0) << "width " << width << ", step " << step;
+      if (width == 300) {
+        EXPECT_GT(skipped, unchanged * 3 / 4) << "step " << step;
+      }
+      EXPECT_EQ(previous, frame) << "width " << width << ", step " << step;
     }
   }
 }

@@ -1,17 +1,21 @@
 #include "server/sqlite_schema.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
+#include "server/rank_counts.h"
 #include "server/sqlite_db.h"
 
 namespace scores {
 namespace {
 
-// Kept with every change of a score: see rank_counts.h. The levels are the
-// eight of kRankLevels; a bucket ending in the digit 0 is not counted.
-constexpr const char* kSchema = R"sql(
+// The entries. Schema version 1 was this alone, and its files hold exactly
+// this text in sqlite_schema: an upgrade recognises them by it, so it never
+// changes (a change of these tables is a new schema version).
+constexpr const char* kScoresSchema = R"sql(
 CREATE TABLE scores (
   name         BLOB PRIMARY KEY,  -- CP932 bytes, compared exactly
   display_name TEXT NOT NULL,     -- the same name in UTF-8
@@ -20,6 +24,12 @@ CREATE TABLE scores (
   achieved_at  INTEGER NOT NULL   -- Unix time in milliseconds
 ) WITHOUT ROWID;
 CREATE INDEX scores_ranking ON scores (score, achieved_at, name);
+)sql";
+
+// Added by version 2, kept with every change of a score: see rank_counts.h.
+// The levels are the eight of kRankLevels; a bucket ending in the digit 0
+// is not counted.
+constexpr const char* kRankCountsSchema = R"sql(
 CREATE TABLE rank_counts (
   level   INTEGER NOT NULL,  -- the entry's bucket is score >> (4 * level)
   bucket  INTEGER NOT NULL,
@@ -53,7 +63,16 @@ constexpr const char* kScoresColumns = "name,display_name,score,check_value,achi
 constexpr const char* kRankCountsColumns = "level,bucket,entries";
 constexpr const char* kTriggers = "scores_counted_again,scores_counted_in,scores_counted_out";
 
-enum class FileKind { kEmpty, kOurs, kRefused };
+// Every object of the file, one row each: type, name, table and SQL text.
+constexpr const char* kObjectsSql =
+    "SELECT type || char(31) || name || char(31) || tbl_name || char(31) || ifnull(sql, '') FROM sqlite_schema "
+    "ORDER BY name";
+
+// Another server's upgrade of a large file holds the write lock for
+// seconds; a server starting beside it waits for that, not just 5 seconds.
+constexpr int kStartWaitMs = 60000;
+
+enum class FileKind { kEmpty, kOurs, kVersionOne, kRefused };
 
 // One text value of a query without parameters, or "" with ok false.
 bool QueryText(Database& db, const char* sql, std::string& out) {
@@ -74,6 +93,29 @@ bool QueryList(Database& db, const char* sql, std::string& out) {
   return rc == SQLITE_DONE;
 }
 
+// The rows of a one-column query.
+bool QueryRows(Database& db, const char* sql, std::vector<std::string>& out) {
+  Statement s(db.handle(), sql);
+  if (!s.ok()) return false;
+  out.clear();
+  int rc;
+  while ((rc = s.Step()) == SQLITE_ROW) out.push_back(s.Bytes(0));
+  return rc == SQLITE_DONE;
+}
+
+// Whether a file's objects are those of schema version 1 and nothing else:
+// the rows SQLite writes for kScoresSchema, text and all, as in a scratch
+// database that has just that schema.
+bool AreVersionOneObjects(const std::vector<std::string>& objects, std::string& error) {
+  Database scratch(":memory:", Database::kCreate);
+  std::vector<std::string> versionOne;
+  if (!scratch.ok() || !scratch.Execute(kScoresSchema) || !QueryRows(scratch, kObjectsSql, versionOne)) {
+    error = "cannot compare the database with schema version 1: " + scratch.error();
+    return false;
+  }
+  return objects == versionOne;
+}
+
 std::string ReadFailure(Database& db) {
   const int code = sqlite3_errcode(db.handle());
   if (code == SQLITE_NOTADB) return "the file is not a SQLite database";
@@ -84,8 +126,10 @@ std::string ReadFailure(Database& db) {
 // What the file holds, read in the transaction the caller holds.
 FileKind Inspect(Database& db, std::string& error) {
   std::string applicationId, version, objects, scores, counts, triggers;
+  std::vector<std::string> allObjects;
   if (!QueryText(db, "PRAGMA application_id", applicationId) || !QueryText(db, "PRAGMA user_version", version) ||
       !QueryList(db, "SELECT name FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%' ORDER BY name", objects) ||
+      !QueryRows(db, kObjectsSql, allObjects) ||
       !QueryList(db, "SELECT name FROM pragma_table_info('scores') ORDER BY cid", scores) ||
       !QueryList(db, "SELECT name FROM pragma_table_info('rank_counts') ORDER BY cid", counts) ||
       !QueryList(db, "SELECT name FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = 'scores' ORDER BY name",
@@ -100,10 +144,21 @@ FileKind Inspect(Database& db, std::string& error) {
   } else if (scores.empty()) {
     error = "the file is another program's database: it has no scores table";
   } else if (version != std::to_string(kSqliteSchemaVersion)) {
+    // Version 1 as that release left it is upgraded; anything more or
+    // other in a version 1 file could be lost or misread by the upgrade.
+    const bool versionOne = version == "1" && applicationId == "0";
+    std::string compareError;
+    if (versionOne && AreVersionOneObjects(allObjects, compareError)) return FileKind::kVersionOne;
+    if (!compareError.empty()) {
+      error = compareError;
+      return FileKind::kRefused;
+    }
     const bool older = !version.empty() && version[0] != '-' && std::stoll(version) < kSqliteSchemaVersion;
-    error = "the database has schema version " + version + " (" +
-            (older ? "an older" : "a newer or unknown") + " version of this server); this server reads only version " +
-            std::to_string(kSqliteSchemaVersion) + (older ? " (the README says how to carry its entries over)" : "");
+    error = "the database has schema version " + version + " (" + (older ? "an older" : "a newer or unknown") +
+            " version of this server); " +
+            (versionOne ? "it holds more or other than that version made, so it is not upgraded"
+                        : "this server reads only version " + std::to_string(kSqliteSchemaVersion)) +
+            (older ? " (the README says how to carry its entries over)" : "");
   } else if (applicationId != ours || scores != kScoresColumns || counts != kRankCountsColumns ||
              triggers != kTriggers) {
     error = "the database's tables are not this server's schema";
@@ -140,6 +195,21 @@ bool CheckOpen(Database& db, FileKind& kind, std::string& error) {
   return kind == FileKind::kEmpty || QuickCheck(db, error);
 }
 
+// Counts the entries of a version 1 file into the new rank_counts as the
+// triggers count an entry, a level at a time (one grouping per level is
+// much quicker on a large file than one of all levels at once).
+bool FillRankCounts(Database& db) {
+  const std::string lastDigit = std::to_string((1 << kRankDigitBits) - 1);
+  for (int level = 0; level < kRankLevels; ++level) {
+    const std::string bucket = "(score >> " + std::to_string(kRankDigitBits * level) + ")";
+    const std::string fill = "INSERT INTO rank_counts (level, bucket, entries) SELECT " + std::to_string(level) +
+                             ", " + bucket + ", count(*) FROM scores WHERE (" + bucket + " & " + lastDigit +
+                             ") <> 0 GROUP BY 2";
+    if (!db.Execute(fill.c_str())) return false;
+  }
+  return true;
+}
+
 bool IsEmptyOrMissing(const std::string& path, std::string& error) {
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::status(path, ec);
@@ -172,7 +242,7 @@ bool CheckStoreFile(const std::string& path, std::string& error) {
     error = "there is no database in it";
     return false;
   }
-  return true;
+  return true;  // a version 1 file too: its backup is the old file as it is
 }
 
 bool PrepareStoreFile(const std::string& path, std::string& error) {
@@ -186,7 +256,7 @@ bool PrepareStoreFile(const std::string& path, std::string& error) {
       error = db.error();
       return false;
     }
-    sqlite3_busy_timeout(db.handle(), kSqliteBusyTimeoutMs);
+    sqlite3_busy_timeout(db.handle(), kStartWaitMs);
     FileKind kind = FileKind::kRefused;
     if (!CheckOpen(db, kind, error)) return false;
   }
@@ -196,23 +266,37 @@ bool PrepareStoreFile(const std::string& path, std::string& error) {
     error = db.error();
     return false;
   }
-  sqlite3_busy_timeout(db.handle(), kSqliteBusyTimeoutMs);
-  // Made under the write lock: a server starting at the same moment either
-  // waits here and then finds the store made, or made it first itself.
+  sqlite3_busy_timeout(db.handle(), kStartWaitMs);
+  // Made or upgraded under the write lock, in one transaction: a server
+  // starting at the same moment either waits here and then finds the store
+  // made, or made it first itself; a failure leaves the file as it was.
   if (!Begin(db, "BEGIN IMMEDIATE", error)) return false;
   const FileKind kind = Inspect(db, error);
-  if (kind == FileKind::kEmpty) {
-    const std::string marks = "PRAGMA application_id = " + std::to_string(kSqliteApplicationId) +
-                              "; PRAGMA user_version = " + std::to_string(kSqliteSchemaVersion);
-    if (!db.Execute(kSchema) || !db.Execute(marks.c_str()) || !db.Execute("COMMIT")) {
-      error = "cannot create the store: " + db.error();
+  if (kind == FileKind::kEmpty || kind == FileKind::kVersionOne) {
+    const bool upgrade = kind == FileKind::kVersionOne;
+    // Checked again under the lock: what is upgraded is what was checked.
+    if (upgrade && !QuickCheck(db, error)) {
       db.Execute("ROLLBACK");
       return false;
     }
+    const std::string marks = "PRAGMA application_id = " + std::to_string(kSqliteApplicationId) +
+                              "; PRAGMA user_version = " + std::to_string(kSqliteSchemaVersion);
+    const bool made = upgrade ? db.Execute(kRankCountsSchema) && FillRankCounts(db)
+                              : db.Execute(kScoresSchema) && db.Execute(kRankCountsSchema);
+    if (!made || !db.Execute(marks.c_str()) || !db.Execute("COMMIT")) {
+      error = (upgrade ? "cannot upgrade the database from schema version 1: " : "cannot create the store: ") +
+              db.error();
+      db.Execute("ROLLBACK");
+      return false;
+    }
+    if (upgrade)
+      std::fprintf(stderr, "quillon-scores: upgraded the database %s from schema version 1 to %d\n", path.c_str(),
+                   kSqliteSchemaVersion);
   } else {
     db.Execute("ROLLBACK");
     if (kind == FileKind::kRefused) return false;
   }
+  sqlite3_busy_timeout(db.handle(), kSqliteBusyTimeoutMs);
 
   // WAL: readers never wait for the writer. The switch needs the file to
   // itself for a moment; another server opening it then makes it wait.

@@ -17,8 +17,8 @@ packages=(
   # every face platform/gdi/fonts.conf prefers (a test checks that each one resolves)
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2
   # the score server's HTTP front, Beast on Asio (httplib below is its tests'
-  # client; the framing test also runs through nginx where it is installed)
-  libboost-dev
+  # client; the framing test also runs through an nginx of its own)
+  libboost-dev nginx
   # the score server: HTTP and its store (SQLite, or PostgreSQL for a shared
   # ranking; the tests start a throwaway PostgreSQL cluster)
   libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql
@@ -38,6 +38,17 @@ if [ "$(id -u)" -eq 0 ]; then
   sudo=""
 else
   sudo="sudo"
+fi
+# PostgreSQL and nginx are for servers the tests start themselves: installing
+# them must not start system services (a cluster on 5432, a site on port 80).
+# A policy-rc.d that answers 101 stops that for the length of this install,
+# unless the machine has one of its own.
+policy=/usr/sbin/policy-rc.d
+if [ ! -e "$policy" ]; then
+  printf '#!/bin/sh\n# Written by Quillon'"'"'s install-deps.sh for the length of its install.\nexit 101\n' |
+    $sudo tee "$policy" >/dev/null
+  $sudo chmod 755 "$policy"
+  trap '$sudo rm -f "$policy"' EXIT
 fi
 $sudo apt-get update
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${packages[@]}"

@@ -165,7 +165,7 @@ int WindowColorDepth() {
 
 int IsWindowed() { return ShellRecord.FullScreen == 0 ? 1 : 0; }
 
-void RequireDepth32() { UtilitiesRecord.FullScreenDepth = 32; }
+void RequireDepth32() { SetFullScreenDepth(32); }
 void SetFullScreenDepth(int32_t bits) { UtilitiesRecord.FullScreenDepth = bits; }
 
 int CheckColorDepth(const char* choiceFile) {

@@ -112,6 +112,33 @@ TEST_F(HttpFrontTest, HeaderFloodsAreRefusedAtTheLimits) {
   }
 }
 
+TEST_F(HttpFrontTest, AMalformedVersionIsRefusedAndAnotherIsUnsupported) {
+  Start();
+  struct Case {
+    const char* head;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"GET / HTTP/1.1\nHost: x\n\n", "HTTP/1.1 400"},
+      {"GET / HTTP/1.x\r\nHost: x\r\n\r\n", "HTTP/1.1 400"},
+      {"GET / HTTP/2.0\r\nHost: x\r\n\r\n", "HTTP/1.1 505"},
+      {"GET / HTTP/0.9\r\nHost: x\r\n\r\n", "HTTP/1.1 505"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.head);
+    test::RawConnection raw(port_);
+    ASSERT_TRUE(raw.Send(c.head));
+    const std::string answer = raw.ReadAll();
+    EXPECT_EQ(answer.substr(0, 12), c.status) << answer.substr(0, 200);
+    EXPECT_NE(answer.find("Connection: close"), std::string::npos);
+  }
+  // The same behind a request already answered on the connection.
+  test::RawConnection raw(port_);
+  ASSERT_TRUE(raw.Send("GET / HTTP/1.1\r\nHost: x\r\n\r\nGET / HTTP/2.0\r\nHost: x\r\n\r\n"));
+  const std::string answers = raw.ReadAll();
+  EXPECT_NE(answers.find("HTTP/1.1 505"), std::string::npos) << answers.substr(0, 200);
+}
+
 TEST_F(HttpFrontTest, ConnectionsPerAddressAndInAll) {
   settings_.limits.maxConnectionsPerAddress = 3;
   settings_.limits.maxConnections = 5;

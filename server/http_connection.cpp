@@ -131,7 +131,9 @@ void HttpConnection::OnHead(const error_code& ec) {
     if (!(idle_ && ec == asio::error::connection_reset)) LogEvent(peer_, "read failed: " + ec.message());
     return Close();
   }
-  const HeadRefusal refusal = ec ? parser_->Refusal(ec) : HeadRefusal{};
+  const auto unparsed = buffer_.cdata();
+  const HeadRefusal refusal =
+      ec ? parser_->Refusal(ec, {static_cast<const char*>(unparsed.data()), unparsed.size()}) : HeadRefusal{};
   request_ = std::move(parser_->request());
   request_.client = ClientAddress(peer_, request_.forwardedFor, context_.settings.trustedProxy);
   headDone_ = Clock::now();

@@ -21,7 +21,7 @@ struct HttpLimits {
   // At a stop: how long answers already being made may still be written.
   std::chrono::milliseconds stopGrace{2000};
   HeadLimits head;
-  size_t maxConnections = 10000;
+  size_t maxConnections = 16000;
   size_t maxConnectionsPerAddress = 64;
 };
 

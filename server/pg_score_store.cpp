@@ -90,26 +90,8 @@ constexpr int kAttempts = 5;
 
 }  // namespace
 
-// A reader connection borrowed from the pool for one read; a broken one is
-// dropped instead of going back.
-class PgScoreStore::Reader {
- public:
-  Reader(PgScoreStore& store, std::unique_ptr<PgConnection> c) : store_(store), c_(std::move(c)) {}
-  Reader(Reader&&) = default;
-  ~Reader() {
-    if (!c_ || !c_->healthy()) return;
-    std::lock_guard lock(store_.readersMutex_);
-    store_.idleReaders_.push_back(std::move(c_));
-  }
-  PgConnection* operator->() { return c_.get(); }
-  explicit operator bool() const { return c_ != nullptr; }
-
- private:
-  PgScoreStore& store_;
-  std::unique_ptr<PgConnection> c_;
-};
-
-PgScoreStore::PgScoreStore(std::string address) : address_(std::move(address)) {}
+PgScoreStore::PgScoreStore(std::string address)
+    : address_(std::move(address)), readers_([](const PgConnection& c) { return c.healthy(); }) {}
 PgScoreStore::~PgScoreStore() = default;
 
 std::unique_ptr<PgConnection> PgScoreStore::OpenConnection(bool writer, std::string& error) {
@@ -251,18 +233,7 @@ bool PgScoreStore::Apply(std::span<const Submission* const> batch, int64_t nowMs
 }
 
 PgScoreStore::Reader PgScoreStore::Borrow() {
-  {
-    std::lock_guard lock(readersMutex_);
-    if (!idleReaders_.empty()) {
-      std::unique_ptr<PgConnection> c = std::move(idleReaders_.back());
-      idleReaders_.pop_back();
-      return Reader(*this, std::move(c));
-    }
-  }
-  std::string error;
-  std::unique_ptr<PgConnection> c = OpenConnection(false, error);
-  if (!c) std::fprintf(stderr, "quillon-scores: cannot open a reader on the database: %s\n", error.c_str());
-  return Reader(*this, std::move(c));
+  return readers_.Borrow([this](std::string& error) { return OpenConnection(false, error); });
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "server/reader_pool.h"
 #include "server/score_store.h"
 
 namespace scores {
@@ -38,7 +39,7 @@ class PgScoreStore final : public ScoreStore {
   bool Count(int64_t& out) override;
 
  private:
-  class Reader;
+  using Reader = ReaderPool<PgConnection>::Lease;
   explicit PgScoreStore(std::string address);
   std::unique_ptr<PgConnection> OpenConnection(bool writer, std::string& error);
   Reader Borrow();
@@ -49,8 +50,7 @@ class PgScoreStore final : public ScoreStore {
   std::string address_;
   std::mutex writerMutex_;
   std::unique_ptr<PgConnection> writer_;
-  std::mutex readersMutex_;
-  std::vector<std::unique_ptr<PgConnection>> idleReaders_;
+  ReaderPool<PgConnection> readers_;
 };
 
 }  // namespace scores

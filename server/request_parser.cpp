@@ -60,13 +60,28 @@ void RequestParser::on_header_impl(error_code& ec) {
   if (body_) return Refuse(400, "a body on " + request_.method, ec);
 }
 
-HeadRefusal RequestParser::Refusal(const error_code& ec) const {
+namespace {
+
+// A first line ending in "HTTP/d.d" and CRLF.
+bool EndsInAVersion(std::string_view head) {
+  const size_t end = head.find("\r\n");
+  if (end == std::string_view::npos || end < 8) return false;
+  const std::string_view v = head.substr(end - 8, 8);
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  return v.substr(0, 5) == "HTTP/" && digit(v[5]) && v[6] == '.' && digit(v[7]);
+}
+
+}  // namespace
+
+HeadRefusal RequestParser::Refusal(const error_code& ec, std::string_view head) const {
   if (refusal_.status != 0) return refusal_;
   if (ec == http::error::header_limit)
     return {431, "head larger than " + std::to_string(limits_.maxHeadBytes) + " bytes"};
   if (ec == http::error::bad_content_length) return {400, "conflicting Content-Length"};
   if (ec == http::error::bad_transfer_encoding) return {400, "conflicting Transfer-Encoding"};
-  if (ec == http::error::bad_version) return {505, "unsupported HTTP version"};
+  if (ec == http::error::bad_version)
+    return EndsInAVersion(head) ? HeadRefusal{505, "unsupported HTTP version"}
+                                : HeadRefusal{400, "malformed request line"};
   if (ec == http::error::body_limit) return {400, "a body on " + request_.method};
   return {400, "malformed head: " + ec.message()};
 }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "server/http_message.h"
 
@@ -37,7 +38,11 @@ class RequestParser : public boost::beast::http::basic_parser<true> {
   HttpRequest& request() { return request_; }
   // After a parse error: the answer to give. Errors the parser itself finds
   // (bad syntax, a conflicting length, the size limit) are mapped here too.
-  HeadRefusal Refusal(const boost::beast::error_code& ec) const;
+  // `head` is what the parse stopped in (the request from its first byte),
+  // which tells a version other than 1.0 and 1.1 (505) from a request line
+  // that does not end in a version at all (400): the parser refuses both
+  // with one error.
+  HeadRefusal Refusal(const boost::beast::error_code& ec, std::string_view head = {}) const;
 
  private:
   using field = boost::beast::http::field;

@@ -41,25 +41,6 @@ struct SqliteScoreStore::Connection {
   Statement first, ahead, behind, above;
 };
 
-// A reader connection borrowed from the pool for the length of one read.
-class SqliteScoreStore::Reader {
- public:
-  Reader(SqliteScoreStore& store, std::unique_ptr<Connection> c) : store_(store), c_(std::move(c)) {}
-  Reader(Reader&&) = default;
-  ~Reader() {
-    if (!c_) return;
-    std::lock_guard lock(store_.readersMutex_);
-    store_.idleReaders_.push_back(std::move(c_));
-  }
-  Connection* operator->() { return c_.get(); }
-  Connection* get() { return c_.get(); }
-  explicit operator bool() const { return c_ != nullptr; }
-
- private:
-  SqliteScoreStore& store_;
-  std::unique_ptr<Connection> c_;
-};
-
 SqliteScoreStore::SqliteScoreStore(std::string path) : path_(std::move(path)) {}
 SqliteScoreStore::~SqliteScoreStore() = default;
 
@@ -152,18 +133,7 @@ bool SqliteScoreStore::Apply(std::span<const Submission* const> batch, int64_t n
 }
 
 SqliteScoreStore::Reader SqliteScoreStore::Borrow() {
-  {
-    std::lock_guard lock(readersMutex_);
-    if (!idleReaders_.empty()) {
-      std::unique_ptr<Connection> c = std::move(idleReaders_.back());
-      idleReaders_.pop_back();
-      return Reader(*this, std::move(c));
-    }
-  }
-  std::string error;
-  std::unique_ptr<Connection> c = OpenConnection(false, error);
-  if (!c) std::fprintf(stderr, "quillon-scores: cannot open a reader on the database: %s\n", error.c_str());
-  return Reader(*this, std::move(c));
+  return readers_.Borrow([this](std::string& error) { return OpenConnection(false, error); });
 }
 
 bool SqliteScoreStore::ReadFailed(const Connection* c) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "server/reader_pool.h"
 #include "server/score_store.h"
 
 namespace scores {
@@ -28,7 +29,7 @@ class SqliteScoreStore final : public ScoreStore {
 
  private:
   struct Connection;
-  class Reader;
+  using Reader = ReaderPool<Connection>::Lease;
   explicit SqliteScoreStore(std::string path);
   std::unique_ptr<Connection> OpenConnection(bool writer, std::string& error);
   Reader Borrow();
@@ -38,8 +39,7 @@ class SqliteScoreStore final : public ScoreStore {
   std::string path_;
   std::mutex writerMutex_;
   std::unique_ptr<Connection> writer_;
-  std::mutex readersMutex_;
-  std::vector<std::unique_ptr<Connection>> idleReaders_;
+  ReaderPool<Connection> readers_;
 };
 
 }  // namespace scores

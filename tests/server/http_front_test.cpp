@@ -10,13 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "server/http_server.h"
-#include "server/http_service.h"
-#include "server/rate_limiter.h"
-#include "server/score_store.h"
-#include "server/submission_writer.h"
 #include "tests/server/raw_connection.h"
-#include "tests/server/server_test_support.h"
+#include "tests/server/server_fixture.h"
 
 namespace scores {
 namespace {
@@ -24,7 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-class HttpFrontTest : public ::testing::Test {
+class HttpFrontTest : public test::ServerFixture {
  protected:
   void SetUp() override {
     settings_.threads = 4;
@@ -32,22 +27,7 @@ class HttpFrontTest : public ::testing::Test {
     settings_.limits.idleTimeout = 300ms;
     settings_.limits.stopGrace = 500ms;
   }
-  void Start() {
-    std::string error;
-    store_ = ScoreStore::Open(test::FreshDirectory() + "/scores.db", error);
-    ASSERT_TRUE(store_) << error;
-    writer_ = std::make_unique<SubmissionWriter>(*store_, [] { return int64_t{1234567890123}; });
-    limiter_ = std::make_unique<RateLimiter>(0);
-    service_ = std::make_unique<ScoreService>(*store_, *writer_, *limiter_);
-    server_ = std::make_unique<HttpServer>(*service_, settings_);
-    ASSERT_TRUE(server_->Bind("127.0.0.1", port_, error)) << error;
-    thread_ = std::thread([this] { server_->Run(); });
-  }
-  void TearDown() override {
-    if (server_) server_->Stop();
-    if (thread_.joinable()) thread_.join();
-    if (writer_) writer_->Stop();
-  }
+  void Start() { StartServer(settings_, 0); }
   // GET / from a well-behaved client on a connection of its own.
   int RankingStatus() {
     httplib::Client client("127.0.0.1", port_);
@@ -62,13 +42,6 @@ class HttpFrontTest : public ::testing::Test {
   }
 
   ServiceSettings settings_;
-  std::unique_ptr<ScoreStore> store_;
-  std::unique_ptr<SubmissionWriter> writer_;
-  std::unique_ptr<RateLimiter> limiter_;
-  std::unique_ptr<ScoreService> service_;
-  std::unique_ptr<HttpServer> server_;
-  std::thread thread_;
-  int port_ = 0;
 };
 
 TEST_F(HttpFrontTest, AHeadSentTooSlowlyIsDroppedAtItsDeadline) {
@@ -137,6 +110,33 @@ TEST_F(HttpFrontTest, HeaderFloodsAreRefusedAtTheLimits) {
     EXPECT_NE(answer.find("Connection: close"), std::string::npos);
     EXPECT_EQ(RankingStatus(), 200) << "and the server goes on";
   }
+}
+
+TEST_F(HttpFrontTest, AMalformedVersionIsRefusedAndAnotherIsUnsupported) {
+  Start();
+  struct Case {
+    const char* head;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"GET / HTTP/1.1\nHost: x\n\n", "HTTP/1.1 400"},
+      {"GET / HTTP/1.x\r\nHost: x\r\n\r\n", "HTTP/1.1 400"},
+      {"GET / HTTP/2.0\r\nHost: x\r\n\r\n", "HTTP/1.1 505"},
+      {"GET / HTTP/0.9\r\nHost: x\r\n\r\n", "HTTP/1.1 505"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.head);
+    test::RawConnection raw(port_);
+    ASSERT_TRUE(raw.Send(c.head));
+    const std::string answer = raw.ReadAll();
+    EXPECT_EQ(answer.substr(0, 12), c.status) << answer.substr(0, 200);
+    EXPECT_NE(answer.find("Connection: close"), std::string::npos);
+  }
+  // The same behind a request already answered on the connection.
+  test::RawConnection raw(port_);
+  ASSERT_TRUE(raw.Send("GET / HTTP/1.1\r\nHost: x\r\n\r\nGET / HTTP/2.0\r\nHost: x\r\n\r\n"));
+  const std::string answers = raw.ReadAll();
+  EXPECT_NE(answers.find("HTTP/1.1 505"), std::string::npos) << answers.substr(0, 200);
 }
 
 TEST_F(HttpFrontTest, ConnectionsPerAddressAndInAll) {

@@ -8,37 +8,19 @@
 #include <thread>
 
 #include "game/score_submission.h"
-#include "server/http_server.h"
-#include "server/http_service.h"
-#include "server/rate_limiter.h"
-#include "server/score_store.h"
-#include "server/submission_writer.h"
-#include "tests/server/server_test_support.h"
+#include "tests/server/server_fixture.h"
 
 namespace scores {
 namespace {
 
-class HttpServiceTest : public ::testing::Test {
+class HttpServiceTest : public test::ServerFixture {
  protected:
   void Start(int perMinute, std::string trustedProxy = {}, const std::string& listen = "127.0.0.1") {
-    std::string error;
-    store_ = ScoreStore::Open(test::FreshDirectory() + "/scores.db", error);
-    ASSERT_TRUE(store_) << error;
-    writer_ = std::make_unique<SubmissionWriter>(*store_, [] { return int64_t{1234567890123}; });
-    limiter_ = std::make_unique<RateLimiter>(perMinute);
-    service_ = std::make_unique<ScoreService>(*store_, *writer_, *limiter_);
     ServiceSettings settings;
     settings.threads = 4;
     settings.trustedProxy = std::move(trustedProxy);
-    server_ = std::make_unique<HttpServer>(*service_, settings);
-    ASSERT_TRUE(server_->Bind(listen, port_, error)) << error;
-    thread_ = std::thread([this] { server_->Run(); });
+    StartServer(settings, perMinute, listen);
     client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
-  }
-  void TearDown() override {
-    if (server_) server_->Stop();
-    if (thread_.joinable()) thread_.join();
-    if (writer_) writer_->Stop();
   }
   static std::string SubmitPath(const Submission& s) {
     return std::string(kSubmissionPath) + "?name=" + EncodeName(s.name.c_str()) + "&score=" + std::to_string(s.score) +
@@ -67,13 +49,6 @@ class HttpServiceTest : public ::testing::Test {
     return n;
   }
 
-  std::unique_ptr<ScoreStore> store_;
-  std::unique_ptr<SubmissionWriter> writer_;
-  std::unique_ptr<RateLimiter> limiter_;
-  std::unique_ptr<ScoreService> service_;
-  std::unique_ptr<HttpServer> server_;
-  std::thread thread_;
-  int port_ = 0;
   std::unique_ptr<httplib::Client> client_;
 };
 

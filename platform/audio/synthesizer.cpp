@@ -328,10 +328,15 @@ bool Synthesizer::Dispatch(uint64_t untilFrame) {
       int64_t now = CostNow();
       eventCredit_ -= now - last;
       last = now;
-      if (eventCredit_ <= stopAt) return true;
+      if (eventCredit_ <= stopAt) break;
     }
   }
-  if (sinceCheck > 0) eventCredit_ -= CostNow() - last;
+  if (sinceCheck > 0) {
+    const int64_t now = CostNow();
+    eventCredit_ -= now - last;
+    last = now;
+  }
+  dispatchEnd_ = last;
   return true;
 }
 
@@ -391,14 +396,16 @@ void Synthesizer::Render(float* stereo, int frames) {
     }
     if (!Settle()) continue;  // a fade comes first
     if (active_.running && !active_.ended) {
-      if (blockPhase_ == 0 && Dispatch(active_.position + static_cast<uint64_t>(blockFrames_))) chargeWrite_ = true;
+      const bool dispatched = blockPhase_ == 0 && Dispatch(active_.position + static_cast<uint64_t>(blockFrames_));
+      if (dispatched) chargeWrite_ = true;
       uint64_t toEnd = active_.lengthFrames - active_.position;
       if (toEnd < static_cast<uint64_t>(n)) n = static_cast<int>(toEnd);
       // fluidsynth does part of an event's work in the block that follows it
       // (a reset clears its effect units there): that block is charged to
-      // the events sent before it.
+      // the events sent before it, from the reading that ended the dispatch
+      // when it came just before.
       const bool charge = std::exchange(chargeWrite_, false);
-      const int64_t writeStart = charge ? CostNow() : 0;
+      const int64_t writeStart = charge ? (dispatched ? dispatchEnd_ : CostNow()) : 0;
       Write(at, n);
       if (charge) eventCredit_ -= CostNow() - writeStart;
       active_.position += static_cast<uint64_t>(n);

@@ -154,7 +154,8 @@ class Synthesizer final : public StreamSource {
   bool Settle();
   void Adopt();
   // Sends the events due before untilFrame while this render's credit
-  // lasts; true when it sent any.
+  // lasts; true when it sent any, and then dispatchEnd_ is the cost clock's
+  // reading at its end.
   bool Dispatch(uint64_t untilFrame);
   int64_t CostNow() const;
   void Send(const MidiEvent& event);
@@ -205,6 +206,7 @@ class Synthesizer final : public StreamSource {
   int64_t eventCredit_ = 0;
   int64_t eventSlice_ = 0;  // the most one block's events may spend
   bool chargeWrite_ = false;  // the next block written is charged to the events sent before it
+  int64_t dispatchEnd_ = 0;
   std::vector<float> scratch_;
 };
 

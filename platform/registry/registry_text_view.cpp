@@ -4,7 +4,6 @@
 
 #include "platform/registry/registry_lines.h"
 #include "platform/registry/registry_store.h"
-#include "platform/text_encoding.h"
 
 namespace platform::registry {
 namespace {
@@ -18,21 +17,14 @@ class FoldedHex {
     if (pos_ >= hex_.size()) return false;
     unsigned char c = static_cast<unsigned char>(HexValue(hex_[pos_]) * 16 + HexValue(hex_[pos_ + 1]));
     pos_ += 2;
-    if (trail_) {
-      trail_ = false;  // a double-byte character's trail byte stays as it is
-    } else if (IsCp932LeadByte(c)) {
-      trail_ = true;
-    } else if (c >= 'A' && c <= 'Z') {
-      c = static_cast<unsigned char>(c - 'A' + 'a');
-    }
-    out = c;
+    out = folder_.Next(c);
     return true;
   }
 
  private:
   std::string_view hex_;
   size_t pos_ = 0;
-  bool trail_ = false;
+  NameFolder folder_;
 };
 
 bool FoldsTo(std::string_view hex, std::string_view folded) {
@@ -83,18 +75,9 @@ void Insert(std::string_view text, std::vector<uint32_t>& slots, uint32_t offset
   const char* const start = text.data() + offset;
   const char* p = start;
   uint32_t h = 2166136261u;
-  bool trail = false;
-  for (uint8_t hi, lo; (hi = HexValue(p[0])) != 0xFF && (lo = HexValue(p[1])) != 0xFF; p += 2) {
-    auto c = static_cast<unsigned char>(hi * 16 + lo);
-    if (trail) {
-      trail = false;
-    } else if (IsCp932LeadByte(c)) {
-      trail = true;
-    } else if (c >= 'A' && c <= 'Z') {
-      c = static_cast<unsigned char>(c - 'A' + 'a');
-    }
-    h = (h ^ c) * 16777619u;
-  }
+  NameFolder folder;
+  for (uint8_t hi, lo; (hi = HexValue(p[0])) != 0xFF && (lo = HexValue(p[1])) != 0xFF; p += 2)
+    h = (h ^ folder.Next(static_cast<unsigned char>(hi * 16 + lo))) * 16777619u;
   const std::string_view name(start, static_cast<size_t>(p - start));
   const uint32_t hash = Mixed(h);
   for (size_t i = SlotOf(hash, slots.size());; i = i + 1 == slots.size() ? 0 : i + 1) {

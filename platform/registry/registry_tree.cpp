@@ -6,14 +6,8 @@ namespace platform::registry {
 
 std::string FoldName(std::string_view name) {
   std::string folded(name);
-  for (size_t i = 0; i < folded.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(folded[i]);
-    if (IsCp932LeadByte(c)) {
-      ++i;  // the trail byte stays as it is
-    } else if (c >= 'A' && c <= 'Z') {
-      folded[i] = static_cast<char>(c - 'A' + 'a');
-    }
-  }
+  NameFolder folder;
+  for (char& c : folded) c = static_cast<char>(folder.Next(static_cast<unsigned char>(c)));
   return folded;
 }
 

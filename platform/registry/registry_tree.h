@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text_encoding.h"
 #include "platform/win_types.h"
 
 namespace platform::registry {
@@ -32,6 +33,25 @@ struct Key {
   std::string name;                                     // as stored; empty for the root
   std::map<std::string, Value> values;                  // by folded name
   std::map<std::string, std::unique_ptr<Key>> subkeys;  // by folded name
+};
+
+// Folds a name a byte at a time, in order: ASCII letters lower-cased, the
+// bytes of a double-byte character unchanged.
+class NameFolder {
+ public:
+  unsigned char Next(unsigned char c) {
+    if (trail_) {
+      trail_ = false;  // a double-byte character's trail byte stays as it is
+    } else if (IsCp932LeadByte(c)) {
+      trail_ = true;
+    } else if (c >= 'A' && c <= 'Z') {
+      c = static_cast<unsigned char>(c - 'A' + 'a');
+    }
+    return c;
+  }
+
+ private:
+  bool trail_ = false;
 };
 
 // The name with ASCII letters lower-cased; double-byte characters unchanged.

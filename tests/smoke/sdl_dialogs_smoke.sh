@@ -16,13 +16,6 @@ needed_tools="/usr/bin/import /usr/bin/convert"
 fonts=$(dpkg-query -W -f '${db:Status-Abbrev} ${Package}\n' 'xfonts-*' 2>/dev/null | awk '$1 == "ii" {print $2}' | xargs)
 echo "zenity: $(command -v zenity || echo none); X core font packages: ${fonts:-none}"
 
-shot() { /usr/bin/import -window "$win" "$tmp/shot.png"; }
-# The pixel (x, y) of the last shot as "r g b".
-pixel() {
-  /usr/bin/convert "$tmp/shot.png" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:
-}
-# Whether (x, y) shows a dialog's caption bar (navy).
-caption_at() { pixel "$1" "$2" | awk '{exit !($1 < 40 && $2 < 40 && $3 > 100 && $3 < 170)}'; }
 # Whether some row between y0 and y1 at x shows a caption bar.
 caption_between() {
   local x="$1" y
@@ -33,18 +26,6 @@ caption_between() {
 on_title() { pixel 5 100 | awk '{exit !($1 < 20 && $2 < 20 && $3 < 20)}'; }
 key() { xdotool key --window "$win" "$@"; }
 click_at() { xdotool mousemove --window "$win" "$1" "$2"; sleep 0.2; xdotool click 1; }
-# Takes shots until the command holds for one, for at most $1 seconds.
-within() {
-  local end=$((SECONDS + $1))
-  shift
-  while :; do
-    shot
-    "$@" && return 0
-    [ "$SECONDS" -ge "$end" ] && return 1
-    sleep 0.2
-  done
-}
-no_caption_at() { ! caption_at "$@"; }
 no_box() { ! caption_between 200 120 300; }
 box() { caption_between 200 120 300; }
 
@@ -56,27 +37,27 @@ sleep 1
 # The ranking, closed by a click on OK (its centre at 56, 142 in the client
 # area), and nothing else: no key, no mouse movement after it.
 key Return
-within 5 caption_at 100 5 || fail "Return on the title showed no ranking"
+within 5 shot_then caption_at 100 5 || fail "Return on the title showed no ranking"
 click_at 56 142
-within 3 no_caption_at 100 5 || fail "the ranking is still drawn after the click on OK"
+within 3 shot_then no_caption_at 100 5 || fail "the ranking is still drawn after the click on OK"
 on_title || fail "not the title after the click"
 
 # Space on OK: it closes on the release, and no run starts.
 key Return
-within 5 caption_at 100 5 || fail "no ranking the second time"
+within 5 shot_then caption_at 100 5 || fail "no ranking the second time"
 xdotool keydown --window "$win" space; sleep 0.5; shot
 caption_at 100 5 || fail "the ranking went on the Space press"
 xdotool mousemove 900 700
 xdotool keyup --window "$win" space
-within 3 no_caption_at 100 5 || fail "the ranking is still drawn after Space"
+within 3 shot_then no_caption_at 100 5 || fail "the ranking is still drawn after Space"
 sleep 1; shot
 on_title || fail "Space on the ranking's OK started a run"
 
 # The Return that closes it, held for 1.5 s, opens nothing again.
 key Return
-within 5 caption_at 100 5 || fail "no ranking the third time"
+within 5 shot_then caption_at 100 5 || fail "no ranking the third time"
 xdotool keydown --window "$win" Return
-within 3 no_caption_at 100 5 || fail "Return did not close the ranking"
+within 3 shot_then no_caption_at 100 5 || fail "Return did not close the ranking"
 sleep 1.5; shot
 xdotool keyup --window "$win" Return
 caption_at 100 5 && fail "the held Return opened the ranking again"
@@ -85,11 +66,11 @@ echo "ranking: closed by a click, by Space on release, and a held Return did not
 
 # A run: standing still, the figure is hit before long; the name dialog follows.
 key space
-within 90 caption_at 100 5 || fail "no name dialog within 90 s of play"
+within 90 shot_then caption_at 100 5 || fail "no name dialog within 90 shot_then s of play"
 key Tab; sleep 0.3
 xdotool type --delay 20 abcdefghijklmnopqrstu; sleep 0.5
 key Return
-within 5 box || fail "no message box drawn in the window"
+within 5 shot_then box || fail "no message box drawn in the window"
 caption_at 100 5 || fail "the name dialog is not drawn under the box"
 grep -q "半角20文字以下にしてください。" "$tmp/stderr" || fail "the box's text is not on stderr"
 before=$(cpu_ticks "$app_pid" main); sleep 3; after=$(cpu_ticks "$app_pid" main)
@@ -98,19 +79,19 @@ echo "main thread's processor time while the box waits, over 3 s: $((after - bef
 
 # Answered by a key: the box goes, the name dialog stays.
 key Return
-within 3 no_box || fail "Return did not answer the box"
+within 3 shot_then no_box || fail "Return did not answer the box"
 caption_at 100 5 || fail "the name dialog went with the box"
 # Again, answered by a click on its OK (the box is centred: OK at 150, 219).
 key Return
-within 5 box || fail "no box the second time"
+within 5 shot_then box || fail "no box the second time"
 click_at 150 219
-within 3 no_box || fail "the click did not answer the box"
+within 3 shot_then no_box || fail "the click did not answer the box"
 caption_at 100 5 || fail "the name dialog went with the box"
 echo "box: drawn in the window, answered by Return and by a click"
 
 # A name of 20 bytes goes in; the game-over scene follows.
 key BackSpace; sleep 0.3; key Return
-within 3 no_caption_at 100 5 || fail "the name dialog stayed for a 20-byte name"
+within 3 shot_then no_caption_at 100 5 || fail "the name dialog stayed for a 20-byte name"
 # The registry file keeps names in hexadecimal.
 grep -qi "=.*6162636465666768696a6b6c6d6e6f7071727374" "$XDG_CONFIG_HOME/quillon/registry" ||
   fail "the name was not stored"

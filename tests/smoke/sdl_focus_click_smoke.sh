@@ -11,23 +11,6 @@ window_manager="openbox --sm-disable"
 needed_tools="xmessage /usr/bin/import /usr/bin/convert"
 . "$(dirname "$0")/xvfb_session.sh"
 
-shot() { /usr/bin/import -window "$win" "$tmp/shot.png"; }
-# Whether (x, y) of a fresh shot shows a dialog's caption bar (navy).
-caption_at() {
-  shot
-  local at="p{$1,$2}"
-  /usr/bin/convert "$tmp/shot.png" -format "%[fx:int(255*$at.r)] %[fx:int(255*$at.g)] %[fx:int(255*$at.b)]" info: |
-    awk '{exit !($1 < 40 && $2 < 40 && $3 > 100 && $3 < 170)}'
-}
-within() {  # SECONDS COMMAND...: whether the command holds within that time
-  local end=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -ge "$end" ] && return 1
-    sleep 0.2
-  done
-}
-no_caption_at() { ! caption_at "$@"; }
 active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 active_is_not() { ! active_is "$1"; }
 
@@ -36,7 +19,7 @@ within 5 active_is "$win" || fail "the window manager did not activate the new w
 xdotool mousemove 900 700
 sleep 1
 xdotool key --window "$win" Return
-within 5 caption_at 100 5 || fail "Return on the title showed no ranking"
+within 5 shot_then caption_at 100 5 || fail "Return on the title showed no ranking"
 
 xmessage -geometry +0+0 "other application" 2>/dev/null &
 other_pid=$!
@@ -55,7 +38,7 @@ xdotool mousemove --window "$win" 56 142
 sleep 0.3
 xdotool click 1
 within 3 active_is "$win" || fail "the click did not activate the game window"
-within 3 no_caption_at 100 5 || fail "the click activated the window but the ranking stayed"
+within 3 shot_then no_caption_at 100 5 || fail "the click activated the window but the ranking stayed"
 echo "one click on the inactive window's OK activated it and closed the ranking"
 
 quit_with_escape

@@ -13,28 +13,12 @@ needed_tools="/usr/bin/import /usr/bin/convert /usr/bin/python3"
 /usr/bin/python3 -c "import Xlib" 2>/dev/null || { echo "SKIP: python3-xlib is not installed"; cleanup; exit 77; }
 close_box() { /usr/bin/python3 "$(dirname "$0")/close_box.py" "$win"; }
 
-shot() { /usr/bin/import -window "$win" "$tmp/shot.png"; }
-pixel() {
-  /usr/bin/convert "$tmp/shot.png" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:
-}
-# Whether (x, y) shows a dialog's caption bar (navy).
-caption_at() { pixel "$1" "$2" | awk '{exit !($1 < 40 && $2 < 40 && $3 > 100 && $3 < 170)}'; }
 box() {
   local y
   for y in $(seq 120 4 300); do caption_at 200 "$y" && return 0; done
   return 1
 }
 key() { xdotool key --window "$win" "$@"; }
-within() {
-  local end=$((SECONDS + $1))
-  shift
-  while :; do
-    shot
-    "$@" && return 0
-    [ "$SECONDS" -ge "$end" ] && return 1
-    sleep 0.2
-  done
-}
 start() {
   start_program env --default-signal=INT "$program"
   xdotool windowfocus "$win" 2>/dev/null
@@ -62,7 +46,7 @@ ends_on INT "the title"
 
 start
 key Return
-within 5 caption_at 100 5 || fail "Return on the title showed no ranking"
+within 5 shot_then caption_at 100 5 || fail "Return on the title showed no ranking"
 ends_on TERM "the ranking dialog"
 
 start
@@ -73,23 +57,23 @@ ends_on TERM "the wipe into a run"
 # A run: standing still, the figure is hit before long; the name dialog follows.
 start
 key space
-within 90 caption_at 100 5 || fail "no name dialog within 90 s of play"
+within 90 shot_then caption_at 100 5 || fail "no name dialog within 90 shot_then s of play"
 key Tab; sleep 0.3
 xdotool type --delay 20 abcdefghijklmnopqrstu; sleep 0.5
 key Return
-within 5 box || fail "no message box drawn in the window"
+within 5 shot_then box || fail "no message box drawn in the window"
 close_box
 sleep 1.5; shot
 kill -0 "$app_pid" 2>/dev/null || fail "the close box over the box ended the program"
 box || fail "the close box took the box away"
 caption_at 100 5 || fail "the close box took the name dialog away"
 key Return
-within 3 eval '! box' || fail "Return did not answer the box"
+within 3 shot_then eval '! box' || fail "Return did not answer the box"
 caption_at 100 5 || fail "the name dialog went with the box"
 echo "close box over the box: nothing happened until the box was answered"
 # The name is still there to be corrected: Return brings the box again.
 key Return
-within 5 box || fail "the typed name was lost"
+within 5 shot_then box || fail "the typed name was lost"
 ends_on TERM "the name-too-long box"
 [ -e "$XDG_CONFIG_HOME/quillon/registry" ] && fail "a score was stored"
 grep -v "半角20文字以下にしてください。" "$tmp/stderr" | grep . && fail "more on stderr than the boxes"

@@ -37,20 +37,12 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0"
 cc -O2 -shared -fPIC -o "$tmp/present_log.so" "$(dirname "$0")/../../bench/shell/present_log.c" -ldl ||
   fail "cannot build the present counter"
 
-shot() { /usr/bin/import -window "$output" "$1"; }
+output_shot() { /usr/bin/import -window "$output" "$1"; }
 differing() { /usr/bin/compare -metric AE "$1" "$2" null: 2>&1; }
 presents() { if [ -f "$tmp/presents" ]; then wc -l <"$tmp/presents"; else echo 0; fi; }
-within() {  # SECONDS COMMAND...: whether the command holds within that time
-  local end=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -ge "$end" ] && return 1
-    sleep 0.2
-  done
-}
 presented_more_than() { [ "$(presents)" -gt "$1" ]; }
 changed_from() {  # FILE PIXELS: the output now differs from FILE in more than PIXELS pixels
-  shot "$tmp/now.png"
+  output_shot "$tmp/now.png"
   [ "$(differing "$1" "$tmp/now.png")" -gt "$2" ]
 }
 ended() { ! kill -0 "$app_pid" 2>/dev/null; }
@@ -58,7 +50,7 @@ ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 run_once() {  # $1: what the run is called; $2: libdecor's plugin directory, empty for the default
   local plugins=()
   [ -n "$2" ] && plugins=(LIBDECOR_PLUGIN_DIR="$2")
-  shot "$tmp/desktop.png"
+  output_shot "$tmp/desktop.png"
   rm -f "$tmp/presents"
   env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" "${plugins[@]}" PRESENT_LOG="$tmp/presents" \
     LD_PRELOAD="$tmp/present_log.so" "$program" 2>"$tmp/stderr" &
@@ -67,7 +59,7 @@ run_once() {  # $1: what the run is called; $2: libdecor's plugin directory, emp
   within 10 presented_more_than 30 || fail "$1: $(presents) presents within 10 s: the window never ran frames"
   # Most of the 300 x 400 picture differs from the empty desktop.
   within 5 changed_from "$tmp/desktop.png" 60000 || fail "$1: the window's picture is not on the output"
-  shot "$tmp/title.png"
+  output_shot "$tmp/title.png"
   # The play scene's field is light where the title's is black.
   xdotool key --window "$output" space
   within 5 changed_from "$tmp/title.png" 30000 || fail "$1: Space started no run"

@@ -82,3 +82,25 @@ quit_with_escape() {
   app_pid=""
   [ "$code" -eq 0 ] || fail "exit code $code"
 }
+
+# Whether the command holds within that time, tried every 0.2 s.
+within() {  # SECONDS COMMAND...
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -ge "$end" ] && return 1
+    sleep 0.2
+  done
+}
+
+# A picture of the program's window in $tmp/shot.png; `shot_then COMMAND...`
+# takes one and then runs the command (`within 5 shot_then caption_at 100 5`).
+shot() { /usr/bin/import -window "$win" "$tmp/shot.png"; }
+shot_then() { shot; "$@"; }
+# The pixel (x, y) of the last shot as "r g b".
+pixel() {
+  /usr/bin/convert "$tmp/shot.png" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:
+}
+# Whether (x, y) of the last shot shows a dialog's caption bar (navy).
+caption_at() { pixel "$1" "$2" | awk '{exit !($1 < 40 && $2 < 40 && $3 > 100 && $3 < 170)}'; }
+no_caption_at() { ! caption_at "$@"; }

@@ -11,6 +11,14 @@ namespace {
 // Surface formats whose pixels are the widened 5-6-5 values as they are.
 bool WideFormat(uint32_t format) { return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888; }
 
+// The picture's rows copied into `out` one after another, rowBytes each.
+void CopyRowsPacked(const void* pixels, int pitch, size_t rowBytes, int height, std::vector<uint8_t>& out) {
+  out.resize(rowBytes * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y)
+    std::memcpy(out.data() + static_cast<size_t>(y) * rowBytes,
+                static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch, rowBytes);
+}
+
 }  // namespace
 
 bool WindowPicture::Attach(SDL_Window* window) {
@@ -83,11 +91,7 @@ void WindowPicture::WidenIntoSurface(const void* pixels, int pitch, SDL_Surface*
     return;
   }
   WidenRgb565Rows(pixels, pitch, surface->pixels, surface->pitch, width, height);
-  const size_t rowBytes = static_cast<size_t>(2 * width);
-  widenedFrom_.resize(rowBytes * static_cast<size_t>(height));
-  for (int y = 0; y < height; ++y)
-    std::memcpy(widenedFrom_.data() + static_cast<size_t>(y) * rowBytes,
-                static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch, rowBytes);
+  CopyRowsPacked(pixels, pitch, static_cast<size_t>(2 * width), height, widenedFrom_);
   widenedInto_ = surface->pixels;
   widenedW_ = width;
   widenedH_ = height;
@@ -102,11 +106,7 @@ void WindowPicture::ShowWithRenderer(const void* pixels, int pitch, int width, i
     if (!texture_) return;
   }
   keptPitch_ = width * SDL_BYTESPERPIXEL(format);
-  kept_.resize(static_cast<size_t>(keptPitch_) * static_cast<size_t>(height));
-  for (int y = 0; y < height; ++y)
-    std::memcpy(kept_.data() + static_cast<size_t>(y) * static_cast<size_t>(keptPitch_),
-                static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch,
-                static_cast<size_t>(keptPitch_));
+  CopyRowsPacked(pixels, pitch, static_cast<size_t>(keptPitch_), height, kept_);
   SDL_UpdateTexture(texture_, nullptr, kept_.data(), keptPitch_);
   shown_ = true;
   shownW_ = width;

@@ -58,7 +58,7 @@ def tests_of(*folders):
 RULES = {
     "platform/host/sdl/": Rule(allow=["platform/host/sdl/", "platform/host/host.h",
                                       "platform/host/vertical_blank_beat.h", "platform/host/signal_watcher.h",
-                                      "platform/host/rgb565_expansion.h",
+                                      "platform/host/rgb565_expansion.h", "platform/host/changed_bands.h",
                                       "platform/pixel_layout.h",
                                       "platform/entry.h", "platform/services.h"]),
     "platform/host/headless/": Rule(allow=["platform/host/", "platform/pixel_layout.h"],

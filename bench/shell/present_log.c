@@ -1,7 +1,11 @@
 /* Measurement shim, preloaded into the real program by bench/shell/measure:
  * writes one CLOCK_MONOTONIC timestamp in microseconds per line to the file
  * named by PRESENT_LOG for every picture SDL hands to the window, whichever
- * path presents it (renderer or window surface). With PRESENT_FIRST_PICTURE
+ * path presents it (renderer or window surface). A frame that changed
+ * nothing on the window surface hands nothing, so FRAME_LOG, when set,
+ * names a file that takes a line for every frame the window's picture takes
+ * (each takes the window surface once; the renderer path presents every
+ * frame, so there PRESENT_LOG is the frames). With PRESENT_FIRST_PICTURE
  * set, it also writes the time of the first window-surface picture that is
  * not all black (the game's first frame, not the window's first fill) to the
  * file it names. It changes nothing else. */
@@ -26,13 +30,25 @@ static FILE* log_file(void) {
   return f;
 }
 
-static void stamp(void) {
-  FILE* f = log_file();
+static void stamp_into(FILE* f) {
   if (!f) return;
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   fprintf(f, "%lld\n", (long long)ts.tv_sec * 1000000 + ts.tv_nsec / 1000);
   fflush(f);
+}
+
+static void stamp(void) { stamp_into(log_file()); }
+
+static FILE* frame_file(void) {
+  static FILE* f;
+  static int tried;
+  if (!tried) {
+    tried = 1;
+    const char* path = getenv("FRAME_LOG");
+    if (path) f = fopen(path, "w");
+  }
+  return f;
 }
 
 void SDL_RenderPresent(SDL_Renderer* renderer) {
@@ -75,6 +91,13 @@ static void first_picture(SDL_Window* window) {
   }
 }
 
+void* SDL_GetWindowSurface(SDL_Window* window) {
+  static void* (*real)(SDL_Window*);
+  if (!real) real = (void* (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_GetWindowSurface");
+  stamp_into(frame_file());
+  return real(window);
+}
+
 int SDL_UpdateWindowSurface(SDL_Window* window) {
   static int (*real)(SDL_Window*);
   if (!real) real = (int (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface");
@@ -87,5 +110,6 @@ int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int 
   static int (*real)(SDL_Window*, const SDL_Rect*, int);
   if (!real) real = (int (*)(SDL_Window*, const SDL_Rect*, int))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
   stamp();
+  first_picture(window);
   return real(window, rects, count);
 }

@@ -27,6 +27,11 @@ uint16_t Load16(const uint8_t* at) {
 
 void Store32(uint8_t* at, uint32_t v) { std::memcpy(at, &v, 4); }
 
+void Include(RowSpan& span, int left, int right) {
+  if (span.left == span.right) span.left = left;
+  span.right = right;
+}
+
 #if defined(__SSE2__)
 // Eight pixels in 16-bit lanes. A component moved to the top of its lane and
 // multiplied by 0x0108 (5 bits) or 0x0104 (6 bits) has its widened value in
@@ -71,17 +76,33 @@ __attribute__((target("avx2"))) int WidenRowAvx2(const uint8_t* src, uint8_t* ds
 }
 
 // Blocks of sixteen that equal `previous` are skipped; the others are
-// widened and copied into `previous`.
+// widened and copied into `previous`, and added to `span`. Four blocks are
+// compared at once first, since most of a frame is usually as it was.
+__attribute__((target("avx2"), always_inline)) inline bool WidenChangedBlockAvx2(const uint8_t* src,
+                                                                                 uint8_t* previous, uint8_t* dst,
+                                                                                 int x, RowSpan& span) {
+  const __m256i now = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 2 * x));
+  const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(previous + 2 * x));
+  if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(now, before)) == -1) return false;
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(previous + 2 * x), now);
+  Widen16(now, dst + 4 * x);
+  Include(span, x, x + 16);
+  return true;
+}
+
 __attribute__((target("avx2"))) int WidenChangedRowAvx2(const uint8_t* src, uint8_t* previous, uint8_t* dst,
-                                                        int width) {
+                                                        int width, RowSpan& span) {
   int x = 0;
-  for (; x + 16 <= width; x += 16) {
-    const __m256i now = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 2 * x));
-    const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(previous + 2 * x));
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(now, before)) == -1) continue;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(previous + 2 * x), now);
-    Widen16(now, dst + 4 * x);
+  for (; x + 64 <= width; x += 64) {
+    __m256i same = _mm256_set1_epi8(-1);
+    for (int i = 0; i < 64; i += 16)
+      same = _mm256_and_si256(same, _mm256_cmpeq_epi16(
+                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 2 * (x + i))),
+                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(previous + 2 * (x + i)))));
+    if (_mm256_movemask_epi8(same) == -1) continue;
+    for (int i = 0; i < 64; i += 16) WidenChangedBlockAvx2(src, previous, dst, x + i, span);
   }
+  for (; x + 16 <= width; x += 16) WidenChangedBlockAvx2(src, previous, dst, x, span);
   return x;
 }
 
@@ -91,14 +112,14 @@ int WidenRowSse2(const uint8_t* src, uint8_t* dst, int width) {
   return x;
 }
 
-int WidenChangedRowSse2(const uint8_t* src, uint8_t* previous, uint8_t* dst, int width) {
-  int x = 0;
+int WidenChangedRowSse2(const uint8_t* src, uint8_t* previous, uint8_t* dst, int width, RowSpan& span, int x) {
   for (; x + 8 <= width; x += 8) {
     const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * x));
     const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(previous + 2 * x));
     if (_mm_movemask_epi8(_mm_cmpeq_epi16(now, before)) == 0xFFFF) continue;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(previous + 2 * x), now);
     Widen8(now, dst + 4 * x);
+    Include(span, x, x + 8);
   }
   return x;
 }
@@ -120,11 +141,14 @@ int WidenRowVector(const uint8_t* src, uint8_t* dst, int width, bool avx2) {
 #endif
 }
 
-int WidenChangedRowVector(const uint8_t* src, uint8_t* previous, uint8_t* dst, int width, bool avx2) {
+int WidenChangedRowVector(const uint8_t* src, uint8_t* previous, uint8_t* dst, int width, bool avx2,
+                          RowSpan& span) {
 #if defined(__SSE2__)
-  return avx2 ? WidenChangedRowAvx2(src, previous, dst, width) : WidenChangedRowSse2(src, previous, dst, width);
+  // AVX2 takes blocks of sixteen; eight at a time finish what they can.
+  const int x = avx2 ? WidenChangedRowAvx2(src, previous, dst, width, span) : 0;
+  return WidenChangedRowSse2(src, previous, dst, width, span, x);
 #else
-  (void)src, (void)previous, (void)dst, (void)width, (void)avx2;
+  (void)src, (void)previous, (void)dst, (void)width, (void)avx2, (void)span;
   return 0;
 #endif
 }
@@ -146,17 +170,21 @@ void WidenRows(const void* src, ptrdiff_t srcPitch, void* dst, ptrdiff_t dstPitc
 }
 
 void WidenChangedRows(const void* src, ptrdiff_t srcPitch, void* previous, ptrdiff_t previousPitch, void* dst,
-                      ptrdiff_t dstPitch, int width, int height, bool avx2) {
+                      ptrdiff_t dstPitch, int width, int height, bool avx2, RowSpan* written) {
   const auto* s = static_cast<const uint8_t*>(src);
   auto* p = static_cast<uint8_t*>(previous);
   auto* d = static_cast<uint8_t*>(dst);
-  for (int y = 0; y < height; ++y, s += srcPitch, p += previousPitch, d += dstPitch)
-    for (int x = WidenChangedRowVector(s, p, d, width, avx2); x < width; ++x) {
+  for (int y = 0; y < height; ++y, s += srcPitch, p += previousPitch, d += dstPitch) {
+    RowSpan span;
+    for (int x = WidenChangedRowVector(s, p, d, width, avx2, span); x < width; ++x) {
       const uint16_t now = Load16(s + 2 * x);
       if (now == Load16(p + 2 * x)) continue;
       std::memcpy(p + 2 * x, &now, 2);
       Store32(d + 4 * x, WidenRgb565(now));
+      Include(span, x, x + 1);
     }
+    if (written) written[y] = span;
+  }
 }
 
 }  // namespace
@@ -171,13 +199,13 @@ void WidenRgb565RowsWithoutAvx2(const void* src, ptrdiff_t srcPitch, void* dst, 
 }
 
 void WidenChangedRgb565Rows(const void* src, ptrdiff_t srcPitch, void* previous, ptrdiff_t previousPitch, void* dst,
-                            ptrdiff_t dstPitch, int width, int height) {
-  WidenChangedRows(src, srcPitch, previous, previousPitch, dst, dstPitch, width, height, UseAvx2());
+                            ptrdiff_t dstPitch, int width, int height, RowSpan* written) {
+  WidenChangedRows(src, srcPitch, previous, previousPitch, dst, dstPitch, width, height, UseAvx2(), written);
 }
 
 void WidenChangedRgb565RowsWithoutAvx2(const void* src, ptrdiff_t srcPitch, void* previous, ptrdiff_t previousPitch,
-                                       void* dst, ptrdiff_t dstPitch, int width, int height) {
-  WidenChangedRows(src, srcPitch, previous, previousPitch, dst, dstPitch, width, height, false);
+                                       void* dst, ptrdiff_t dstPitch, int width, int height, RowSpan* written) {
+  WidenChangedRows(src, srcPitch, previous, previousPitch, dst, dstPitch, width, height, false, written);
 }
 
 void NarrowToRgb565Rows(const void* src, ptrdiff_t srcPitch, void* dst, ptrdiff_t dstPitch, int width, int height) {

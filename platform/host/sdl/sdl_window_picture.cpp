@@ -70,9 +70,9 @@ bool WindowPicture::ShowOnSurface(const void* pixels, int pitch, int width, int 
   if (!surface) return false;
   const int w = std::min(width, surface->w), h = std::min(height, surface->h);
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-  int converted = 0;
+  int converted = 0, bands = -1;
   if (format == SDL_PIXELFORMAT_RGB565 && WideFormat(surface->format->format)) {
-    WidenIntoSurface(pixels, pitch, surface, w, h);
+    bands = WidenIntoSurface(pixels, pitch, surface, w, h);
   } else {
     widenedFrom_.clear();
     converted = SDL_ConvertPixels(w, h, format, pixels, pitch, surface->format->format, surface->pixels,
@@ -80,21 +80,30 @@ bool WindowPicture::ShowOnSurface(const void* pixels, int pitch, int width, int 
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (converted != 0) return false;
-  SDL_UpdateWindowSurface(window_);
+  if (bands < 0)
+    SDL_UpdateWindowSurface(window_);
+  else if (bands > 0)
+    SDL_UpdateWindowSurfaceRects(window_, bands_, bands);
   return true;
 }
 
-void WindowPicture::WidenIntoSurface(const void* pixels, int pitch, SDL_Surface* surface, int width, int height) {
+int WindowPicture::WidenIntoSurface(const void* pixels, int pitch, SDL_Surface* surface, int width, int height) {
   if (!widenedFrom_.empty() && widenedInto_ == surface->pixels && widenedW_ == width && widenedH_ == height) {
+    changedRows_.resize(static_cast<size_t>(height));
     WidenChangedRgb565Rows(pixels, pitch, widenedFrom_.data(), 2 * width, surface->pixels, surface->pitch, width,
-                           height);
-    return;
+                           height, changedRows_.data());
+    Band found[kMaxBands];
+    const int count = ChangedBands(changedRows_.data(), height, found, kMaxBands);
+    for (int i = 0; i < count; ++i)
+      bands_[i] = SDL_Rect{found[i].left, found[i].top, found[i].right - found[i].left, found[i].bottom - found[i].top};
+    return count;
   }
   WidenRgb565Rows(pixels, pitch, surface->pixels, surface->pitch, width, height);
   CopyRowsPacked(pixels, pitch, static_cast<size_t>(2 * width), height, widenedFrom_);
   widenedInto_ = surface->pixels;
   widenedW_ = width;
   widenedH_ = height;
+  return -1;
 }
 
 void WindowPicture::ShowWithRenderer(const void* pixels, int pitch, int width, int height, uint32_t format) {

@@ -1,8 +1,10 @@
 // The picture in the window's client area. A 300 x 400 picture costs least
 // as SDL's window surface (on X11 a shared-memory image, no GL): each frame
 // goes into the surface in one pass, widened there from 5-6-5 where it
-// changed since the last (or converted by SDL from other formats), and is
-// handed to the window whole, at the client area's origin, unscaled. Where a video driver offers no window
+// changed since the last (or converted by SDL from other formats), at the
+// client area's origin, unscaled. Only the bands that changed are handed to
+// the window, and nothing when nothing did: the window keeps what it shows
+// until it is uncovered or resized, which shows the picture whole again. Where a video driver offers no window
 // surface, a renderer's streaming texture carries the picture instead, copied
 // at its own size; a copy of the last picture is kept beside it.
 #pragma once
@@ -11,6 +13,8 @@
 
 #include <cstdint>
 #include <vector>
+
+#include "platform/host/changed_bands.h"
 
 namespace host {
 
@@ -42,7 +46,9 @@ class WindowPicture {
   bool ShowOnSurface(const void* pixels, int pitch, int width, int height, uint32_t format);
   void ShowWithRenderer(const void* pixels, int pitch, int width, int height, uint32_t format);
   bool ReadFromSurface(void* pixels, int pitch, uint32_t format);
-  void WidenIntoSurface(const void* pixels, int pitch, SDL_Surface* surface, int width, int height);
+  // Widens into the surface; gives the count of changed bands in bands_, or
+  // -1 when the surface was written whole.
+  int WidenIntoSurface(const void* pixels, int pitch, SDL_Surface* surface, int width, int height);
 
   SDL_Window* window_ = nullptr;
   // Surface path: the 5-6-5 picture the surface was last widened from
@@ -51,6 +57,9 @@ class WindowPicture {
   std::vector<uint8_t> widenedFrom_;
   const void* widenedInto_ = nullptr;  // the surface's pixels then
   int widenedW_ = 0, widenedH_ = 0;
+  std::vector<RowSpan> changedRows_;
+  static constexpr int kMaxBands = 16;
+  SDL_Rect bands_[kMaxBands] = {};
   bool surfacePath_ = false;
   bool shown_ = false;
   int shownW_ = 0, shownH_ = 0;

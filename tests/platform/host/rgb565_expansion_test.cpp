@@ -78,8 +78,9 @@ TEST_P(Rgb565RowLoops, RowsOfAnyWidthStopAtTheirLastPixel) {
 // some rows only): after each, every changed pixel is widened in the picture
 // and `previous` is the frame itself. Unchanged pixels may be written again
 // (the loops work in blocks), but only with their own value, and in a wide
-// picture most are not written at all (the marks put there stay).
-using WidenChanged = void (*)(const void*, ptrdiff_t, void*, ptrdiff_t, void*, ptrdiff_t, int, int);
+// picture most are not written at all (the marks put there stay). Each
+// row's span holds all its changed pixels, and rows without any are empty.
+using WidenChanged = void (*)(const void*, ptrdiff_t, void*, ptrdiff_t, void*, ptrdiff_t, int, int, host::RowSpan*);
 class Rgb565ChangedLoops : public ::testing::TestWithParam<WidenChanged> {};
 INSTANTIATE_TEST_SUITE_P(Loops, Rgb565ChangedLoops,
                          ::testing::Values(&host::WidenChangedRgb565Rows, &host::WidenChangedRgb565RowsWithoutAvx2));
@@ -105,7 +106,22 @@ TEST_P(Rgb565ChangedLoops, OnlyChangedPixelsAreWidenedAndRemembered) {
         }
       for (size_t i = 0; i < frame.size(); ++i)
         if (!changed[i]) picture[i] ^= 0x01000000;  // the top byte: no colour, yet visible to the test
-      GetParam()(frame.data(), 2 * width, previous.data(), 2 * width, picture.data(), 4 * width, width, height);
+      std::vector<host::RowSpan> spans(height, host::RowSpan{-1, -1});
+      GetParam()(frame.data(), 2 * width, previous.data(), 2 * width, picture.data(), 4 * width, width, height,
+                 spans.data());
+      for (int y = 0; y < height; ++y) {
+        const host::RowSpan& span = spans[static_cast<size_t>(y)];
+        bool any = false;
+        for (int x = 0; x < width; ++x) {
+          if (!changed[static_cast<size_t>(y) * width + x]) continue;
+          any = true;
+          EXPECT_TRUE(span.left <= x && x < span.right) << "width " << width << ", step " << step << " at " << x;
+        }
+        if (!any) {
+          EXPECT_EQ(span.left, span.right) << "width " << width << ", step " << step << ", row " << y;
+        }
+        EXPECT_TRUE(0 <= span.left && span.left <= span.right && span.right <= width);
+      }
       int wrong = 0, unchanged = 0, skipped = 0;
       for (size_t i = 0; i < frame.size(); ++i) {
         const uint32_t widened = host::WidenRgb565(frame[i]);

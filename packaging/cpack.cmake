@@ -69,7 +69,7 @@ until it is enabled.")
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libquillon-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
-    "libsdl2-dev, libfreetype-dev, libfontconfig-dev, libcairo2-dev, libfluidsynth-dev, ${runtime_data}")
+    "libsdl2-dev, libx11-dev, libxext-dev, libfreetype-dev, libfontconfig-dev, libcairo2-dev, libfluidsynth-dev, ${runtime_data}")
 set(CPACK_DEBIAN_DEV_PACKAGE_RECOMMENDS "cmake, g++, pkg-config")
 set(CPACK_COMPONENT_DEV_DESCRIPTION "Quillon game library (ktSystem, ktDraw, ktSound, ktMusic) - development files
 The game library under the game Quillon: frame waits, keys and utilities

@@ -8,6 +8,8 @@ packages=(
   build-essential cmake pkg-config
   # the program: window, input and audio; fonts and text; MIDI synthesis
   libsdl2-dev libfreetype-dev libfontconfig-dev libfluidsynth-dev
+  # the window's picture on X11 as a shared-memory image (Xlib, MIT-SHM)
+  libx11-dev libxext-dev
   # the window's title bar on Wayland where the compositor leaves decorations
   # to the client (libdecor-0-0 recommends it; installs skip recommends here)
   libdecor-0-plugin-1-cairo

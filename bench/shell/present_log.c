@@ -1,19 +1,24 @@
 /* Measurement shim, preloaded into the real program by bench/shell/measure:
  * writes one CLOCK_MONOTONIC timestamp in microseconds per line to the file
  * named by PRESENT_LOG for every picture SDL hands to the window, whichever
- * path presents it (renderer or window surface). A frame that changed
- * nothing on the window surface hands nothing, so FRAME_LOG, when set,
- * names a file that takes a line for every frame the window's picture takes
- * (each takes the window surface once; the renderer path presents every
- * frame, so there PRESENT_LOG is the frames). With PRESENT_FIRST_PICTURE
+ * path presents it (renderer, SDL's window surface or the program's own X
+ * shared image, whose puts of one picture end with the one that asks for a
+ * completion event). A frame that changed nothing hands nothing, so
+ * WAKE_LOG, when set, names a file that takes a line for every frame: the
+ * main thread's sleep to the frame's end (an absolute clock_nanosleep,
+ * which the program calls once a frame). With PRESENT_FIRST_PICTURE
  * set, it also writes the time of the first window-surface picture that is
  * not all black (the game's first frame, not the window's first fill) to the
  * file it names. It changes nothing else. */
 #define _GNU_SOURCE
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
+#include <unistd.h>
 
 typedef struct SDL_Renderer SDL_Renderer;
 typedef struct SDL_Window SDL_Window;
@@ -40,12 +45,12 @@ static void stamp_into(FILE* f) {
 
 static void stamp(void) { stamp_into(log_file()); }
 
-static FILE* frame_file(void) {
+static FILE* wake_file(void) {
   static FILE* f;
   static int tried;
   if (!tried) {
     tried = 1;
-    const char* path = getenv("FRAME_LOG");
+    const char* path = getenv("WAKE_LOG");
     if (path) f = fopen(path, "w");
   }
   return f;
@@ -91,11 +96,44 @@ static void first_picture(SDL_Window* window) {
   }
 }
 
-void* SDL_GetWindowSurface(SDL_Window* window) {
-  static void* (*real)(SDL_Window*);
-  if (!real) real = (void* (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_GetWindowSurface");
-  stamp_into(frame_file());
-  return real(window);
+int clock_nanosleep(clockid_t clock, int flags, const struct timespec* request, struct timespec* remain) {
+  static int (*real)(clockid_t, int, const struct timespec*, struct timespec*);
+  if (!real) real = (int (*)(clockid_t, int, const struct timespec*, struct timespec*))dlsym(RTLD_NEXT, "clock_nanosleep");
+  if (flags == TIMER_ABSTIME && gettid() == getpid()) stamp_into(wake_file());
+  return real(clock, flags, request, remain);
+}
+
+/* The first picture that is not all black, in a 32-bit image. */
+static void first_image(const XImage* image, int w, int h) {
+  static int done;
+  const char* path = getenv("PRESENT_FIRST_PICTURE");
+  if (done || !path || !image->data) return;
+  for (int y = 0; y < h; ++y) {
+    const unsigned char* row = (const unsigned char*)image->data + (long)y * image->bytes_per_line;
+    for (int x = 0; x < 4 * w; ++x) {
+      if (x % 4 == 3 || !row[x]) continue;
+      FILE* f = fopen(path, "w");
+      if (f) {
+        stamp_into(f);
+        fclose(f);
+      }
+      done = 1;
+      return;
+    }
+  }
+}
+
+Bool XShmPutImage(Display* display, Drawable d, GC gc, XImage* image, int src_x, int src_y, int dst_x, int dst_y,
+                  unsigned int w, unsigned int h, Bool send_event) {
+  static Bool (*real)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned, Bool);
+  if (!real)
+    real = (Bool (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned, Bool))dlsym(
+        RTLD_NEXT, "XShmPutImage");
+  if (send_event) {
+    stamp();
+    first_image(image, image->width, image->height);
+  }
+  return real(display, d, gc, image, src_x, src_y, dst_x, dst_y, w, h, send_event);
 }
 
 int SDL_UpdateWindowSurface(SDL_Window* window) {

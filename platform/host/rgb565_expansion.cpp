@@ -144,9 +144,18 @@ int WidenRowVector(const uint8_t* src, uint8_t* dst, int width, bool avx2) {
 int WidenChangedRowVector(const uint8_t* src, uint8_t* previous, uint8_t* dst, int width, bool avx2,
                           RowSpan& span) {
 #if defined(__SSE2__)
-  // AVX2 takes blocks of sixteen; eight at a time finish what they can.
-  const int x = avx2 ? WidenChangedRowAvx2(src, previous, dst, width, span) : 0;
-  return WidenChangedRowSse2(src, previous, dst, width, span, x);
+  // AVX2 takes blocks of sixteen; eight at a time finish what they can, and
+  // a last block of eight ending with the row takes the rest (its pixels
+  // already done compare equal now and are left alone).
+  int x = avx2 ? WidenChangedRowAvx2(src, previous, dst, width, span) : 0;
+  x = WidenChangedRowSse2(src, previous, dst, width, span, x);
+  if (x < width && width >= 8) {
+    RowSpan last;
+    WidenChangedRowSse2(src, previous, dst, width, last, width - 8);
+    if (last.left != last.right) Include(span, last.left, width);
+    x = width;
+  }
+  return x;
 #else
   (void)src, (void)previous, (void)dst, (void)width, (void)avx2, (void)span;
   return 0;

@@ -30,9 +30,6 @@ namespace host {
 namespace {
 
 constexpr uint64_t kMillisecondNs = 1000000;
-// How much earlier than asked a sleep on the clock wakes, so that the caller's
-// next reading is not late by the time the kernel takes to wake it.
-constexpr uint64_t kEarlyWakeNs = 250000;
 
 uint64_t MonotonicNs() {
   struct timespec ts{};
@@ -74,6 +71,19 @@ struct SdlHost::Impl {
   // The window is mapped at the next event poll after ShowWindow, so settings
   // made right after showing (topmost) are part of the window when it appears.
   bool showPending = false;
+  // When SDL last read the display's events. A frame asks for messages more
+  // than once; reading the connection again within the millisecond finds
+  // nothing new and costs a system call or more each time.
+  uint64_t pumpedAtNs = 0;
+  static constexpr uint64_t kPumpIntervalNs = 1000000;
+  bool NextQueued(SDL_Event& e) {
+    const uint64_t now = MonotonicNs();
+    if (now - pumpedAtNs >= kPumpIntervalNs) {
+      SDL_PumpEvents();
+      pumpedAtNs = now;
+    }
+    return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+  }
 
   void MapIfPending() {
     if (!showPending || !window) return;
@@ -215,8 +225,9 @@ void SdlHost::SleepUntilReading(uint32_t reading) {
   const uint64_t nowMs = now / kMillisecondNs;
   const int32_t ahead = static_cast<int32_t>(reading - static_cast<uint32_t>(nowMs));
   if (ahead <= 0) return;
-  const uint64_t at = (nowMs + static_cast<uint64_t>(ahead)) * kMillisecondNs;
-  SleepUntilNs(at - kEarlyWakeNs > now ? at - kEarlyWakeNs : at);
+  // One sleep to the start of that millisecond: the reading is due as soon
+  // as the kernel wakes us (waking earlier only costs a second sleep).
+  SleepUntilNs((nowMs + static_cast<uint64_t>(ahead)) * kMillisecondNs);
 }
 
 int32_t SdlHost::ScreenWidth() {
@@ -320,7 +331,7 @@ bool SdlHost::PollEvent(Event& event) {
   }
   if (!impl_->videoOk) return false;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  while (impl_->NextQueued(e)) {
     Event out;
     if (impl_->Translate(e, out)) {
       event = std::move(out);

@@ -24,6 +24,10 @@ void CopyRowsPacked(const void* pixels, int pitch, size_t rowBytes, int height, 
 bool WindowPicture::Attach(SDL_Window* window) {
   Detach();
   window_ = window;
+  if ((shared_ = X11SharedImage::ForWindow(window))) {
+    shared_->Put(nullptr, 0);
+    return true;
+  }
   // The window surface is the client area itself; SDL's texture-backed
   // variant of it is turned off where the host starts (SdlHost).
   if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
@@ -46,6 +50,8 @@ void WindowPicture::Detach() {
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
+  shared_.reset();
+  sharedStale_ = sharedUnput_ = false;
   surfacePath_ = false;
   shown_ = false;
   kept_.clear();
@@ -54,7 +60,9 @@ void WindowPicture::Detach() {
 
 void WindowPicture::Show(const void* pixels, int pitch, int width, int height, uint32_t format) {
   if (!window_ || width <= 0 || height <= 0) return;
-  if (surfacePath_) {
+  if (shared_ || sharedStale_) {
+    shown_ = ShowOnShared(pixels, pitch, width, height, format);
+  } else if (surfacePath_) {
     shown_ = ShowOnSurface(pixels, pitch, width, height, format);
   } else if (renderer_) {
     ShowWithRenderer(pixels, pitch, width, height, format);
@@ -65,6 +73,54 @@ void WindowPicture::Show(const void* pixels, int pitch, int width, int height, u
   }
 }
 
+void WindowPicture::SizeChanged() {
+  // SDL makes its surface anew; the shared image is made anew by us, at the
+  // next picture or refresh.
+  if (shared_) sharedStale_ = true;
+  if (!shared_) widenedFrom_.clear();
+}
+
+bool WindowPicture::RemakeShared() {
+  sharedStale_ = false;
+  shared_.reset();
+  shared_ = X11SharedImage::ForWindow(window_);
+  if (!shared_) {
+    // Left to SDL's window surface from here on.
+    widenedFrom_.clear();
+    surfacePath_ = SDL_GetWindowSurface(window_) != nullptr;
+    return false;
+  }
+  if (!widenedFrom_.empty()) {
+    const int w = std::min(widenedW_, shared_->Width()), h = std::min(widenedH_, shared_->Height());
+    WidenRgb565Rows(widenedFrom_.data(), 2 * widenedW_, shared_->Pixels(), shared_->Pitch(), w, h);
+    if (w != widenedW_ || h != widenedH_) widenedFrom_.clear();
+  }
+  widenedInto_ = shared_->Pixels();
+  sharedUnput_ = true;
+  return true;
+}
+
+bool WindowPicture::ShowOnShared(const void* pixels, int pitch, int width, int height, uint32_t format) {
+  if (sharedStale_ && !RemakeShared()) return surfacePath_ && ShowOnSurface(pixels, pitch, width, height, format);
+  shared_->WaitUntilRead();
+  const int w = std::min(width, shared_->Width()), h = std::min(height, shared_->Height());
+  int bands = -1;
+  if (format == SDL_PIXELFORMAT_RGB565) {
+    bands = WidenInto(pixels, pitch, shared_->Pixels(), shared_->Pitch(), w, h);
+  } else {
+    widenedFrom_.clear();
+    if (SDL_ConvertPixels(w, h, format, pixels, pitch, SDL_PIXELFORMAT_RGB888, shared_->Pixels(), shared_->Pitch()) !=
+        0)
+      return false;
+  }
+  if (bands < 0 || sharedUnput_)
+    shared_->Put(nullptr, 0);
+  else if (bands > 0)
+    shared_->Put(bands_, bands);
+  sharedUnput_ = false;
+  return true;
+}
+
 bool WindowPicture::ShowOnSurface(const void* pixels, int pitch, int width, int height, uint32_t format) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) return false;
@@ -72,7 +128,7 @@ bool WindowPicture::ShowOnSurface(const void* pixels, int pitch, int width, int 
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
   int converted = 0, bands = -1;
   if (format == SDL_PIXELFORMAT_RGB565 && WideFormat(surface->format->format)) {
-    bands = WidenIntoSurface(pixels, pitch, surface, w, h);
+    bands = WidenInto(pixels, pitch, surface->pixels, surface->pitch, w, h);
   } else {
     widenedFrom_.clear();
     converted = SDL_ConvertPixels(w, h, format, pixels, pitch, surface->format->format, surface->pixels,
@@ -87,20 +143,20 @@ bool WindowPicture::ShowOnSurface(const void* pixels, int pitch, int width, int 
   return true;
 }
 
-int WindowPicture::WidenIntoSurface(const void* pixels, int pitch, SDL_Surface* surface, int width, int height) {
-  if (!widenedFrom_.empty() && widenedInto_ == surface->pixels && widenedW_ == width && widenedH_ == height) {
+int WindowPicture::WidenInto(const void* pixels, int pitch, void* into, int intoPitch, int width, int height) {
+  if (!widenedFrom_.empty() && widenedInto_ == into && widenedW_ == width && widenedH_ == height) {
     changedRows_.resize(static_cast<size_t>(height));
-    WidenChangedRgb565Rows(pixels, pitch, widenedFrom_.data(), 2 * width, surface->pixels, surface->pitch, width,
-                           height, changedRows_.data());
+    WidenChangedRgb565Rows(pixels, pitch, widenedFrom_.data(), 2 * width, into, intoPitch, width, height,
+                           changedRows_.data());
     Band found[kMaxBands];
     const int count = ChangedBands(changedRows_.data(), height, found, kMaxBands);
     for (int i = 0; i < count; ++i)
       bands_[i] = SDL_Rect{found[i].left, found[i].top, found[i].right - found[i].left, found[i].bottom - found[i].top};
     return count;
   }
-  WidenRgb565Rows(pixels, pitch, surface->pixels, surface->pitch, width, height);
+  WidenRgb565Rows(pixels, pitch, into, intoPitch, width, height);
   CopyRowsPacked(pixels, pitch, static_cast<size_t>(2 * width), height, widenedFrom_);
-  widenedInto_ = surface->pixels;
+  widenedInto_ = into;
   widenedW_ = width;
   widenedH_ = height;
   return -1;
@@ -125,6 +181,15 @@ void WindowPicture::ShowWithRenderer(const void* pixels, int pitch, int width, i
 
 bool WindowPicture::Read(void* pixels, int pitch, int width, int height, uint32_t format) {
   if (!window_ || !shown_ || width != shownW_ || height != shownH_) return false;
+  if (shared_ && !sharedStale_) {
+    if (shared_->Width() < width || shared_->Height() < height) return false;
+    if (format == SDL_PIXELFORMAT_RGB565) {
+      NarrowToRgb565Rows(shared_->Pixels(), shared_->Pitch(), pixels, pitch, width, height);
+      return true;
+    }
+    return SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, shared_->Pixels(), shared_->Pitch(), format,
+                             pixels, pitch) == 0;
+  }
   if (surfacePath_) return ReadFromSurface(pixels, pitch, format);
   if (kept_.empty()) return false;
   return SDL_ConvertPixels(width, height, textureFormat_, kept_.data(), keptPitch_, format, pixels, pitch) == 0;
@@ -146,6 +211,12 @@ bool WindowPicture::ReadFromSurface(void* pixels, int pitch, uint32_t format) {
 
 void WindowPicture::Refresh() {
   if (!window_) return;
+  if (sharedStale_) RemakeShared();
+  if (shared_) {
+    shared_->Put(nullptr, 0);
+    sharedUnput_ = false;
+    return;
+  }
   if (surfacePath_) {
     SDL_UpdateWindowSurface(window_);
     return;

@@ -1,7 +1,8 @@
 // The picture in the window's client area. A 300 x 400 picture costs least
-// as SDL's window surface (on X11 a shared-memory image, no GL): each frame
-// goes into the surface in one pass, widened there from 5-6-5 where it
-// changed since the last (or converted by SDL from other formats), at the
+// as a 32-bit image in memory the display server reads: on X11 a shared
+// image of our own (x11_shared_image.h), elsewhere SDL's window surface (no
+// GL). Each frame goes into it in one pass, widened there from 5-6-5 where
+// it changed since the last (or converted by SDL from other formats), at the
 // client area's origin, unscaled. Only the bands that changed are handed to
 // the window, and nothing when nothing did: the window keeps what it shows
 // until it is uncovered or resized, which shows the picture whole again. Where a video driver offers no window
@@ -12,9 +13,11 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/host/changed_bands.h"
+#include "platform/host/sdl/x11_shared_image.h"
 
 namespace host {
 
@@ -40,15 +43,19 @@ class WindowPicture {
   void Refresh();
   // The window's size changed, so SDL makes its surface anew: the next
   // picture goes into it whole.
-  void SizeChanged() { widenedFrom_.clear(); }
+  void SizeChanged();
 
  private:
+  bool ShowOnShared(const void* pixels, int pitch, int width, int height, uint32_t format);
   bool ShowOnSurface(const void* pixels, int pitch, int width, int height, uint32_t format);
   void ShowWithRenderer(const void* pixels, int pitch, int width, int height, uint32_t format);
   bool ReadFromSurface(void* pixels, int pitch, uint32_t format);
-  // Widens into the surface; gives the count of changed bands in bands_, or
-  // -1 when the surface was written whole.
-  int WidenIntoSurface(const void* pixels, int pitch, SDL_Surface* surface, int width, int height);
+  // Widens into `into` (the shared image's or the surface's pixels); gives
+  // the count of changed bands in bands_, or -1 when it was written whole.
+  int WidenInto(const void* pixels, int pitch, void* into, int intoPitch, int width, int height);
+  // The shared image made anew at the window's size, with the last 5-6-5
+  // picture in it; false when none can be made.
+  bool RemakeShared();
 
   SDL_Window* window_ = nullptr;
   // Surface path: the 5-6-5 picture the surface was last widened from
@@ -60,6 +67,9 @@ class WindowPicture {
   std::vector<RowSpan> changedRows_;
   static constexpr int kMaxBands = 16;
   SDL_Rect bands_[kMaxBands] = {};
+  std::unique_ptr<X11SharedImage> shared_;
+  bool sharedStale_ = false;  // the window's size changed since it was made
+  bool sharedUnput_ = false;  // made anew with a picture not yet put
   bool surfacePath_ = false;
   bool shown_ = false;
   int shownW_ = 0, shownH_ = 0;

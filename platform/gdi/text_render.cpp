@@ -1,6 +1,7 @@
 #include "platform/gdi/text_render.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/text_encoding.h"
@@ -41,20 +42,93 @@ void FillQuad(const PixelBuffer& pixels, const PixelRect& clip, const Point (&q)
     }
 }
 
-// Blends the glyph's coverage in the text colour over the pixels of `area`
-// (inside the glyph's box at left, top).
-template <uint32_t kBytes>
-void BlendGlyph(const PixelBuffer& pixels, const Glyph& g, int32_t left, int32_t top, const PixelRect& area,
-                const PixelCodec& codec, uint32_t tr, uint32_t tg, uint32_t tb, uint32_t solid) {
-  for (int32_t py = area.top; py < area.bottom; ++py) {
-    const uint8_t* cov = g.coverage.data() + static_cast<size_t>(py - top) * g.width + (area.left - left);
-    uint8_t* at = PixelAddress(pixels, area.left, py);
-    for (int32_t px = area.left; px < area.right; ++px, ++cov, at += kBytes) {
-      const uint32_t a = *cov;
-      if (a == 0) continue;
+// The exact quotient of x / 255 for x below 65536 (a blended component
+// before its division is at most 255 * 255 + 127).
+constexpr uint32_t Div255(uint32_t x) { return (x * 0x8081u) >> 23; }
+
+// One component of a layout known at compile time (1 to 8 bits), widened to
+// 0..255 and narrowed back as the PixelCodec does.
+template <uint32_t kMask>
+struct FixedComponent {
+  static constexpr uint32_t kShift = static_cast<uint32_t>(std::countr_zero(kMask));
+  static constexpr uint32_t kBits = static_cast<uint32_t>(std::popcount(kMask));
+  static_assert(kBits >= 1 && kBits <= 8);
+  static uint32_t Widen(uint32_t raw) {
+    const uint32_t value = (raw & kMask) >> kShift;
+    uint32_t wide = value << (8 - kBits);
+    for (uint32_t filled = kBits; filled < 8; filled += kBits) wide |= wide >> kBits;
+    return wide;
+  }
+  static uint32_t Narrow(uint32_t v) { return ((v >> (8 - kBits)) << kShift) & kMask; }  // v in 0..255
+};
+
+template <uint32_t kRed, uint32_t kGreen, uint32_t kBlue, uint32_t kBytes>
+struct FixedLayout {
+  static constexpr uint32_t kPixelBytes = kBytes;
+  using R = FixedComponent<kRed>;
+  using G = FixedComponent<kGreen>;
+  using B = FixedComponent<kBlue>;
+  static bool Is(const PixelLayout& layout) { return layout == PixelLayout{kBytes * 8, kRed, kGreen, kBlue}; }
+};
+
+using Layout565 = FixedLayout<0xF800, 0x07E0, 0x001F, 2>;
+using Layout555 = FixedLayout<0x7C00, 0x03E0, 0x001F, 2>;
+using Layout888 = FixedLayout<0xFF0000, 0x00FF00, 0x0000FF, 3>;
+using Layout8888 = FixedLayout<0xFF0000, 0x00FF00, 0x0000FF, 4>;
+
+// The rows of the glyph's bitmap inside the clip, one call of
+// `pixel(at, coverage)` for each covered pixel (coverage 1..255).
+template <uint32_t kBytes, class Pixel>
+inline void ForCovered(const PixelBuffer& pixels, const PixelRect& clip, const Glyph& g, int32_t left, int32_t top,
+                       Pixel pixel) {
+  const PixelRect area = Intersect(PixelRect{left, top, left + g.width, top + g.height}, clip);
+  if (area.Empty()) return;
+  const int32_t width = area.right - area.left;
+  const uint8_t* row = g.coverage.data() + static_cast<size_t>(area.top - top) * g.width + (area.left - left);
+  uint8_t* line = PixelAddress(pixels, area.left, area.top);
+  for (int32_t py = area.top; py < area.bottom; ++py, row += g.width, line += pixels.pitch) {
+    uint8_t* at = line;
+    for (int32_t i = 0; i < width; ++i, at += kBytes)
+      if (const uint32_t a = row[i]) pixel(at, a);
+  }
+}
+
+}  // namespace
+
+// A layout of its own: each component widened, blended and narrowed in line.
+template <class Layout>
+struct FixedBlend {
+  static void Run(const GlyphInk& ink, const Glyph& g, int32_t left, int32_t top) {
+    constexpr uint32_t kBytes = Layout::kPixelBytes;
+    using R = typename Layout::R;
+    using G = typename Layout::G;
+    using B = typename Layout::B;
+    const uint32_t tr = ink.r_, tg = ink.g_, tb = ink.b_, solid = ink.solid_;
+    ForCovered<kBytes>(ink.pixels_, ink.clip_, g, left, top, [=](uint8_t* at, uint32_t a) {
       if (a == 255) {
         StorePixel(at, kBytes, solid);
-        continue;
+        return;
+      }
+      const uint32_t raw = LoadPixel(at, kBytes);
+      const uint32_t rest = 255 - a;
+      const uint32_t r = Div255(R::Widen(raw) * rest + tr * a + 127);
+      const uint32_t gr = Div255(G::Widen(raw) * rest + tg * a + 127);
+      const uint32_t b = Div255(B::Widen(raw) * rest + tb * a + 127);
+      StorePixel(at, kBytes, R::Narrow(r) | G::Narrow(gr) | B::Narrow(b));
+    });
+  }
+};
+
+// Any other layout: through the codec.
+template <uint32_t kBytes>
+struct CodecBlend {
+  static void Run(const GlyphInk& ink, const Glyph& g, int32_t left, int32_t top) {
+    const PixelCodec& codec = *ink.codec_;
+    const uint32_t tr = ink.r_, tg = ink.g_, tb = ink.b_, solid = ink.solid_;
+    ForCovered<kBytes>(ink.pixels_, ink.clip_, g, left, top, [&](uint8_t* at, uint32_t a) {
+      if (a == 255) {
+        StorePixel(at, kBytes, solid);
+        return;
       }
       uint32_t r, gr, b;
       codec.Unpack(LoadPixel(at, kBytes), r, gr, b);
@@ -63,11 +137,35 @@ void BlendGlyph(const PixelBuffer& pixels, const Glyph& g, int32_t left, int32_t
       gr = (gr * rest + tg * a + 127) / 255;
       b = (b * rest + tb * a + 127) / 255;
       StorePixel(at, kBytes, codec.Pack(r, gr, b));
-    }
+    });
   }
+};
+
+GlyphInk::GlyphInk(const PixelBuffer& pixels, const PixelRect& clip, COLORREF color)
+    : pixels_(pixels),
+      clip_(Intersect(clip, Bounds(pixels))),
+      codec_(&CodecFor(pixels.layout)),
+      r_(GetRValue(color)),
+      g_(GetGValue(color)),
+      b_(GetBValue(color)),
+      solid_(codec_->Pack(r_, g_, b_)) {
+  const PixelLayout& layout = pixels.layout;
+  if (Layout565::Is(layout))
+    blend_ = FixedBlend<Layout565>::Run;
+  else if (Layout555::Is(layout))
+    blend_ = FixedBlend<Layout555>::Run;
+  else if (Layout888::Is(layout))
+    blend_ = FixedBlend<Layout888>::Run;
+  else if (Layout8888::Is(layout))
+    blend_ = FixedBlend<Layout8888>::Run;
+  else if (codec_->BytesPerPixel() == 2)
+    blend_ = CodecBlend<2>::Run;
+  else if (codec_->BytesPerPixel() == 3)
+    blend_ = CodecBlend<3>::Run;
+  else
+    blend_ = CodecBlend<4>::Run;
 }
 
-}  // namespace
 
 std::u32string DecodeText(const char* text, size_t length) {
   bool ascii = true;
@@ -76,6 +174,18 @@ std::u32string DecodeText(const char* text, size_t length) {
   std::u32string out(length, U'\0');
   for (size_t i = 0; i < length; ++i) out[i] = static_cast<unsigned char>(text[i]);
   return out;
+}
+
+DecodedText::DecodedText(const char* text, size_t length) {
+  if (length <= kShort) {
+    size_t i = 0;
+    for (; i < length && static_cast<unsigned char>(text[i]) < 0x80; ++i) short_[i] = static_cast<unsigned char>(text[i]);
+    if (i == length) {
+      size_ = length;
+      return;
+    }
+  }
+  long_ = DecodeText(text, length);
 }
 
 int32_t MeasureLine(FontInstance& font, std::u32string_view text) {
@@ -110,32 +220,35 @@ void DrawLine(const PixelBuffer& pixels, const PixelRect& clipIn, FontInstance& 
     FillQuad(pixels, clip, q, raw, bytes);
   };
 
-  const int32_t total = MeasureLine(font, text);
+  // The line's length only matters to the bands.
+  const bool bands = style.opaque || style.underline || style.strikeOut;
+  const int32_t total = bands ? MeasureLine(font, text) : 0;
   if (style.opaque) fillBand(0, total, 0, font.CellHeight(), codec.FromColor(style.background));
 
-  const uint32_t tr = GetRValue(style.color), tg = GetGValue(style.color), tb = GetBValue(style.color);
-  const uint32_t solid = codec.Pack(tr, tg, tb);
+  const GlyphInk ink(pixels, clip, style.color);
   int64_t pen = 0;
-  for (char32_t ch : text) {
-    const Glyph& g = font.GlyphFor(ch);
-    const Point origin = toScreen(static_cast<double>(pen), font.Ascent());
-    pen += g.advance;
-    if (g.coverage.empty() || std::abs(origin.x) > kFar || std::abs(origin.y) > kFar) continue;
-    const int32_t left = static_cast<int32_t>(std::lround(origin.x)) + g.left;
-    const int32_t top = static_cast<int32_t>(std::lround(origin.y)) - g.top;
-    const PixelRect area = Intersect({left, top, left + g.width, top + g.height}, clip);
-    switch (bytes) {
-      case 2:
-        BlendGlyph<2>(pixels, g, left, top, area, codec, tr, tg, tb, solid);
-        break;
-      case 3:
-        BlendGlyph<3>(pixels, g, left, top, area, codec, tr, tg, tb, solid);
-        break;
-      default:
-        BlendGlyph<4>(pixels, g, left, top, area, codec, tr, tg, tb, solid);
-        break;
+  if (upright) {
+    // Whole pixels throughout: the pen's point is (x + pen, y + ascent).
+    const int64_t baseY = static_cast<int64_t>(y) + font.Ascent();
+    const bool farY = baseY < -kFar || baseY > kFar;
+    for (char32_t ch : text) {
+      const Glyph& g = font.GlyphFor(ch);
+      const int64_t penX = x + pen;
+      pen += g.advance;
+      if (g.coverage.empty() || farY || penX < -kFar || penX > kFar) continue;
+      ink.Blend(g, static_cast<int32_t>(penX) + g.left, static_cast<int32_t>(baseY) - g.top);
+    }
+  } else {
+    for (char32_t ch : text) {
+      const Glyph& g = font.GlyphFor(ch);
+      const Point origin = toScreen(static_cast<double>(pen), font.Ascent());
+      pen += g.advance;
+      if (g.coverage.empty() || std::abs(origin.x) > kFar || std::abs(origin.y) > kFar) continue;
+      ink.Blend(g, static_cast<int32_t>(std::lround(origin.x)) + g.left,
+                static_cast<int32_t>(std::lround(origin.y)) - g.top);
     }
   }
+  const uint32_t solid = ink.Solid();
   const double base = font.Ascent();
   const double thick = font.LineThickness();
   if (style.underline) fillBand(0, total, base + font.UnderlineOffset(), base + font.UnderlineOffset() + thick, solid);

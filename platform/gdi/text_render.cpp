@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "platform/text_encoding.h"
 
@@ -60,6 +61,18 @@ struct FixedComponent {
     return wide;
   }
   static uint32_t Narrow(uint32_t v) { return ((v >> (8 - kBits)) << kShift) & kMask; }  // v in 0..255
+  // The same on eight 16-bit pixels at once (the component within 16 bits).
+  template <class Lanes>
+  static Lanes WidenLanes(Lanes raw) {
+    const Lanes value = (raw & static_cast<uint16_t>(kMask)) >> kShift;
+    Lanes wide = value << (8 - kBits);
+    for (uint32_t filled = kBits; filled < 8; filled += kBits) wide |= wide >> kBits;
+    return wide;
+  }
+  template <class Lanes>
+  static Lanes NarrowLanes(Lanes v) {
+    return ((v >> (8 - kBits)) << kShift) & static_cast<uint16_t>(kMask);
+  }
 };
 
 template <uint32_t kRed, uint32_t kGreen, uint32_t kBlue, uint32_t kBytes>
@@ -116,6 +129,126 @@ struct FixedBlend {
       const uint32_t b = Div255(B::Widen(raw) * rest + tb * a + 127);
       StorePixel(at, kBytes, R::Narrow(r) | G::Narrow(gr) | B::Narrow(b));
     });
+  }
+};
+
+// A 16-bit layout of its own: eight pixels of a row at once, in 16-bit
+// lanes (x / 255 as (x + 1 + (x >> 8)) >> 8, exact below 65535; coverage 255
+// gives the colour itself, coverage 0 keeps the pixel).
+template <class Layout>
+  requires(Layout::kPixelBytes == 2)
+struct FixedBlend<Layout> {
+  using Lanes = uint16_t __attribute__((vector_size(16)));
+  using Bytes = uint8_t __attribute__((vector_size(8)));
+  static constexpr int32_t kLanes = 8;
+
+  static Lanes Div255(Lanes x) { return (x + 1 + (x >> 8)) >> 8; }
+
+  static Lanes Mix(Lanes px, Lanes a, Lanes tr, Lanes tg, Lanes tb) {
+    using R = typename Layout::R;
+    using G = typename Layout::G;
+    using B = typename Layout::B;
+    const Lanes rest = 255 - a;
+    const Lanes r = Div255(R::WidenLanes(px) * rest + tr * a + 127);
+    const Lanes g = Div255(G::WidenLanes(px) * rest + tg * a + 127);
+    const Lanes b = Div255(B::WidenLanes(px) * rest + tb * a + 127);
+    const Lanes mixed = R::NarrowLanes(r) | G::NarrowLanes(g) | B::NarrowLanes(b);
+    const Lanes keep = reinterpret_cast<Lanes>(a == 0);  // all ones where uncovered
+    return (px & keep) | (mixed & ~keep);
+  }
+
+  static void Run(const GlyphInk& ink, const Glyph& g, int32_t left, int32_t top) {
+    const PixelRect area = Intersect(PixelRect{left, top, left + g.width, top + g.height}, ink.clip_);
+    if (area.Empty()) return;
+    const Lanes tr = Lanes{} + static_cast<uint16_t>(ink.r_), tg = Lanes{} + static_cast<uint16_t>(ink.g_),
+                tb = Lanes{} + static_cast<uint16_t>(ink.b_);
+    const int32_t width = area.right - area.left;
+    const uint8_t* row = g.coverage.data() + static_cast<size_t>(area.top - top) * g.width + (area.left - left);
+    uint8_t* line = PixelAddress(ink.pixels_, area.left, area.top);
+    for (int32_t py = area.top; py < area.bottom; ++py, row += g.width, line += ink.pixels_.pitch) {
+      int32_t i = 0;
+      for (; i + kLanes <= width; i += kLanes) {
+        Bytes cover;
+        std::memcpy(&cover, row + i, sizeof cover);
+        uint64_t any;
+        std::memcpy(&any, &cover, sizeof any);
+        if (!any) continue;
+        Lanes px;
+        std::memcpy(&px, line + 2 * i, sizeof px);
+        px = Mix(px, __builtin_convertvector(cover, Lanes), tr, tg, tb);
+        std::memcpy(line + 2 * i, &px, sizeof px);
+      }
+      if (const int32_t n = width - i; n > 0) {
+        // The last few pixels of the row, gathered and put back in pieces
+        // of 8, 4 and 2 bytes (straight into registers, so that no load
+        // waits on narrower stores).
+        const uint64_t cover = FewBytes(row + i, n);
+        if (!cover) continue;
+        uint8_t* at = line + 2 * i;
+        const uint64_t low = n & 4 ? Load64(at) : FewPixels(at, n & 3);
+        const uint64_t high = n & 4 ? FewPixels(at + 8, n & 3) : 0;
+        Bytes coverLanes;
+        std::memcpy(&coverLanes, &cover, sizeof cover);
+        const Wide mixed =
+            reinterpret_cast<Wide>(Mix(reinterpret_cast<Lanes>(Wide{low, high}), __builtin_convertvector(coverLanes, Lanes), tr, tg, tb));
+        if (n & 4) {
+          std::memcpy(at, &mixed[0], 8);
+          PutFewPixels(at + 8, n & 3, mixed[1]);
+        } else {
+          PutFewPixels(at, n & 3, mixed[0]);
+        }
+      }
+    }
+  }
+
+ private:
+  using Wide = uint64_t __attribute__((vector_size(16)));
+  static uint64_t Load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+  }
+  // n (0..7) coverage bytes, the first lowest.
+  static uint64_t FewBytes(const uint8_t* p, int32_t n) {
+    uint64_t v = 0;
+    int32_t at = 0;
+    if (n & 4) {
+      uint32_t w;
+      std::memcpy(&w, p, 4);
+      v = w, at = 4;
+    }
+    if (n & 2) {
+      uint16_t w;
+      std::memcpy(&w, p + at, 2);
+      v |= static_cast<uint64_t>(w) << (8 * at), at += 2;
+    }
+    if (n & 1) v |= static_cast<uint64_t>(p[at]) << (8 * at);
+    return v;
+  }
+  // m (0..3) pixels, the first lowest.
+  static uint64_t FewPixels(const uint8_t* p, int32_t m) {
+    uint64_t v = 0;
+    if (m & 2) {
+      uint32_t w;
+      std::memcpy(&w, p, 4);
+      v = w;
+    }
+    if (m & 1) {
+      uint16_t w;
+      std::memcpy(&w, p + (m & 2) * 2, 2);
+      v |= static_cast<uint64_t>(w) << ((m & 2) * 16);
+    }
+    return v;
+  }
+  static void PutFewPixels(uint8_t* p, int32_t m, uint64_t v) {
+    if (m & 2) {
+      const uint32_t w = static_cast<uint32_t>(v);
+      std::memcpy(p, &w, 4);
+    }
+    if (m & 1) {
+      const uint16_t w = static_cast<uint16_t>(v >> ((m & 2) * 16));
+      std::memcpy(p + (m & 2) * 2, &w, 2);
+    }
   }
 };
 

@@ -7,6 +7,10 @@
 
 #include "platform/text_encoding.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::gdi {
 namespace {
 
@@ -89,6 +93,19 @@ using Layout555 = FixedLayout<0x7C00, 0x03E0, 0x001F, 2>;
 using Layout888 = FixedLayout<0xFF0000, 0x00FF00, 0x0000FF, 3>;
 using Layout8888 = FixedLayout<0xFF0000, 0x00FF00, 0x0000FF, 4>;
 
+// One pixel of such a layout under coverage a (1..254).
+template <class Layout>
+inline uint32_t MixPixel(uint32_t raw, uint32_t a, uint32_t tr, uint32_t tg, uint32_t tb) {
+  using R = typename Layout::R;
+  using G = typename Layout::G;
+  using B = typename Layout::B;
+  const uint32_t rest = 255 - a;
+  const uint32_t r = Div255(R::Widen(raw) * rest + tr * a + 127);
+  const uint32_t g = Div255(G::Widen(raw) * rest + tg * a + 127);
+  const uint32_t b = Div255(B::Widen(raw) * rest + tb * a + 127);
+  return R::Narrow(r) | G::Narrow(g) | B::Narrow(b);
+}
+
 // The rows of the glyph's bitmap inside the clip, one call of
 // `pixel(at, coverage)` for each covered pixel (coverage 1..255).
 template <uint32_t kBytes, class Pixel>
@@ -113,36 +130,35 @@ template <class Layout>
 struct FixedBlend {
   static void Run(const GlyphInk& ink, const Glyph& g, int32_t left, int32_t top) {
     constexpr uint32_t kBytes = Layout::kPixelBytes;
-    using R = typename Layout::R;
-    using G = typename Layout::G;
-    using B = typename Layout::B;
     const uint32_t tr = ink.r_, tg = ink.g_, tb = ink.b_, solid = ink.solid_;
     ForCovered<kBytes>(ink.pixels_, ink.clip_, g, left, top, [=](uint8_t* at, uint32_t a) {
-      if (a == 255) {
-        StorePixel(at, kBytes, solid);
-        return;
-      }
-      const uint32_t raw = LoadPixel(at, kBytes);
-      const uint32_t rest = 255 - a;
-      const uint32_t r = Div255(R::Widen(raw) * rest + tr * a + 127);
-      const uint32_t gr = Div255(G::Widen(raw) * rest + tg * a + 127);
-      const uint32_t b = Div255(B::Widen(raw) * rest + tb * a + 127);
-      StorePixel(at, kBytes, R::Narrow(r) | G::Narrow(gr) | B::Narrow(b));
+      StorePixel(at, kBytes, a == 255 ? solid : MixPixel<Layout>(LoadPixel(at, kBytes), a, tr, tg, tb));
     });
   }
 };
 
 // A 16-bit layout of its own: eight pixels of a row at once, in 16-bit
-// lanes (x / 255 as (x + 1 + (x >> 8)) >> 8, exact below 65535; coverage 255
-// gives the colour itself, coverage 0 keeps the pixel).
+// lanes (GCC's vector extensions: SSE2 on x86-64, NEON on arm64). Every
+// blended component is below 65535 before its division, so the lanes never
+// overflow and the quotients are exact; coverage 255 gives the colour
+// itself, and coverage 0 keeps the pixel as it was.
 template <class Layout>
   requires(Layout::kPixelBytes == 2)
 struct FixedBlend<Layout> {
   using Lanes = uint16_t __attribute__((vector_size(16)));
   using Bytes = uint8_t __attribute__((vector_size(8)));
   static constexpr int32_t kLanes = 8;
+  static constexpr int32_t kFewest = 2;  // tails this short are blended pixel by pixel
 
-  static Lanes Div255(Lanes x) { return (x + 1 + (x >> 8)) >> 8; }
+  static Lanes Div255(Lanes x) {
+#if defined(__SSE2__)
+    // (x * 0x8081) >> 23, exact below 65536, as a high-half multiply.
+    return reinterpret_cast<Lanes>(_mm_mulhi_epu16(reinterpret_cast<__m128i>(x), _mm_set1_epi16(static_cast<short>(0x8081))))
+           >> 7;
+#else
+    return (x + 1 + (x >> 8)) >> 8;  // exact below 65535
+#endif
+  }
 
   static Lanes Mix(Lanes px, Lanes a, Lanes tr, Lanes tg, Lanes tb) {
     using R = typename Layout::R;
@@ -162,8 +178,10 @@ struct FixedBlend<Layout> {
     if (area.Empty()) return;
     const Lanes tr = Lanes{} + static_cast<uint16_t>(ink.r_), tg = Lanes{} + static_cast<uint16_t>(ink.g_),
                 tb = Lanes{} + static_cast<uint16_t>(ink.b_);
+    const uint32_t solid = ink.solid_;
     const int32_t width = area.right - area.left;
     const uint8_t* row = g.coverage.data() + static_cast<size_t>(area.top - top) * g.width + (area.left - left);
+    const uint8_t* const first = g.coverage.data();
     uint8_t* line = PixelAddress(ink.pixels_, area.left, area.top);
     for (int32_t py = area.top; py < area.bottom; ++py, row += g.width, line += ink.pixels_.pitch) {
       int32_t i = 0;
@@ -178,19 +196,34 @@ struct FixedBlend<Layout> {
         px = Mix(px, __builtin_convertvector(cover, Lanes), tr, tg, tb);
         std::memcpy(line + 2 * i, &px, sizeof px);
       }
-      if (const int32_t n = width - i; n > 0) {
-        // The last few pixels of the row, gathered and put back in pieces
-        // of 8, 4 and 2 bytes (straight into registers, so that no load
-        // waits on narrower stores).
-        const uint64_t cover = FewBytes(row + i, n);
+      if (const int32_t n = width - i; n > 0 && n <= kFewest) {
+        // One or two pixels left: one at a time.
+        for (int32_t k = i; k < width; ++k)
+          if (const uint32_t a = row[k]) {
+            uint8_t* at = line + 2 * k;
+            StorePixel(at, 2, a == 255 ? solid : MixPixel<Layout>(LoadPixel(at, 2), a, ink.r_, ink.g_, ink.b_));
+          }
+      } else if (n > 0) {
+        // The last few pixels of the row: read whole where the coverage
+        // and the pixels' row go on past them, else gathered in pieces of
+        // 8, 4 and 2 bytes (straight into registers, so that no load waits
+        // on narrower stores); put back in such pieces.
+        const uint64_t cover = static_cast<size_t>(row - first) + i + kLanes <= g.coverage.size()
+                                   ? Load64(row + i) & ((uint64_t{1} << (8 * n)) - 1)
+                                   : FewBytes(row + i, n);
         if (!cover) continue;
         uint8_t* at = line + 2 * i;
-        const uint64_t low = n & 4 ? Load64(at) : FewPixels(at, n & 3);
-        const uint64_t high = n & 4 ? FewPixels(at + 8, n & 3) : 0;
+        Lanes px;
+        if (area.left + i + kLanes <= ink.pixels_.width) {
+          std::memcpy(&px, at, sizeof px);
+        } else {
+          const uint64_t low = n & 4 ? Load64(at) : FewPixels(at, n & 3);
+          const uint64_t high = n & 4 ? FewPixels(at + 8, n & 3) : 0;
+          px = reinterpret_cast<Lanes>(Wide{low, high});
+        }
         Bytes coverLanes;
         std::memcpy(&coverLanes, &cover, sizeof cover);
-        const Wide mixed =
-            reinterpret_cast<Wide>(Mix(reinterpret_cast<Lanes>(Wide{low, high}), __builtin_convertvector(coverLanes, Lanes), tr, tg, tb));
+        const Wide mixed = reinterpret_cast<Wide>(Mix(px, __builtin_convertvector(coverLanes, Lanes), tr, tg, tb));
         if (n & 4) {
           std::memcpy(at, &mixed[0], 8);
           PutFewPixels(at + 8, n & 3, mixed[1]);

@@ -224,11 +224,12 @@ struct FixedBlend<Layout> {
         Bytes coverLanes;
         std::memcpy(&coverLanes, &cover, sizeof cover);
         const Wide mixed = reinterpret_cast<Wide>(Mix(px, __builtin_convertvector(coverLanes, Lanes), tr, tg, tb));
+        const uint64_t low = mixed[0], high = mixed[1];
         if (n & 4) {
-          std::memcpy(at, &mixed[0], 8);
-          PutFewPixels(at + 8, n & 3, mixed[1]);
+          std::memcpy(at, &low, 8);
+          PutFewPixels(at + 8, n & 3, high);
         } else {
-          PutFewPixels(at, n & 3, mixed[0]);
+          PutFewPixels(at, n & 3, low);
         }
       }
     }

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <map>
 #include <numbers>
 #include <string>
@@ -70,20 +72,17 @@ std::shared_ptr<SharedFace> OpenFace(const FaceLocation& location) {
   return shared;
 }
 
-std::string KeyOf(const LOGFONTA& lf) {
-  std::string key(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
-  key += '\0';
-  key += std::to_string(lf.lfHeight) + ',' + std::to_string(lf.lfWeight >= 600) + ',' +
-         std::to_string(lf.lfItalic != 0) + ',' + std::to_string(lf.lfEscapement % 3600);
-  return key;
-}
-
 constexpr double kMaxEm = 1024;
 constexpr double kDefaultCell = 16;
 
-std::map<std::string, std::shared_ptr<FontInstance>>& Instances() { return State().fontInstances; }
+std::map<FontKey, std::shared_ptr<FontInstance>>& Instances() { return State().fontInstances; }
 
 }  // namespace
+
+FontKey::FontKey(const LOGFONTA& lf)
+    : height(lf.lfHeight), escapement(lf.lfEscapement % 3600), bold(lf.lfWeight >= 600), italic(lf.lfItalic != 0) {
+  std::memcpy(face, lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+}
 
 void ResetFonts() {
   Instances().clear();
@@ -92,7 +91,7 @@ void ResetFonts() {
 
 std::shared_ptr<FontInstance> FontInstance::For(const LOGFONTA& lf) {
   auto* cache = &Instances();
-  std::string key = KeyOf(lf);
+  const FontKey key(lf);
   if (auto it = cache->find(key); it != cache->end()) return it->second;
   if (cache->size() >= 64)
     std::erase_if(*cache, [](const auto& entry) { return entry.second.use_count() <= 1; });
@@ -162,20 +161,30 @@ FontInstance* FontInstance::Fallback() {
   return fallback_.get();
 }
 
-const Glyph& FontInstance::GlyphFor(char32_t ch) {
-  if (auto it = glyphs_.find(ch); it != glyphs_.end()) return it->second;
-  uint32_t index = FT_Get_Char_Index(face_->face, ch);
-  if (index == 0 && ch >= 0x20) {
-    if (FontInstance* fallback = Fallback(); fallback && fallback->Has(ch))
-      return glyphs_.emplace(ch, fallback->GlyphFor(ch)).first->second;
-    const bool control = ch >= 0x7F && ch < 0xA0;
-    if (!control && reportsLacking_) ReportLackingGlyph(faceName_, file_, ch);
+const Glyph& FontInstance::Find(char32_t ch) {
+  const Glyph* found = nullptr;
+  if (auto it = glyphs_.find(ch); it != glyphs_.end()) {
+    found = &it->second;
+  } else {
+    uint32_t index = FT_Get_Char_Index(face_->face, ch);
+    if (index == 0 && ch >= 0x20) {
+      if (FontInstance* fallback = Fallback(); fallback && fallback->Has(ch))
+        found = &glyphs_.emplace(ch, fallback->GlyphFor(ch)).first->second;
+      const bool control = ch >= 0x7F && ch < 0xA0;
+      if (!found && !control && reportsLacking_) ReportLackingGlyph(faceName_, file_, ch);
+    }
+    if (!found) found = &glyphs_.emplace(ch, Render(index)).first->second;
   }
-  return glyphs_.emplace(ch, Render(index)).first->second;
+  // (The map's elements stay where they are until it is cleared.)
+  if (ch < kDirect) direct_[ch] = found;
+  return *found;
 }
 
 void FontInstance::Trim() {
-  if (glyphs_.size() > 2048) glyphs_.clear();
+  if (glyphs_.size() > 2048) {
+    glyphs_.clear();
+    std::fill(std::begin(direct_), std::end(direct_), nullptr);
+  }
   if (fallback_) fallback_->Trim();
 }
 

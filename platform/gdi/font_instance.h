@@ -25,6 +25,21 @@ struct Glyph {
 
 struct SharedFace;
 
+// What tells font instances apart: the face name as asked for (the bytes
+// before its terminator, the rest zero), the height, bold, italic and the
+// baseline angle. Cheap to make and compare, so a font created anew each
+// frame finds its instance again at once.
+struct FontKey {
+  char face[LF_FACESIZE] = {};
+  LONG height = 0;
+  LONG escapement = 0;  // in tenths of a degree, modulo 3600
+  bool bold = false;
+  bool italic = false;
+  explicit FontKey(const LOGFONTA& logFont);
+  auto operator<=>(const FontKey&) const = default;
+  bool operator==(const FontKey&) const = default;
+};
+
 class FontInstance {
  public:
   // Null when no face can be found or opened.
@@ -44,7 +59,10 @@ class FontInstance {
   // The glyph for a character; from the fallback face when this one lacks
   // it, else this face's missing-glyph box (and the face is reported once on
   // stderr). References stay valid until Trim.
-  const Glyph& GlyphFor(char32_t ch);
+  const Glyph& GlyphFor(char32_t ch) {
+    if (ch < kDirect && direct_[ch]) return *direct_[ch];
+    return Find(ch);
+  }
   // Drops the cached glyphs once there are many; call between text calls.
   void Trim();
 
@@ -52,6 +70,7 @@ class FontInstance {
   FontInstance(std::shared_ptr<SharedFace> face, double emPixels, bool embolden, bool oblique, int32_t escapement);
   bool Has(char32_t ch) const;
   Glyph Render(uint32_t glyphIndex);
+  const Glyph& Find(char32_t ch);
   FontInstance* Fallback();
 
   std::shared_ptr<SharedFace> face_;
@@ -69,6 +88,9 @@ class FontInstance {
   double cos_ = 1, sin_ = 0;
   int32_t cellHeight_ = 0, ascent_ = 0, underlineOffset_ = 1, lineThickness_ = 1;
   std::unordered_map<char32_t, Glyph> glyphs_;
+  // The cached glyphs of the first characters (ASCII), found without a hash.
+  static constexpr char32_t kDirect = 128;
+  const Glyph* direct_[kDirect] = {};
   std::unique_ptr<FontInstance> fallback_;
 };
 

@@ -13,6 +13,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "platform/gdi/font_instance.h"
 #include "platform/gdi/font_matcher.h"
 #include "platform/gdi/gdi_objects.h"
 
@@ -30,7 +31,7 @@ struct GdiState {
   // Font instances by what was asked for (null for a face that could not be
   // found or opened), the matcher's answers, the faces reported missing and
   // those reported lacking glyphs.
-  std::map<std::string, std::shared_ptr<FontInstance>> fontInstances;
+  std::map<FontKey, std::shared_ptr<FontInstance>> fontInstances;
   std::map<std::tuple<std::string, bool, bool>, FaceLocation> faceAnswers;
   std::set<std::string> reportedMissing;
   std::set<std::string> reportedLacking;

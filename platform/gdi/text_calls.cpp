@@ -64,8 +64,8 @@ BOOL TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
   if (!DcPixels(*dc, pixels)) return TRUE;
   FontInstance* font = InstanceOf(*dc);
   if (!font) return TRUE;
-  std::u32string line = DecodeText(text, static_cast<size_t>(length));
-  DrawLine(pixels, Bounds(pixels), *font, line, x, y, StyleOf(*dc));
+  const DecodedText line(text, static_cast<size_t>(length));
+  DrawLine(pixels, Bounds(pixels), *font, line.View(), x, y, StyleOf(*dc));
   return TRUE;
 }
 
@@ -77,7 +77,7 @@ BOOL GetTextExtentPoint32A(HDC handle, LPCSTR text, int length, SIZE* size) {
     *size = {0, 0};
     return TRUE;
   }
-  size->cx = length ? MeasureLine(*font, DecodeText(text, static_cast<size_t>(length))) : 0;
+  size->cx = length ? MeasureLine(*font, DecodedText(text, static_cast<size_t>(length)).View()) : 0;
   size->cy = font->CellHeight();
   return TRUE;
 }

@@ -1,5 +1,6 @@
 #include "platform/host/rgb565_expansion.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -215,6 +216,23 @@ void WidenChangedRgb565Rows(const void* src, ptrdiff_t srcPitch, void* previous,
 void WidenChangedRgb565RowsWithoutAvx2(const void* src, ptrdiff_t srcPitch, void* previous, ptrdiff_t previousPitch,
                                        void* dst, ptrdiff_t dstPitch, int width, int height, RowSpan* written) {
   WidenChangedRows(src, srcPitch, previous, previousPitch, dst, dstPitch, width, height, false, written);
+}
+
+void CopyChangedPixelRows(const void* src, ptrdiff_t srcPitch, void* kept, ptrdiff_t keptPitch, int width, int height,
+                          RowSpan* written) {
+  constexpr int kBlock = 16;
+  const auto* s = static_cast<const uint8_t*>(src);
+  auto* k = static_cast<uint8_t*>(kept);
+  for (int y = 0; y < height; ++y, s += srcPitch, k += keptPitch) {
+    RowSpan span;
+    for (int x = 0; x < width; x += kBlock) {
+      const size_t bytes = 2 * static_cast<size_t>(std::min(kBlock, width - x));
+      if (std::memcmp(s + 2 * x, k + 2 * x, bytes) == 0) continue;
+      std::memcpy(k + 2 * x, s + 2 * x, bytes);
+      Include(span, x, x + static_cast<int>(bytes / 2));
+    }
+    written[y] = span;
+  }
 }
 
 void NarrowToRgb565Rows(const void* src, ptrdiff_t srcPitch, void* dst, ptrdiff_t dstPitch, int width, int height) {

@@ -29,6 +29,11 @@ struct RowSpan {
 // (`height` entries), each row's entry spans every pixel of it that changed.
 void WidenChangedRgb565Rows(const void* src, ptrdiff_t srcPitch, void* previous, ptrdiff_t previousPitch, void* dst,
                             ptrdiff_t dstPitch, int width, int height, RowSpan* written);
+// The changed-pixel loop without widening: the 16-bit pixels of `src` that
+// differ from `kept` are copied into it, in blocks of sixteen, and each
+// row's entry of `written` spans them.
+void CopyChangedPixelRows(const void* src, ptrdiff_t srcPitch, void* kept, ptrdiff_t keptPitch, int width, int height,
+                          RowSpan* written);
 // The two loops without AVX2, as machines that lack it run them (the tests
 // run both).
 void WidenRgb565RowsWithoutAvx2(const void* src, ptrdiff_t srcPitch, void* dst, ptrdiff_t dstPitch, int width,

@@ -163,16 +163,30 @@ int WindowPicture::WidenInto(const void* pixels, int pitch, void* into, int into
 }
 
 void WindowPicture::ShowWithRenderer(const void* pixels, int pitch, int width, int height, uint32_t format) {
-  if (!texture_ || textureFormat_ != format || shownW_ != width || shownH_ != height) {
+  const bool fresh = !texture_ || textureFormat_ != format || shownW_ != width || shownH_ != height;
+  if (fresh) {
     if (texture_) SDL_DestroyTexture(texture_);
     shown_ = false;
     texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, width, height);
     textureFormat_ = format;
     if (!texture_) return;
   }
-  keptPitch_ = width * SDL_BYTESPERPIXEL(format);
-  CopyRowsPacked(pixels, pitch, static_cast<size_t>(keptPitch_), height, kept_);
-  SDL_UpdateTexture(texture_, nullptr, kept_.data(), keptPitch_);
+  if (shown_ && SDL_BYTESPERPIXEL(format) == 2 && !kept_.empty()) {
+    // Only the blocks that changed go into the kept picture and the texture.
+    changedRows_.resize(static_cast<size_t>(height));
+    CopyChangedPixelRows(pixels, pitch, kept_.data(), keptPitch_, width, height, changedRows_.data());
+    Band found[kMaxBands];
+    const int count = ChangedBands(changedRows_.data(), height, found, kMaxBands);
+    if (count == 0) return;  // the window shows this picture already
+    for (int i = 0; i < count; ++i) {
+      const SDL_Rect r{found[i].left, found[i].top, found[i].right - found[i].left, found[i].bottom - found[i].top};
+      SDL_UpdateTexture(texture_, &r, kept_.data() + static_cast<ptrdiff_t>(r.y) * keptPitch_ + 2 * r.x, keptPitch_);
+    }
+  } else {
+    keptPitch_ = width * SDL_BYTESPERPIXEL(format);
+    CopyRowsPacked(pixels, pitch, static_cast<size_t>(keptPitch_), height, kept_);
+    SDL_UpdateTexture(texture_, nullptr, kept_.data(), keptPitch_);
+  }
   shown_ = true;
   shownW_ = width;
   shownH_ = height;

@@ -5,9 +5,11 @@
 // it changed since the last (or converted by SDL from other formats), at the
 // client area's origin, unscaled. Only the bands that changed are handed to
 // the window, and nothing when nothing did: the window keeps what it shows
-// until it is uncovered or resized, which shows the picture whole again. Where a video driver offers no window
-// surface, a renderer's streaming texture carries the picture instead, copied
-// at its own size; a copy of the last picture is kept beside it.
+// until it is uncovered or resized, which shows the picture whole again.
+// Where a video driver offers no window surface (Wayland), a renderer's
+// streaming texture carries the picture instead, at its own size, beside a
+// copy of the last picture; of a 16-bit picture only the blocks that changed
+// go into the copy and the texture.
 #pragma once
 
 #include <SDL.h>

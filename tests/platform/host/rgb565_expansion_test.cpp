@@ -144,3 +144,31 @@ TEST_P(Rgb565ChangedLoops, OnlyChangedPixelsAreWidenedAndRemembered) {
 }
 
 }  // namespace
+
+namespace {
+
+// The copy without widening: after each frame `kept` is the frame, each
+// row's span holds its changed pixels, and a row without any stays empty.
+TEST(CopyChangedPixelRows, KeepsTheFrameAndSpansItsChanges) {
+  for (int width : {1, 15, 16, 17, 300}) {
+    const int height = 4;
+    std::vector<uint16_t> frame(static_cast<size_t>(width) * height, 0x1234), kept = frame;
+    for (int step = 0; step < 12; ++step) {
+      const int y = step % height, x = (step * 37) % width;
+      frame[static_cast<size_t>(y) * width + x] ^= static_cast<uint16_t>(0x0101 + step);
+      std::vector<host::RowSpan> spans(height, host::RowSpan{-1, -1});
+      host::CopyChangedPixelRows(frame.data(), 2 * width, kept.data(), 2 * width, width, height, spans.data());
+      EXPECT_EQ(kept, frame) << "width " << width << ", step " << step;
+      for (int row = 0; row < height; ++row) {
+        const host::RowSpan& span = spans[static_cast<size_t>(row)];
+        if (row == y) {
+          EXPECT_TRUE(span.left <= x && x < span.right && span.right <= width) << "width " << width;
+        } else {
+          EXPECT_EQ(span.left, span.right) << "width " << width << ", row " << row;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -43,7 +43,6 @@ class TextView : public Contents {
 
   std::vector<uint8_t> bytes_;
   std::string_view text_;
-  size_t valueLines_ = 0;  // in the whole file
   mutable std::map<std::string, KeyIndex> keys_;  // by the folded components, each ended by a zero byte
   mutable Value found_;
 };

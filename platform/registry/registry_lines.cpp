@@ -48,13 +48,22 @@ const char* LineEnd(const char* p, const char* end) {
   return nl ? static_cast<const char*>(nl) : end;
 }
 
+// A type: one of kTypeNames, or a decimal number below 2^32 (as
+// std::from_chars takes it: digits only).
 bool ParseType(std::string_view token, DWORD& type, bool& decimalDword) {
-  if (token == "dword") {  // by far the most common
-    type = kRegDword;
-    decimalDword = true;
+  decimalDword = false;
+  if (token.empty()) return false;
+  if (static_cast<unsigned char>(token.front()) - unsigned{'0'} <= 9) {
+    uint64_t v = 0;
+    for (char c : token) {
+      const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+      if (digit > 9) return false;
+      v = v * 10 + digit;
+      if (v > 0xFFFFFFFFu) return false;
+    }
+    type = static_cast<DWORD>(v);
     return true;
   }
-  decimalDword = false;
   for (const auto& t : kTypeNames) {
     if (t.name == token) {
       type = t.type;
@@ -62,9 +71,7 @@ bool ParseType(std::string_view token, DWORD& type, bool& decimalDword) {
       return true;
     }
   }
-  if (token.empty()) return false;
-  auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), type);
-  return ec == std::errc() && end == token.data() + token.size();
+  return false;
 }
 
 // One pass over the inner text, component by component: each of hex pairs
@@ -120,8 +127,8 @@ const char* PlainValueLineEnd(const char* p, const char* end) {
   if (p == end || *p != ':') return nullptr;
   // A token that ParseType takes has no blanks to trim.
   DWORD type = 0;
-  bool decimal = false;
-  if (!ParseType(std::string_view(token, static_cast<size_t>(p - token)), type, decimal)) return nullptr;
+  bool decimal = p - token == 5 && std::memcmp(token, "dword", 5) == 0;
+  if (!decimal && !ParseType(std::string_view(token, static_cast<size_t>(p - token)), type, decimal)) return nullptr;
   ++p;
   if (decimal) {
     const char* const digits = p;

@@ -112,7 +112,7 @@ bool CheckKeyInner(std::string_view inner, const char*& fault) {
 // where the line ends (its '\n', or end) when the line at p is one that
 // SplitValueLine takes, the line being its own trimmed form; null for any
 // other (the line is then taken apart as any line is).
-const char* PlainValueLineEnd(const char* p, const char* end) {
+inline __attribute__((always_inline)) const char* PlainValueLineEnd(const char* p, const char* end) {
   const char* const start = p;
   while (end - p >= 2) {
     const uint8_t bits = HexValue(p[0]) | HexValue(p[1]);
@@ -234,14 +234,28 @@ bool WalkRegistry(std::string_view text, LineVisitor& visitor, Walk walk, std::s
   };
   const char* const end = text.data() + text.size();
   for (const char* p = text.data(); p < end;) {
-    // Most lines of a large file are plain value lines of a key: checked
-    // without taking them apart twice.
-    if (checked && inKey && !ended) {
-      if (const char* stop = PlainValueLineEnd(p, end)) {
-        ++lineNumber;
-        if (wanted) visitor.OnValue(std::string_view(p, static_cast<size_t>(stop - p)));
-        p = stop < end ? stop + 1 : end;
-        continue;
+    // Most lines of a large file are key lines or plain value lines, without
+    // blanks to trim: checked as they are found.
+    if (checked && version != 0 && !ended) {
+      if (*p == '[') {
+        const char* nl = LineEnd(p + 1, end);
+        if (nl - p >= 2 && nl[-1] == ']') {
+          ++lineNumber;
+          const std::string_view inner(p + 1, static_cast<size_t>(nl - p - 2));
+          const char* fault = nullptr;
+          if (!CheckKeyInner(inner, fault)) return fail(fault);
+          inKey = true;
+          wanted = visitor.OnKey(inner);
+          p = nl < end ? nl + 1 : end;
+          continue;
+        }
+      } else if (inKey) {
+        if (const char* stop = PlainValueLineEnd(p, end)) {
+          ++lineNumber;
+          if (wanted) visitor.OnValue(std::string_view(p, static_cast<size_t>(stop - p)));
+          p = stop < end ? stop + 1 : end;
+          continue;
+        }
       }
     }
     const char* nl = LineEnd(p, end);

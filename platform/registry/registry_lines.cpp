@@ -48,22 +48,26 @@ const char* LineEnd(const char* p, const char* end) {
   return nl ? static_cast<const char*>(nl) : end;
 }
 
-// A type: one of kTypeNames, or a decimal number below 2^32 (as
-// std::from_chars takes it: digits only).
+bool IsDigit(char c) { return static_cast<unsigned char>(c) - unsigned{'0'} <= 9; }
+
+// A decimal number below 2^32, as std::from_chars takes it: digits only.
+bool ParseDecimal(std::string_view digits, DWORD& value) {
+  if (digits.empty()) return false;
+  uint64_t v = 0;
+  for (char c : digits) {
+    if (!IsDigit(c)) return false;
+    v = v * 10 + static_cast<unsigned>(c - '0');
+    if (v > 0xFFFFFFFFu) return false;
+  }
+  value = static_cast<DWORD>(v);
+  return true;
+}
+
+// A type: one of kTypeNames, or its decimal number.
 bool ParseType(std::string_view token, DWORD& type, bool& decimalDword) {
   decimalDword = false;
   if (token.empty()) return false;
-  if (static_cast<unsigned char>(token.front()) - unsigned{'0'} <= 9) {
-    uint64_t v = 0;
-    for (char c : token) {
-      const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
-      if (digit > 9) return false;
-      v = v * 10 + digit;
-      if (v > 0xFFFFFFFFu) return false;
-    }
-    type = static_cast<DWORD>(v);
-    return true;
-  }
+  if (IsDigit(token.front())) return ParseDecimal(token, type);
   for (const auto& t : kTypeNames) {
     if (t.name == token) {
       type = t.type;
@@ -74,11 +78,11 @@ bool ParseType(std::string_view token, DWORD& type, bool& decimalDword) {
   return false;
 }
 
-// One pass over the inner text, component by component: each of hex pairs
-// (none of them 0), 1 to 2 * kMaxRegistryKeyName digits, then a backslash or
-// the end. The first fault in the text's order decides which: a component
-// past kMaxKeyDepth (even an empty or trailing one) is "key too deep", any
-// other "bad key".
+// One pass over the inner text, component by component: each 1 to
+// kMaxRegistryKeyName bytes in hex pairs (none of them 0), then a backslash
+// or the end. The first fault in the text's order decides which it is: a
+// component past kMaxKeyDepth (even an empty or trailing one) is "key too
+// deep", any other "bad key".
 bool CheckKeyInner(std::string_view inner, const char*& fault) {
   fault = "bad key";
   if (inner.empty()) return true;  // the root key
@@ -132,12 +136,9 @@ inline __attribute__((always_inline)) const char* PlainValueLineEnd(const char* 
   ++p;
   if (decimal) {
     const char* const digits = p;
-    uint64_t v = 0;
-    for (unsigned digit; p < end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) {
-      v = v * 10 + digit;
-      if (v > 0xFFFFFFFFu) return nullptr;
-    }
-    if (p == digits) return nullptr;
+    while (p < end && IsDigit(*p)) ++p;
+    DWORD value = 0;
+    if (!ParseDecimal(std::string_view(digits, static_cast<size_t>(p - digits)), value)) return nullptr;
   } else {
     while (end - p >= 2 && (HexValue(p[0]) | HexValue(p[1])) != 0xFF) p += 2;
   }
@@ -178,16 +179,8 @@ bool SplitValueLine(std::string_view line, ValueLine& out) {
   }
   out.payload = Trim(std::string_view(colon + 1, static_cast<size_t>(end - colon - 1)));
   if (!out.decimal) return IsHex(out.payload, false);
-  // Decimal digits of a value below 2^32, as std::from_chars takes them.
-  if (out.payload.empty()) return false;
-  uint64_t v = 0;
-  for (char c : out.payload) {
-    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
-    if (digit > 9) return false;
-    v = v * 10 + digit;
-    if (v > 0xFFFFFFFFu) return false;
-  }
-  return true;
+  DWORD v = 0;
+  return ParseDecimal(out.payload, v);
 }
 
 std::string_view ValueLineName(std::string_view line) {

@@ -558,7 +558,7 @@ TEST(RegistryTextView, AnswersAsTheParsedTreeDoes) {
 // a large key must answer as the tree does whichever names are asked first,
 // however its lines lie among other keys' lines.
 TEST(RegistryTextView, ALargeKeyAmongOthersAnswersAsTheParsedTreeDoes) {
-  auto hex = [](const std::string& name) {
+  auto hex = [](const std::string& name) {  // with digits of both cases
     std::string out;
     for (unsigned char c : name) out += {"0123456789abcdef"[c >> 4], "0123456789ABCDEF"[c & 15]};
     return out;
@@ -573,7 +573,7 @@ TEST(RegistryTextView, ALargeKeyAmongOthersAnswersAsTheParsedTreeDoes) {
   // every seventh is set again later, in the other case and with another type.
   text += key;
   for (int i = 0; i < 6000; ++i) text += hex("v" + std::to_string(i)) + "=dword:" + std::to_string(i) + "\n";
-  text += "[" + hex("other") + "]\n" + hex("v1") + "=dword:1\n";
+  text += "[" + hex("other") + "]\n" + hex("v1") + "=dword:2\n";
   text += "[" + hex("SOFTWARE") + "\\" + hex("quillon") + "]\n";
   for (int i = 6000; i < 10000; ++i) text += hex("v" + std::to_string(i)) + "=binary:" + hex("b" + std::to_string(i)) + "\n";
   for (int i = 0; i < 10000; i += 7) text += hex("V" + std::to_string(i)) + "=sz:" + hex("again") + "00\n";
@@ -581,8 +581,8 @@ TEST(RegistryTextView, ALargeKeyAmongOthersAnswersAsTheParsedTreeDoes) {
   text += "end\n";
   EXPECT_EQ(testsupport::ViewDisagreesWithTree(text), "");
 
-  // The names asked for in the order that makes the most of the scan: the
-  // key's first line first, then one that the key lacks, then the rest.
+  // First a name near the key's start (so that the scan back passes nearly
+  // every line of the key), then one the key lacks, then names already met.
   platform::registry::TextView view;
   ASSERT_TRUE(view.Load(std::vector<uint8_t>(text.begin(), text.end()), nullptr, {"Software", "QUILLON"}));
   const platform::registry::KeyPath path = {"software", "quillon"};

@@ -1,6 +1,8 @@
 #include "platform/registry/registry_text_view.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "platform/registry/registry_lines.h"
 #include "platform/registry/registry_store.h"
@@ -27,12 +29,16 @@ class FoldedHex {
   NameFolder folder_;
 };
 
+// Whether the hex digits fold to the bytes of folded: false for a byte that is
+// no digit, so the text compared may run into a backslash.
 bool FoldsTo(std::string_view hex, std::string_view folded) {
-  FoldedHex name(hex);
-  if (name.Size() != folded.size()) return false;
-  unsigned char c;
-  for (size_t i = 0; name.Next(c); ++i)
-    if (c != static_cast<unsigned char>(folded[i])) return false;
+  if (hex.size() != 2 * folded.size()) return false;
+  NameFolder folder;
+  for (size_t i = 0; i < folded.size(); ++i) {
+    const uint8_t hi = HexValue(hex[2 * i]), lo = HexValue(hex[2 * i + 1]);
+    if ((hi | lo) == 0xFF) return false;
+    if (folder.Next(static_cast<unsigned char>(hi * 16 + lo)) != static_cast<unsigned char>(folded[i])) return false;
+  }
   return true;
 }
 
@@ -45,105 +51,153 @@ bool SameFolded(std::string_view a, std::string_view b) {
   return true;
 }
 
-// A slot: hash bits above 1 + a line's offset (the file is at most 2 MB).
+// A slot: check bits of the hash above 1 + a line's offset (the file is at
+// most 2 MB), 0 for a free slot.
 constexpr unsigned kOffsetBits = 22;
 constexpr uint32_t kOffsetMask = (1u << kOffsetBits) - 1;
 static_assert(kMaxRegistryFileSize < kOffsetMask);
 
-// FNV-1a of the folded bytes, its bits mixed (murmur's finaliser) so that
-// both the slot (from the high bits) and the check bits are spread.
-uint32_t Mixed(uint32_t h) {
-  h ^= h >> 16;
-  h *= 0x85ebca6bu;
-  h ^= h >> 13;
-  h *= 0xc2b2ae35u;
-  return h ^ (h >> 16);
-}
+// The hash of a name's folded bytes, taken eight at a time and mixed at the
+// end (murmur's 64-bit finaliser), so that both the slot (from the high bits)
+// and the check bits (the low ones) are spread.
+class Hasher {
+ public:
+  void Add(unsigned char c) {
+    word_ = (word_ << 8) | c;
+    if (++count_ % 8 == 0) {
+      hash_ = (hash_ ^ word_) * 0x9e3779b97f4a7c15ull;
+      word_ = 0;
+    }
+  }
+  uint32_t Finish() const {
+    uint64_t h = (hash_ ^ word_ ^ (uint64_t{count_} << 56)) * 0x9e3779b97f4a7c15ull;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return static_cast<uint32_t>(h >> 32);
+  }
+
+ private:
+  uint64_t hash_ = 0x243f6a8885a308d3ull, word_ = 0;
+  uint32_t count_ = 0;
+};
 uint32_t HashOf(std::string_view folded) {
-  uint32_t h = 2166136261u;
-  for (unsigned char c : folded) h = (h ^ c) * 16777619u;
-  return Mixed(h);
+  Hasher hasher;
+  for (unsigned char c : folded) hasher.Add(c);
+  return hasher.Finish();
 }
 size_t SlotOf(uint32_t hash, size_t size) { return static_cast<size_t>((uint64_t{hash} * size) >> 32); }
-uint32_t CheckBits(uint32_t hash) { return hash & ~kOffsetMask; }
+// From the bits that SlotOf uses least, so that names that crowd one stretch
+// of slots still differ here.
+uint32_t CheckBits(uint32_t hash) { return hash << kOffsetBits; }
+uint32_t CheckBitsOfSlot(uint32_t slot) { return slot & ~kOffsetMask; }
 
-// Puts the line at offset into slots (open addressing, never full); the later
-// line of a name takes its slot.
-void Insert(std::string_view text, std::vector<uint32_t>& slots, uint32_t offset, size_t& used) {
-  // The hash of the name's folded bytes (as FoldedHex gives them), in the
-  // same pass that finds the name's end.
-  const char* const start = text.data() + offset;
-  const char* p = start;
-  uint32_t h = 2166136261u;
+// The hash of the folded bytes (as FoldedHex gives them) of the name of the
+// value line at `line`, in the same pass that finds the name's end.
+uint32_t NameHash(const char* line, std::string_view& name) {
+  const char* p = line;
+  Hasher hasher;
   NameFolder folder;
   for (uint8_t hi, lo; (hi = HexValue(p[0])) != 0xFF && (lo = HexValue(p[1])) != 0xFF; p += 2)
-    h = (h ^ folder.Next(static_cast<unsigned char>(hi * 16 + lo))) * 16777619u;
-  const std::string_view name(start, static_cast<size_t>(p - start));
-  const uint32_t hash = Mixed(h);
+    hasher.Add(folder.Next(static_cast<unsigned char>(hi * 16 + lo)));
+  name = std::string_view(line, static_cast<size_t>(p - line));
+  return hasher.Finish();
+}
+
+// The slot of the name with this hash in slots: the one holding a line of
+// the name (found true), or the free slot where it goes.
+size_t Probe(std::string_view text, const std::vector<uint32_t>& slots, uint32_t hash, std::string_view name,
+             bool& found) {
   for (size_t i = SlotOf(hash, slots.size());; i = i + 1 == slots.size() ? 0 : i + 1) {
     const uint32_t slot = slots[i];
-    if (slot == 0) ++used;
-    if (slot == 0 || (CheckBits(slot) == CheckBits(hash) &&
-                      SameFolded(ValueLineName(text.substr((slot & kOffsetMask) - 1)), name))) {
-      slots[i] = CheckBits(hash) | (offset + 1);
-      return;
+    if (slot == 0) {
+      found = false;
+      return i;
+    }
+    if (CheckBitsOfSlot(slot) == CheckBits(hash)) {
+      const std::string_view other = ValueLineName(text.substr((slot & kOffsetMask) - 1));
+      if (other == name || SameFolded(other, name)) {
+        found = true;
+        return i;
+      }
     }
   }
 }
 
-// The table of a key's value lines (offsets in file order, so that the later
-// line of a name wins): at most two slots in three used.
-std::vector<uint32_t> TableOf(std::string_view text, const std::vector<uint32_t>& lines) {
-  if (lines.empty()) return {};
-  std::vector<uint32_t> slots(lines.size() + lines.size() / 2 + 1, 0);
-  size_t used = 0;
-  for (uint32_t offset : lines) Insert(text, slots, offset, used);
-  return slots;
+// Moves the table to `size` slots; every name in it is another, so each goes
+// to the first free slot. The lines of a batch are fetched ahead, as they lie
+// anywhere in the text.
+void Grow(std::string_view text, std::vector<uint32_t>& slots, size_t size) {
+  std::vector<uint32_t> old = std::move(slots);
+  slots.assign(size, 0);
+  constexpr size_t kBatch = 16;
+  for (size_t first = 0; first < old.size(); first += kBatch) {
+    const size_t count = std::min(kBatch, old.size() - first);
+    for (size_t k = 0; k < count; ++k)
+      if (old[first + k] != 0) __builtin_prefetch(text.data() + (old[first + k] & kOffsetMask) - 1);
+    for (size_t k = 0; k < count; ++k) {
+      const uint32_t slot = old[first + k];
+      if (slot == 0) continue;
+      std::string_view name;
+      size_t i = SlotOf(NameHash(text.data() + (slot & kOffsetMask) - 1, name), slots.size());
+      while (slots[i] != 0) i = i + 1 == slots.size() ? 0 : i + 1;
+      slots[i] = slot;
+    }
+  }
 }
 
 // The key lines of one key as a walk meets them: whether the key exists, and
-// the offsets of its value lines, of which there are at most mostLines (0:
-// none are kept). With everyValue, every value line of the file is also
-// counted (so OnKey wants them all).
+// the offsets of its value lines. Only the lines of the key itself are asked
+// for, and a key line is compared with the key's path one component at a
+// time, only until it differs.
 class KeyScan : public LineVisitor {
  public:
-  KeyScan(std::string_view text, const KeyPath& folded, bool everyValue, size_t mostLines)
-      : text_(text), folded_(folded), everyValue_(everyValue), keep_(mostLines > 0) {
-    lines_.reserve(mostLines);  // never more than this, so never moved
-  }
+  // With keep false, the walk only checks the text: no key is looked for.
+  KeyScan(std::string_view text, const KeyPath& folded, bool keep = true)
+      : text_(text), folded_(folded), keep_(keep) {}
 
   bool OnKey(std::string_view inner) override {
+    if (!keep_) return false;
+    const char* p = inner.data();
+    const char* const end = p + inner.size();
     size_t depth = 0;
     bool same = true;
-    ForEachComponent(inner, [&](std::string_view part) {
+    while (p < end) {  // at the start of a component
       if (depth == folded_.size()) {
-        ++depth;
-        return false;  // deeper than the key: one of its subkeys
+        ++depth;  // deeper than the key: one of its subkeys
+        break;
       }
-      same = FoldsTo(part, folded_[depth++]);
-      return same;
-    });
+      // The component is the key's when it is exactly the hex of a name that
+      // folds as the key's: its digits, then a backslash or the end.
+      const std::string& want = folded_[depth];
+      const size_t digits = 2 * want.size(), left = static_cast<size_t>(end - p);
+      if (left < digits || (left > digits && p[digits] != '\\') || !FoldsTo(std::string_view(p, digits), want)) {
+        same = false;
+        break;
+      }
+      ++depth;
+      p += digits;
+      if (p < end) ++p;  // the backslash
+    }
     const bool prefix = same && depth >= folded_.size();
     exists_ = exists_ || prefix;
     inKey_ = prefix && depth == folded_.size();
-    return everyValue_ || inKey_;
+    return inKey_;
   }
-  void OnValue(std::string_view line) override {
-    ++values_;
-    if (inKey_ && keep_) lines_.push_back(static_cast<uint32_t>(line.data() - text_.data()));
-  }
+  void OnValue(std::string_view line) override { lines_.Add(static_cast<uint32_t>(line.data() - text_.data())); }
 
   bool Exists() const { return exists_ || folded_.empty(); }
-  const std::vector<uint32_t>& Lines() const { return lines_; }
-  size_t ValuesSeen() const { return values_; }
+  // The key's lines, handed over to its index.
+  TextView::LineList& Lines() { return lines_; }
 
  private:
   std::string_view text_;
   const KeyPath& folded_;
-  bool everyValue_, keep_;
+  TextView::LineList lines_;
+  bool keep_;
   bool exists_ = false, inKey_ = false;
-  size_t values_ = 0;
-  std::vector<uint32_t> lines_;
 };
 
 // The key's components folded, and its name in keys_.
@@ -165,20 +219,28 @@ bool TextView::Load(std::vector<uint8_t> bytes, std::string* error, const KeyPat
   text_ = std::string_view(reinterpret_cast<const char*>(bytes_.data()), bytes_.size());
   std::string id;
   const KeyPath folded = Folded(ready, id);
-  // A value line takes at least 4 bytes ("=0:" and its line end, or 3 at the end).
-  KeyScan scan(text_, folded, true, ready.empty() ? 0 : text_.size() / 4 + 1);
+  KeyScan scan(text_, folded, !ready.empty());
   if (WalkRegistry(text_, scan, Walk::kChecked, error)) {
-    valueLines_ = scan.ValuesSeen();
-    if (!ready.empty()) keys_[id] = KeyIndex{scan.Exists(), TableOf(text_, scan.Lines())};
+    if (!ready.empty()) {
+      KeyIndex& index = keys_[id];
+      index.exists = scan.Exists();
+      index.lines = std::move(scan.Lines());
+      index.unscanned = index.lines.Size();
+    }
     return true;
   }
   bytes_ = {};
   text_ = {};
-  valueLines_ = 0;
   return false;
 }
 
-const TextView::KeyIndex& TextView::IndexOf(const KeyPath& path) const {
+void TextView::LineList::Add(uint32_t offset) {
+  if (size_ % kBlock == 0) blocks_.push_back(std::make_unique<uint32_t[]>(kBlock));
+  blocks_.back()[size_ % kBlock] = offset;
+  ++size_;
+}
+
+TextView::KeyIndex& TextView::IndexOf(const KeyPath& path) const {
   std::string id;
   const KeyPath folded = Folded(path, id);
   auto [it, inserted] = keys_.try_emplace(std::move(id));
@@ -186,10 +248,11 @@ const TextView::KeyIndex& TextView::IndexOf(const KeyPath& path) const {
   if (inserted) {
     index.exists = folded.empty();
     if (!text_.empty()) {
-      KeyScan scan(text_, folded, false, valueLines_);
+      KeyScan scan(text_, folded);
       WalkRegistry(text_, scan, Walk::kTrusted);
       index.exists = scan.Exists();
-      index.slots = TableOf(text_, scan.Lines());
+      index.lines = std::move(scan.Lines());
+      index.unscanned = index.lines.Size();
     }
   }
   return index;
@@ -197,24 +260,64 @@ const TextView::KeyIndex& TextView::IndexOf(const KeyPath& path) const {
 
 bool TextView::HasKey(const KeyPath& path) const { return IndexOf(path).exists; }
 
-const Value* TextView::FindValue(const KeyPath& path, const std::string& foldedName, bool& keyFound) const {
-  const KeyIndex& index = IndexOf(path);
-  keyFound = index.exists;
-  const std::vector<uint32_t>& slots = index.slots;
-  if (slots.empty()) return nullptr;
+bool TextView::LastLineOf(KeyIndex& index, const std::string& foldedName, uint32_t& offset) const {
   const uint32_t hash = HashOf(std::string_view(foldedName));
-  for (size_t i = SlotOf(hash, slots.size()); slots[i] != 0; i = i + 1 == slots.size() ? 0 : i + 1) {
-    if (CheckBits(slots[i]) != CheckBits(hash)) continue;
-    const std::string_view rest = text_.substr((slots[i] & kOffsetMask) - 1);
-    if (!FoldsTo(ValueLineName(rest), foldedName)) continue;
-    std::string_view line = rest.substr(0, rest.find('\n'));
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
-    ValueLine parts;
-    SplitValueLine(line, parts);
-    found_ = DecodeValueLine(parts);
-    return &found_;
+  std::vector<uint32_t>& slots = index.slots;
+  if (!slots.empty()) {
+    for (size_t i = SlotOf(hash, slots.size()); slots[i] != 0; i = i + 1 == slots.size() ? 0 : i + 1) {
+      if (CheckBitsOfSlot(slots[i]) != CheckBits(hash)) continue;
+      offset = (slots[i] & kOffsetMask) - 1;
+      if (FoldsTo(ValueLineName(text_.substr(offset)), foldedName)) return true;
+    }
   }
-  return nullptr;
+  // Not among the names met: on back through the lines not yet scanned,
+  // putting each name met for the first time (its last line) in the table,
+  // until the name asked for is met. The names of a batch of lines are
+  // hashed before their slots are looked at, so that those are fetched ahead.
+  constexpr size_t kBatch = 16, kFewSlots = 8192;
+  uint32_t hashes[kBatch];
+  std::string_view names[kBatch];
+  while (index.unscanned > 0) {
+    const size_t count = std::min(kBatch, index.unscanned);
+    for (size_t k = 0; k < count; ++k) {
+      hashes[k] = NameHash(text_.data() + index.lines[index.unscanned - 1 - k], names[k]);
+      if (!slots.empty()) __builtin_prefetch(&slots[SlotOf(hashes[k], slots.size())], 1);
+    }
+    for (size_t k = 0; k < count; ++k) {
+      const uint32_t line = index.lines[--index.unscanned];
+      if (3 * (index.used + 1) > 2 * slots.size()) {
+        // Doubled while few names are in it; past that, made large enough
+        // for every line left, so that a long scan moves it only once more.
+        size_t size = slots.empty() ? 16 : 2 * slots.size();
+        if (size > kFewSlots) size = std::max(size, 3 * (index.used + 1 + index.unscanned) / 2 + 1);
+        Grow(text_, slots, size);
+      }
+      bool known = false;
+      const size_t i = Probe(text_, slots, hashes[k], names[k], known);
+      if (known) continue;  // a later line of the name is in the table
+      slots[i] = CheckBits(hashes[k]) | (line + 1);
+      ++index.used;
+      if (hashes[k] == hash && FoldsTo(names[k], foldedName)) {
+        offset = line;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+const Value* TextView::FindValue(const KeyPath& path, const std::string& foldedName, bool& keyFound) const {
+  KeyIndex& index = IndexOf(path);
+  keyFound = index.exists;
+  uint32_t offset = 0;
+  if (!LastLineOf(index, foldedName, offset)) return nullptr;
+  const std::string_view rest = text_.substr(offset);
+  std::string_view line = rest.substr(0, rest.find('\n'));
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
+  ValueLine parts;
+  SplitValueLine(line, parts);
+  found_ = DecodeValueLine(parts);
+  return &found_;
 }
 
 }  // namespace platform::registry

@@ -1,15 +1,19 @@
 // A read-only view of a registry file: the file's text, checked whole once,
 // and an index of the keys asked for, each built by one walk of the text when
-// it is first asked for (whether the key exists, and its values by folded
-// name). So a reading costs memory in proportion to the file and to the values
-// of the keys read, never to the number of keys in the file, however deep:
-// while a key is indexed, at most 10 bytes per value line of the key (lines
-// of at least 4 bytes) beside the text.
+// it is first asked for (whether the key exists, and where its value lines
+// are). A value is looked for from the key's last value line back, and the
+// names met on the way are kept by folded name, so a value near the key's end
+// is found without taking its other lines apart, and no line is taken apart
+// twice. So a reading costs memory in proportion to the file and to the
+// values of the keys read, never to the number of keys in the file, however
+// deep: while a key is indexed, at most 10 bytes per value line of the key
+// (lines of at least 4 bytes) and a few kilobytes beside the text.
 // Gives the same answers as the Tree that ParseRegistry makes of the text.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,19 +35,40 @@ class TextView : public Contents {
   bool HasKey(const KeyPath& path) const override;
   const Value* FindValue(const KeyPath& path, const std::string& foldedName, bool& keyFound) const override;
 
+  // The offsets of a key's value lines in file order, kept in blocks so that
+  // growing never copies them or holds them twice.
+  class LineList {
+   public:
+    void Add(uint32_t offset);
+    size_t Size() const { return size_; }
+    uint32_t operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+
+   private:
+    static constexpr size_t kBlock = 1024;
+    std::vector<std::unique_ptr<uint32_t[]>> blocks_;
+    size_t size_ = 0;
+  };
+
  private:
   struct KeyIndex {
     bool exists = false;
-    // Open addressing by the folded name's hash: each slot holds the upper
-    // bits of the hash above 1 + the offset of the last line of one value
-    // name (kOffsetBits), 0 for a free slot.
+    LineList lines;
+    // The names of lines[unscanned...] (the last lines of the key), taken
+    // from the last line back as reads ask for names not yet met. Open
+    // addressing by the folded name's hash: each slot holds check bits of
+    // the hash above 1 + the offset of the last line of one value name
+    // (kOffsetBits), 0 for a free slot.
+    size_t unscanned = 0;
     std::vector<uint32_t> slots;
+    size_t used = 0;
   };
-  const KeyIndex& IndexOf(const KeyPath& path) const;
+  KeyIndex& IndexOf(const KeyPath& path) const;
+  // The offset of the key's last line of the name, found in the table or by
+  // scanning further back; false when the key has none.
+  bool LastLineOf(KeyIndex& index, const std::string& foldedName, uint32_t& offset) const;
 
   std::vector<uint8_t> bytes_;
   std::string_view text_;
-  size_t valueLines_ = 0;  // in the whole file
   mutable std::map<std::string, KeyIndex> keys_;  // by the folded components, each ended by a zero byte
   mutable Value found_;
 };

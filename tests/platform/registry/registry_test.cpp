@@ -553,6 +553,64 @@ TEST(RegistryTextView, AnswersAsTheParsedTreeDoes) {
   for (const auto& text : texts) EXPECT_EQ(testsupport::ViewDisagreesWithTree(text), "") << text.substr(0, 200);
 }
 
+// A reading indexes only the value lines of the key it reads, and takes their
+// names from the key's last line back only as far as a name asked for needs:
+// a large key must answer as the tree does whichever names are asked first,
+// however its lines lie among other keys' lines.
+TEST(RegistryTextView, ALargeKeyAmongOthersAnswersAsTheParsedTreeDoes) {
+  auto hex = [](const std::string& name) {  // with digits of both cases
+    std::string out;
+    for (unsigned char c : name) out += {"0123456789abcdef"[c >> 4], "0123456789ABCDEF"[c & 15]};
+    return out;
+  };
+  const std::string key = "[" + hex("software") + "\\" + hex("Quillon") + "]\n";
+  std::string text = "quillon-registry 2\n";
+  // Keys whose names begin as the key's does, or that hold it as a parent.
+  text += "[" + hex("software") + "\\" + hex("Quillon2") + "]\n" + hex("name0") + "=dword:7\n";
+  text += "[" + hex("software") + "\\" + hex("Quillon") + "\\" + hex("x") + "]\n" + hex("name0") + "=dword:8\n";
+  for (int i = 0; i < 1000; ++i) text += "[" + hex("k" + std::to_string(i)) + "]\n";
+  // 10000 names in the key, in two stretches with other keys between them;
+  // every seventh is set again later, in the other case and with another type.
+  text += key;
+  for (int i = 0; i < 6000; ++i) text += hex("v" + std::to_string(i)) + "=dword:" + std::to_string(i) + "\n";
+  text += "[" + hex("other") + "]\n" + hex("v1") + "=dword:2\n";
+  text += "[" + hex("SOFTWARE") + "\\" + hex("quillon") + "]\n";
+  for (int i = 6000; i < 10000; ++i) text += hex("v" + std::to_string(i)) + "=binary:" + hex("b" + std::to_string(i)) + "\n";
+  for (int i = 0; i < 10000; i += 7) text += hex("V" + std::to_string(i)) + "=sz:" + hex("again") + "00\n";
+  text += hex("name0") + "=multi_sz:" + hex("player") + "0000\n";
+  text += "end\n";
+  EXPECT_EQ(testsupport::ViewDisagreesWithTree(text), "");
+
+  // First a name near the key's start (so that the scan back passes nearly
+  // every line of the key), then one the key lacks, then names already met.
+  platform::registry::TextView view;
+  ASSERT_TRUE(view.Load(std::vector<uint8_t>(text.begin(), text.end()), nullptr, {"Software", "QUILLON"}));
+  const platform::registry::KeyPath path = {"software", "quillon"};
+  bool found = false;
+  const auto* v0 = view.FindValue(path, "v1", found);
+  ASSERT_TRUE(found && v0);
+  EXPECT_EQ(v0->data, std::string("\1\0\0\0", 4));
+  EXPECT_EQ(view.FindValue(path, "v10000", found), nullptr);
+  EXPECT_TRUE(found);
+  const auto* again = view.FindValue(path, "v7", found);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->name, "V7");
+  EXPECT_EQ(again->data, std::string("again\0", 6));
+  const auto* name = view.FindValue(path, "name0", found);
+  ASSERT_TRUE(name);
+  EXPECT_EQ(name->type, 7u);
+  EXPECT_EQ(view.FindValue({"software", "quillon2"}, "name0", found)->data, std::string("\7\0\0\0", 4));
+
+  // A damaged line anywhere else still refuses the whole file, with its line.
+  std::string damaged = text;
+  damaged.insert(damaged.find(hex("other")) + hex("other").size() + 2, "zz=dword:1\n");
+  std::string error;
+  EXPECT_FALSE(platform::registry::TextView().Load(std::vector<uint8_t>(damaged.begin(), damaged.end()), &error,
+                                                  {"software", "quillon"}));
+  EXPECT_EQ(error, "bad value on line " + std::to_string(1 + 4 + 1000 + 1 + 6000 + 1 + 1));
+  EXPECT_EQ(testsupport::ViewDisagreesWithTree(damaged), "");
+}
+
 TEST_F(RegistryTest, KeysAreAtMost512Deep) {
   std::string path = "k";
   for (size_t i = 1; i < platform::registry::kMaxKeyDepth; ++i) path += "\\k";

@@ -213,6 +213,23 @@ int main(int argc, char** argv) {
   }
   RankingReadOfLargeFile("longnames", AtTheLimit(table, names));
   RankingReadOfLargeFile("comments", AtTheLimit(table, Repeated("# " + std::string(100, 'c') + "\n")));
+  // The table's own values first, then as many tiny values in its key as fit
+  // (names of one to three bytes, no payload): every name looked for lies
+  // behind all of them.
+  {
+    const size_t key = table.find("\n[736f667477617265\\5175696c6c6f6e]");
+    const size_t end = table.rfind("\nend");
+    std::string tiny = "quillon-registry 2\n" + table.substr(key + 1, end - key);
+    for (int i = 0;; ++i) {
+      std::string line;
+      for (unsigned char c : std::to_string(i % 1000000)) line += {"0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
+      line.resize(std::min<size_t>(line.size(), 6));
+      line += "=0:\n";
+      if (tiny.size() + line.size() + 4 > platform::registry::kMaxRegistryFileSize) break;
+      tiny += line;
+    }
+    RankingReadOfLargeFile("tinyvaluesafterthetable", tiny + "end\n");
+  }
 
   platform::Stop();
   std::filesystem::remove_all(pattern);

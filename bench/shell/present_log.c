@@ -24,16 +24,24 @@ typedef struct SDL_Renderer SDL_Renderer;
 typedef struct SDL_Window SDL_Window;
 typedef struct SDL_Rect SDL_Rect;
 
-static FILE* log_file(void) {
-  static FILE* f;
-  static int tried;
-  if (!tried) {
-    tried = 1;
-    const char* path = getenv("PRESENT_LOG");
-    if (path) f = fopen(path, "w");
+/* The file named by the environment variable, opened on first use; NULL
+ * when the variable is not set. */
+typedef struct {
+  const char* variable;
+  FILE* file;
+  int tried;
+} Log;
+
+static FILE* opened(Log* log) {
+  if (!log->tried) {
+    log->tried = 1;
+    const char* path = getenv(log->variable);
+    if (path) log->file = fopen(path, "w");
   }
-  return f;
+  return log->file;
 }
+
+static Log presents = {"PRESENT_LOG", NULL, 0}, wakes = {"WAKE_LOG", NULL, 0};
 
 static void stamp_into(FILE* f) {
   if (!f) return;
@@ -43,18 +51,7 @@ static void stamp_into(FILE* f) {
   fflush(f);
 }
 
-static void stamp(void) { stamp_into(log_file()); }
-
-static FILE* wake_file(void) {
-  static FILE* f;
-  static int tried;
-  if (!tried) {
-    tried = 1;
-    const char* path = getenv("WAKE_LOG");
-    if (path) f = fopen(path, "w");
-  }
-  return f;
-}
+static void stamp(void) { stamp_into(opened(&presents)); }
 
 void SDL_RenderPresent(SDL_Renderer* renderer) {
   static void (*real)(SDL_Renderer*);
@@ -99,7 +96,7 @@ static void first_picture(SDL_Window* window) {
 int clock_nanosleep(clockid_t clock, int flags, const struct timespec* request, struct timespec* remain) {
   static int (*real)(clockid_t, int, const struct timespec*, struct timespec*);
   if (!real) real = (int (*)(clockid_t, int, const struct timespec*, struct timespec*))dlsym(RTLD_NEXT, "clock_nanosleep");
-  if (flags == TIMER_ABSTIME && gettid() == getpid()) stamp_into(wake_file());
+  if (flags == TIMER_ABSTIME && gettid() == getpid()) stamp_into(opened(&wakes));
   return real(clock, flags, request, remain);
 }
 

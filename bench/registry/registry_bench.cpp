@@ -110,7 +110,9 @@ std::string Repeated(const std::string& line) {
 // One ranking read of the registry file holding `text`: its time (the
 // median and the least of 15) and its heap peak above what was in use
 // before it.
+const char* onlyShape = nullptr;  // when set, the one shape measured
 void RankingReadOfLargeFile(const char* shape, const std::string& text) {
+  if (onlyShape && std::string(onlyShape) != shape) return;
   std::FILE* out = std::fopen(platform::registry::RegistryFilePath().c_str(), "wb");
   std::fwrite(text.data(), 1, text.size(), out);
   std::fclose(out);
@@ -137,9 +139,11 @@ void RankingReadOfLargeFile(const char* shape, const std::string& text) {
 
 }  // namespace
 
-// With the argument "limit", only the ranking reads of files at the size limit.
+// With the argument "limit", only the ranking reads of files at the size
+// limit; "limit <shape>" measures only that shape (for a profile).
 int main(int argc, char** argv) {
   const bool limitOnly = argc > 1 && std::string(argv[1]) == "limit";
+  if (limitOnly && argc > 2) onlyShape = argv[2];
   // On the disk of the working directory (not a tmpfs), so syncs cost what they do.
   char pattern[] = "registry-bench-XXXXXX";
   if (!mkdtemp(pattern)) return 1;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/registry/registry_tree.h"
@@ -39,13 +40,18 @@ class TextView : public Contents {
   // growing never copies them or holds them twice.
   class LineList {
    public:
-    void Add(uint32_t offset);
+    void Add(uint32_t offset) {
+      if (size_ % kBlock == 0) AddBlock();
+      tail_[size_++ % kBlock] = offset;
+    }
     size_t Size() const { return size_; }
     uint32_t operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
 
    private:
     static constexpr size_t kBlock = 1024;
+    void AddBlock();
     std::vector<std::unique_ptr<uint32_t[]>> blocks_;
+    uint32_t* tail_ = nullptr;  // the last block
     size_t size_ = 0;
   };
 
@@ -53,16 +59,20 @@ class TextView : public Contents {
   struct KeyIndex {
     bool exists = false;
     LineList lines;
-    // The names of lines[unscanned...] (the last lines of the key), taken
-    // from the last line back as reads ask for names not yet met. Open
-    // addressing by the folded name's hash: each slot holds check bits of
-    // the hash above 1 + the offset of the last line of one value name
-    // (kOffsetBits), 0 for a free slot.
-    size_t unscanned = 0;
+    // The names of the last lines of the key, taken from the last line back
+    // as reads ask for names not yet met, only among the lines whose names
+    // have the size of the name asked for: for each size class asked for,
+    // the lines from its cursor on are in the table. Open addressing by the
+    // folded name's hash: each slot holds check bits of the hash above 1 +
+    // the offset of the last line of one value name (kOffsetBits), 0 for a
+    // free slot.
+    std::vector<std::pair<uint32_t, size_t>> cursors;  // size class, cursor
     std::vector<uint32_t> slots;
     size_t used = 0;
   };
   KeyIndex& IndexOf(const KeyPath& path) const;
+  // The cursor of the size class, at the key's end when first asked for.
+  static size_t& CursorOf(KeyIndex& index, uint32_t sizeClass);
   // The offset of the key's last line of the name, found in the table or by
   // scanning further back; false when the key has none.
   bool LastLineOf(KeyIndex& index, const std::string& foldedName, uint32_t& offset) const;

@@ -233,6 +233,41 @@ int main(int argc, char** argv) {
       tiny += line;
     }
     RankingReadOfLargeFile("tinyvaluesafterthetable", tiny + "end\n");
+    // Names of the sizes the table's own have (five and six bytes), all
+    // different, after the table: every line passed is one more name kept.
+    std::string same = "quillon-registry 2\n" + table.substr(key + 1, end - key);
+    for (int i = 0;; ++i) {
+      std::string line;
+      int n = i / 2;
+      for (int k = 0; k < 5 + i % 2; ++k, n /= 26) {
+        const unsigned char c = static_cast<unsigned char>('a' + n % 26);
+        line += {"0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
+      }
+      line += "=0:\n";
+      if (same.size() + line.size() + 4 > platform::registry::kMaxRegistryFileSize) break;
+      same += line;
+    }
+    RankingReadOfLargeFile("samesizevaluesafterthetable", same + "end\n");
+  }
+  // The table's key holding only names of one to three bytes, each another,
+  // or only lines of the default value: the names read are missing.
+  {
+    const std::string keyLine = "quillon-registry 2\n[736f667477617265\\5175696c6c6f6e]\n";
+    std::string distinct = keyLine;
+    for (int n = 0;; ++n) {
+      std::string line;
+      for (int m = n; m > 0 || line.empty(); m /= 255) {
+        const int c = m % 255 + 1;  // never a zero byte
+        line += {"0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
+      }
+      line += "=0:\n";
+      if (distinct.size() + line.size() + 4 > platform::registry::kMaxRegistryFileSize) break;
+      distinct += line;
+    }
+    RankingReadOfLargeFile("tinydistinctnamesmissing", distinct + "end\n");
+    std::string defaults = keyLine;
+    while (defaults.size() + 8 <= platform::registry::kMaxRegistryFileSize) defaults += "=0:\n";
+    RankingReadOfLargeFile("defaultvaluesmissing", defaults + "end\n");
   }
 
   platform::Stop();

@@ -1,10 +1,11 @@
 // A read-only view of a registry file: the file's text, checked whole once,
 // and an index of the keys asked for, each built by one walk of the text when
 // it is first asked for (whether the key exists, and where its value lines
-// are). A value is looked for from the key's last value line back, and the
-// names met on the way are kept by folded name, so a value near the key's end
-// is found without taking its other lines apart, and no line is taken apart
-// twice. So a reading costs memory in proportion to the file and to the
+// are, with the size of each line's name). A value is looked for from the
+// key's last value line back among the lines whose names have its size, and
+// the names met on the way are kept by folded name, so a value near the key's
+// end is found without taking its other lines apart, lines of names of other
+// sizes cost one comparison, and no line is taken apart twice. So a reading costs memory in proportion to the file and to the
 // values of the keys read, never to the number of keys in the file, however
 // deep: while a key is indexed, at most 10 bytes per value line of the key
 // (lines of at least 4 bytes) and a few kilobytes beside the text.

@@ -257,6 +257,17 @@ void TextView::LineList::AddBlock() {
   tail_ = blocks_.back().get();
 }
 
+size_t TextView::LineList::LastBefore(size_t end, uint32_t tag, unsigned shift) const {
+  while (end > 0) {
+    const size_t first = (end - 1) / kBlock * kBlock;
+    const uint32_t* block = blocks_[first / kBlock].get();
+    for (size_t i = end - first; i > 0; --i)
+      if (block[i - 1] >> shift == tag) return first + i;
+    end = first;
+  }
+  return 0;
+}
+
 TextView::KeyIndex& TextView::IndexOf(const KeyPath& path) const {
   std::string id;
   const KeyPath folded = Folded(path, id);
@@ -305,9 +316,8 @@ bool TextView::LastLineOf(KeyIndex& index, const std::string& foldedName, uint32
   std::string_view names[kBatch];
   while (cursor > 0) {
     size_t count = 0, i = cursor;
-    while (i > 0 && count < kBatch) {
+    while (count < kBatch && (i = index.lines.LastBefore(i, sizeClass, kLineOffsetBits)) > 0) {
       const uint32_t entry = index.lines[--i];
-      if (entry >> kLineOffsetBits != sizeClass) continue;
       positions[count] = i;
       lines[count] = entry & kLineOffsetMask;
       hashes[count] = NameHash(text_.data() + lines[count], names[count]);

@@ -47,6 +47,9 @@ class TextView : public Contents {
     }
     size_t Size() const { return size_; }
     uint32_t operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+    // 1 + the position of the last entry before `end` whose bits from
+    // `shift` up are `tag`; 0 when there is none.
+    size_t LastBefore(size_t end, uint32_t tag, unsigned shift) const;
 
    private:
     static constexpr size_t kBlock = 1024;

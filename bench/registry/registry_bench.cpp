@@ -110,7 +110,9 @@ std::string Repeated(const std::string& line) {
 // One ranking read of the registry file holding `text`: its time (the
 // median and the least of 15) and its heap peak above what was in use
 // before it.
+const char* onlyShape = nullptr;  // when set, the one shape measured
 void RankingReadOfLargeFile(const char* shape, const std::string& text) {
+  if (onlyShape && std::string(onlyShape) != shape) return;
   std::FILE* out = std::fopen(platform::registry::RegistryFilePath().c_str(), "wb");
   std::fwrite(text.data(), 1, text.size(), out);
   std::fclose(out);
@@ -137,9 +139,11 @@ void RankingReadOfLargeFile(const char* shape, const std::string& text) {
 
 }  // namespace
 
-// With the argument "limit", only the ranking reads of files at the size limit.
+// With the argument "limit", only the ranking reads of files at the size
+// limit; "limit <shape>" measures only that shape (for a profile).
 int main(int argc, char** argv) {
   const bool limitOnly = argc > 1 && std::string(argv[1]) == "limit";
+  if (limitOnly && argc > 2) onlyShape = argv[2];
   // On the disk of the working directory (not a tmpfs), so syncs cost what they do.
   char pattern[] = "registry-bench-XXXXXX";
   if (!mkdtemp(pattern)) return 1;
@@ -229,6 +233,41 @@ int main(int argc, char** argv) {
       tiny += line;
     }
     RankingReadOfLargeFile("tinyvaluesafterthetable", tiny + "end\n");
+    // Names of the sizes the table's own have (five and six bytes), all
+    // different, after the table: every line passed is one more name kept.
+    std::string same = "quillon-registry 2\n" + table.substr(key + 1, end - key);
+    for (int i = 0;; ++i) {
+      std::string line;
+      int n = i / 2;
+      for (int k = 0; k < 5 + i % 2; ++k, n /= 26) {
+        const unsigned char c = static_cast<unsigned char>('a' + n % 26);
+        line += {"0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
+      }
+      line += "=0:\n";
+      if (same.size() + line.size() + 4 > platform::registry::kMaxRegistryFileSize) break;
+      same += line;
+    }
+    RankingReadOfLargeFile("samesizevaluesafterthetable", same + "end\n");
+  }
+  // The table's key holding only names of one to three bytes, each another,
+  // or only lines of the default value: the names read are missing.
+  {
+    const std::string keyLine = "quillon-registry 2\n[736f667477617265\\5175696c6c6f6e]\n";
+    std::string distinct = keyLine;
+    for (int n = 0;; ++n) {
+      std::string line;
+      for (int m = n; m > 0 || line.empty(); m /= 255) {
+        const int c = m % 255 + 1;  // never a zero byte
+        line += {"0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
+      }
+      line += "=0:\n";
+      if (distinct.size() + line.size() + 4 > platform::registry::kMaxRegistryFileSize) break;
+      distinct += line;
+    }
+    RankingReadOfLargeFile("tinydistinctnamesmissing", distinct + "end\n");
+    std::string defaults = keyLine;
+    while (defaults.size() + 8 <= platform::registry::kMaxRegistryFileSize) defaults += "=0:\n";
+    RankingReadOfLargeFile("defaultvaluesmissing", defaults + "end\n");
   }
 
   platform::Stop();

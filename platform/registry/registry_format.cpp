@@ -71,7 +71,7 @@ class TreeBuilder : public LineVisitor {
     current_ = tree_.FindKey(path);
     return true;
   }
-  void OnValue(std::string_view line) override {
+  void OnValue(std::string_view line, size_t) override {
     ValueLine parts;
     SplitValueLine(line, parts);
     Value value = DecodeValueLine(parts);

@@ -115,8 +115,10 @@ bool CheckKeyInner(std::string_view inner, const char*& fault) {
 // and the payload up to the line's end, without a blank or a '\r'. Gives
 // where the line ends (its '\n', or end) when the line at p is one that
 // SplitValueLine takes, the line being its own trimmed form; null for any
-// other (the line is then taken apart as any line is).
-inline __attribute__((always_inline)) const char* PlainValueLineEnd(const char* p, const char* end) {
+// other (the line is then taken apart as any line is). nameEnd is where its
+// hex name ends.
+inline __attribute__((always_inline)) const char* PlainValueLineEnd(const char* p, const char* end,
+                                                                    const char*& nameEnd) {
   const char* const start = p;
   while (end - p >= 2) {
     const uint8_t bits = HexValue(p[0]) | HexValue(p[1]);
@@ -126,13 +128,26 @@ inline __attribute__((always_inline)) const char* PlainValueLineEnd(const char* 
   }
   // An odd digit leaves p on a digit, not '='.
   if (p == end || *p != '=' || static_cast<size_t>(p - start) > 2 * kMaxRegistryValueName) return nullptr;
+  nameEnd = p;
   const char* const token = ++p;
-  while (p < end && *p != ':' && *p != '\n') ++p;
-  if (p == end || *p != ':') return nullptr;
-  // A token that ParseType takes has no blanks to trim.
-  DWORD type = 0;
-  bool decimal = p - token == 5 && std::memcmp(token, "dword", 5) == 0;
-  if (!decimal && !ParseType(std::string_view(token, static_cast<size_t>(p - token)), type, decimal)) return nullptr;
+  bool decimal = false;
+  if (p < end && IsDigit(*p)) {
+    // A type number, read here as ParseDecimal reads it: digits only, below
+    // 2^32, then the colon.
+    uint64_t type = 0;
+    do {
+      type = type * 10 + static_cast<unsigned>(*p++ - '0');
+      if (type > 0xFFFFFFFFu) return nullptr;
+    } while (p < end && IsDigit(*p));
+    if (p == end || *p != ':') return nullptr;
+  } else {
+    while (p < end && *p != ':' && *p != '\n') ++p;
+    if (p == end || *p != ':') return nullptr;
+    // A token that ParseType takes has no blanks to trim.
+    DWORD type = 0;
+    decimal = p - token == 5 && std::memcmp(token, "dword", 5) == 0;
+    if (!decimal && !ParseType(std::string_view(token, static_cast<size_t>(p - token)), type, decimal)) return nullptr;
+  }
   ++p;
   if (decimal) {
     const char* const digits = p;
@@ -243,9 +258,11 @@ bool WalkRegistry(std::string_view text, LineVisitor& visitor, Walk walk, std::s
           continue;
         }
       } else if (inKey) {
-        if (const char* stop = PlainValueLineEnd(p, end)) {
+        const char* nameEnd = nullptr;
+        if (const char* stop = PlainValueLineEnd(p, end, nameEnd)) {
           ++lineNumber;
-          if (wanted) visitor.OnValue(std::string_view(p, static_cast<size_t>(stop - p)));
+          if (wanted)
+            visitor.OnValue(std::string_view(p, static_cast<size_t>(stop - p)), static_cast<size_t>(nameEnd - p));
           p = stop < end ? stop + 1 : end;
           continue;
         }
@@ -274,12 +291,14 @@ bool WalkRegistry(std::string_view text, LineVisitor& visitor, Walk walk, std::s
       inKey = true;
       wanted = visitor.OnKey(line.substr(1, line.size() - 2));
     } else {
+      ValueLine parts;
       if (checked) {
-        ValueLine parts;
         if (!inKey) return fail("value outside a key");
         if (!SplitValueLine(line, parts)) return fail("bad value");
+      } else if (wanted) {
+        parts.name = ValueLineName(line);
       }
-      if (wanted) visitor.OnValue(line);
+      if (wanted) visitor.OnValue(line, parts.name.size());
     }
   }
   ++lineNumber;

@@ -62,8 +62,9 @@ class LineVisitor {
   // A key line; inner is the text between its brackets. Gives whether the
   // lines of its values are wanted.
   virtual bool OnKey(std::string_view inner) = 0;
-  // A value line of the last key, trimmed.
-  virtual void OnValue(std::string_view line) = 0;
+  // A value line of the last key, trimmed; its hex name is the first
+  // nameSize bytes.
+  virtual void OnValue(std::string_view line, size_t nameSize) = 0;
 };
 
 // kChecked checks every line and stops at the first fault (error then names it

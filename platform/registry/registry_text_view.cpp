@@ -106,6 +106,13 @@ uint32_t NameHash(const char* line, std::string_view& name) {
   return hasher.Finish();
 }
 
+// Whether the value line at `at` has exactly the hex digits of name: the
+// common case of a name written again, told without finding the line's end.
+bool SameDigits(std::string_view text, size_t at, std::string_view name) {
+  return text.size() - at > name.size() && std::memcmp(text.data() + at, name.data(), name.size()) == 0 &&
+         HexValue(text[at + name.size()]) == 0xFF;
+}
+
 // The slot of the name with this hash in slots: the one holding a line of
 // the name (found true), or the free slot where it goes.
 size_t Probe(std::string_view text, const std::vector<uint32_t>& slots, uint32_t hash, std::string_view name,
@@ -117,8 +124,8 @@ size_t Probe(std::string_view text, const std::vector<uint32_t>& slots, uint32_t
       return i;
     }
     if (CheckBitsOfSlot(slot) == CheckBits(hash)) {
-      const std::string_view other = ValueLineName(text.substr((slot & kOffsetMask) - 1));
-      if (other == name || SameFolded(other, name)) {
+      const size_t at = (slot & kOffsetMask) - 1;
+      if (SameDigits(text, at, name) || SameFolded(ValueLineName(text.substr(at)), name)) {
         found = true;
         return i;
       }
@@ -147,6 +154,16 @@ void Grow(std::string_view text, std::vector<uint32_t>& slots, size_t size) {
     }
   }
 }
+
+// An entry of a key's line list: the line's offset, and above it the size
+// class of its name (its size in bytes, the longest names sharing the last
+// class), so that a lookup passes the lines of names of other sizes at the
+// cost of one comparison.
+constexpr unsigned kLineOffsetBits = 21;
+constexpr uint32_t kLineOffsetMask = (1u << kLineOffsetBits) - 1;
+constexpr uint32_t kLastSizeClass = (1u << (32 - kLineOffsetBits)) - 1;
+static_assert(kMaxRegistryFileSize <= kLineOffsetMask + 1);
+uint32_t SizeClass(size_t nameBytes) { return static_cast<uint32_t>(std::min<size_t>(nameBytes, kLastSizeClass)); }
 
 // The key lines of one key as a walk meets them: whether the key exists, and
 // the offsets of its value lines. Only the lines of the key itself are asked
@@ -186,7 +203,9 @@ class KeyScan : public LineVisitor {
     inKey_ = prefix && depth == folded_.size();
     return inKey_;
   }
-  void OnValue(std::string_view line) override { lines_.Add(static_cast<uint32_t>(line.data() - text_.data())); }
+  void OnValue(std::string_view line, size_t nameSize) override {
+    lines_.Add(static_cast<uint32_t>(line.data() - text_.data()) | SizeClass(nameSize / 2) << kLineOffsetBits);
+  }
 
   bool Exists() const { return exists_ || folded_.empty(); }
   // The key's lines, handed over to its index.
@@ -225,7 +244,6 @@ bool TextView::Load(std::vector<uint8_t> bytes, std::string* error, const KeyPat
       KeyIndex& index = keys_[id];
       index.exists = scan.Exists();
       index.lines = std::move(scan.Lines());
-      index.unscanned = index.lines.Size();
     }
     return true;
   }
@@ -234,10 +252,20 @@ bool TextView::Load(std::vector<uint8_t> bytes, std::string* error, const KeyPat
   return false;
 }
 
-void TextView::LineList::Add(uint32_t offset) {
-  if (size_ % kBlock == 0) blocks_.push_back(std::make_unique<uint32_t[]>(kBlock));
-  blocks_.back()[size_ % kBlock] = offset;
-  ++size_;
+void TextView::LineList::AddBlock() {
+  blocks_.push_back(std::make_unique_for_overwrite<uint32_t[]>(kBlock));
+  tail_ = blocks_.back().get();
+}
+
+size_t TextView::LineList::LastBefore(size_t end, uint32_t tag, unsigned shift) const {
+  while (end > 0) {
+    const size_t first = (end - 1) / kBlock * kBlock;
+    const uint32_t* block = blocks_[first / kBlock].get();
+    for (size_t i = end - first; i > 0; --i)
+      if (block[i - 1] >> shift == tag) return first + i;
+    end = first;
+  }
+  return 0;
 }
 
 TextView::KeyIndex& TextView::IndexOf(const KeyPath& path) const {
@@ -252,13 +280,18 @@ TextView::KeyIndex& TextView::IndexOf(const KeyPath& path) const {
       WalkRegistry(text_, scan, Walk::kTrusted);
       index.exists = scan.Exists();
       index.lines = std::move(scan.Lines());
-      index.unscanned = index.lines.Size();
     }
   }
   return index;
 }
 
 bool TextView::HasKey(const KeyPath& path) const { return IndexOf(path).exists; }
+
+size_t& TextView::CursorOf(KeyIndex& index, uint32_t sizeClass) {
+  for (auto& [size, cursor] : index.cursors)
+    if (size == sizeClass) return cursor;
+  return index.cursors.emplace_back(sizeClass, index.lines.Size()).second;
+}
 
 bool TextView::LastLineOf(KeyIndex& index, const std::string& foldedName, uint32_t& offset) const {
   const uint32_t hash = HashOf(std::string_view(foldedName));
@@ -270,38 +303,48 @@ bool TextView::LastLineOf(KeyIndex& index, const std::string& foldedName, uint32
       if (FoldsTo(ValueLineName(text_.substr(offset)), foldedName)) return true;
     }
   }
-  // Not among the names met: on back through the lines not yet scanned,
-  // putting each name met for the first time (its last line) in the table,
-  // until the name asked for is met. The names of a batch of lines are
-  // hashed before their slots are looked at, so that those are fetched ahead.
+  // Not among the names met: on back through the lines of names of its size
+  // not yet scanned, putting each name met for the first time (its last
+  // line) in the table, until the name asked for is met. The names of a
+  // batch of lines are hashed before their slots are looked at, so that
+  // those are fetched ahead.
+  const uint32_t sizeClass = SizeClass(foldedName.size());
+  size_t& cursor = CursorOf(index, sizeClass);
   constexpr size_t kBatch = 16, kFewSlots = 8192;
-  uint32_t hashes[kBatch];
+  uint32_t hashes[kBatch], lines[kBatch];
+  size_t positions[kBatch];
   std::string_view names[kBatch];
-  while (index.unscanned > 0) {
-    const size_t count = std::min(kBatch, index.unscanned);
-    for (size_t k = 0; k < count; ++k) {
-      hashes[k] = NameHash(text_.data() + index.lines[index.unscanned - 1 - k], names[k]);
-      if (!slots.empty()) __builtin_prefetch(&slots[SlotOf(hashes[k], slots.size())], 1);
+  while (cursor > 0) {
+    size_t count = 0, i = cursor;
+    while (count < kBatch && (i = index.lines.LastBefore(i, sizeClass, kLineOffsetBits)) > 0) {
+      const uint32_t entry = index.lines[--i];
+      positions[count] = i;
+      lines[count] = entry & kLineOffsetMask;
+      hashes[count] = NameHash(text_.data() + lines[count], names[count]);
+      if (!slots.empty()) __builtin_prefetch(&slots[SlotOf(hashes[count], slots.size())], 1);
+      ++count;
     }
     for (size_t k = 0; k < count; ++k) {
-      const uint32_t line = index.lines[--index.unscanned];
+      cursor = positions[k];
       if (3 * (index.used + 1) > 2 * slots.size()) {
         // Doubled while few names are in it; past that, made large enough
-        // for every line left, so that a long scan moves it only once more.
+        // for every line of the key (of any size), so that it moves only
+        // once more however many sizes are asked for.
         size_t size = slots.empty() ? 16 : 2 * slots.size();
-        if (size > kFewSlots) size = std::max(size, 3 * (index.used + 1 + index.unscanned) / 2 + 1);
+        if (size > kFewSlots) size = std::max(size, 3 * (index.lines.Size() + 1) / 2 + 1);
         Grow(text_, slots, size);
       }
       bool known = false;
-      const size_t i = Probe(text_, slots, hashes[k], names[k], known);
+      const size_t slot = Probe(text_, slots, hashes[k], names[k], known);
       if (known) continue;  // a later line of the name is in the table
-      slots[i] = CheckBits(hashes[k]) | (line + 1);
+      slots[slot] = CheckBits(hashes[k]) | (lines[k] + 1);
       ++index.used;
       if (hashes[k] == hash && FoldsTo(names[k], foldedName)) {
-        offset = line;
+        offset = lines[k];
         return true;
       }
     }
+    cursor = i;  // the lines passed over are of other sizes
   }
   return false;
 }

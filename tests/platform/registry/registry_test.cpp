@@ -529,6 +529,8 @@ TEST_F(RegistryTest, AWriteStaysWithinTheReadLimitOrIsRefused) {
 TEST(RegistryTextView, AnswersAsTheParsedTreeDoes) {
   std::string deep = "[61";
   for (size_t i = 1; i < platform::registry::kMaxKeyDepth; ++i) deep += i % 2 ? "\\41" : "\\61";
+  // Names of 2047 bytes and more, which lookups tell apart only by their bytes.
+  const std::string a2047(2 * 2047, '6'), a2048(2 * 2048, '6'), a3000 = std::string(2 * 2999, '6') + "62";
   const std::string texts[] = {
       "quillon-registry 2\nend\n",
       // Keys named again in another case: one key; a value set twice: the later wins.
@@ -540,8 +542,15 @@ TEST(RegistryTextView, AnswersAsTheParsedTreeDoes) {
       // Version 1: no end line.
       "quillon-registry 1\n[736f667477617265\\5175696c6c6f6e]\n73636f726530=dword:4294967295\n",
       "quillon-registry 2\n" + deep + "]\n76=dword:5\n" + deep + "\\62]\nend\n",
+      // Type numbers, and names of many sizes set again.
+      "quillon-registry 2\n[6b]\n=0:\n76=4294967295:00\n7677=007:6100\n76=0:\n=1 :\n6b=3:\nend\n",
+      "quillon-registry 2\n[6b]\n" + a2048 + "=dword:1\n" + a2047 + "=dword:2\n" + a3000 + "=dword:3\n" + a2047 +
+          "=dword:4\n" + std::string(2 * 2048, '4') + "=sz:00\n76=dword:5\nend\n",
       // Refused, with the same fault.
       "quillon-registry 2\n[6b]\n76=dword:1\n",
+      "quillon-registry 2\n[6b]\n=4294967296:\nend\n",
+      "quillon-registry 2\n[6b]\n76=3x:00\nend\n",
+      "quillon-registry 2\n[6b]\n76=3\n:00\nend\n",
       "quillon-registry 2\n76=dword:1\nend\n",
       "quillon-registry 2\n[6b\\]\nend\n",
       "quillon-registry 2\n[6b]\n7600=dword:1\nend\n",

@@ -104,7 +104,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "rank_cost_bench: %lld rows filled in %.1f s\n", static_cast<long long>(rows),
                    std::chrono::duration<double>(Clock::now() - t0).count());
     }
-    scores::test::ServerProcess server(QUILLON_SERVER_BINARY, database, {"--rate-limit", "0"});
+    scores::test::ServerProcess server(QUILLON_SERVER_BINARY, database, {"--rate-limit", "0"},
+                                      scores::test::ServerProcess::RequestLog::kDropped);
     if (server.port() <= 0) {
       std::fprintf(stderr, "rank_cost_bench: the server did not start\n");
       return 1;

@@ -61,7 +61,8 @@ bool Load(const std::string& database, int instances, int total, int clients, Fi
   std::vector<std::unique_ptr<scores::test::ServerProcess>> servers;
   for (int i = 0; i < instances; ++i) {
     servers.push_back(std::make_unique<scores::test::ServerProcess>(QUILLON_SERVER_BINARY, database,
-                                                                     std::vector<std::string>{"--rate-limit", "0"}));
+                                                                     std::vector<std::string>{"--rate-limit", "0"},
+                                                                     scores::test::ServerProcess::RequestLog::kDropped));
     if (servers.back()->port() <= 0) {
       std::fprintf(stderr, "server_load_bench: a server did not start on %s\n",
                    scores::PrintableDatabase(database).c_str());

@@ -2,6 +2,7 @@
 // and the load benchmark that talk to the real program.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,9 +18,14 @@ namespace scores::test {
 
 class ServerProcess {
  public:
+  enum class RequestLog { kShown, kDropped };
+
   // Starts `binary` with --listen 127.0.0.1:0, --db `database` and `extra`
   // arguments, and reads the port from the line it prints once listening.
-  ServerProcess(const std::string& binary, const std::string& database, std::vector<std::string> extra = {}) {
+  // Its request log (stderr) is ours, or dropped where it would bury a
+  // benchmark's figures.
+  ServerProcess(const std::string& binary, const std::string& database, std::vector<std::string> extra = {},
+                RequestLog log = RequestLog::kShown) {
     int out[2];
     if (pipe(out) != 0) return;
     std::vector<std::string> args = {binary, "--listen", "127.0.0.1:0", "--db", database};
@@ -31,6 +37,8 @@ class ServerProcess {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
+    if (log == RequestLog::kDropped)
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);

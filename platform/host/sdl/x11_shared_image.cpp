@@ -12,22 +12,9 @@
 #include <cstring>
 
 namespace host {
-namespace {
-
-// Errors on our own connection (a put racing the window's end) are ours to
-// drop; the default handler would end the program. Others go on to the
-// handler that was there before.
-Display* ownDisplay = nullptr;
-XErrorHandler handlerBefore = nullptr;
-int DropOwnErrors(Display* display, XErrorEvent* error) {
-  if (display == ownDisplay) return 0;
-  return handlerBefore ? handlerBefore(display, error) : 0;
-}
-
-}  // namespace
 
 struct X11SharedImage::Impl {
-  Display* display = nullptr;  // ours, so SDL's event loop never sees our completions
+  Display* display = nullptr;  // SDL's connection
   ::Window window = 0;
   GC gc = nullptr;
   XImage* image = nullptr;
@@ -35,8 +22,16 @@ struct X11SharedImage::Impl {
   bool attached = false;
   int completionType = 0;
   int outstanding = 0;  // puts whose completion has not come yet
+  bool watching = false;
+  int systemEventsBefore = SDL_DISABLE;
+
+  static int NoteCompletion(void* user, SDL_Event* event);
 
   ~Impl() {
+    if (watching) {
+      SDL_DelEventWatch(NoteCompletion, this);
+      SDL_EventState(SDL_SYSWMEVENT, systemEventsBefore);
+    }
     if (attached) {
       XShmDetach(display, &segment);
       XSync(display, False);
@@ -47,10 +42,21 @@ struct X11SharedImage::Impl {
     }
     if (segment.shmaddr) shmdt(segment.shmaddr);
     if (gc) XFreeGC(display, gc);
-    if (display) XCloseDisplay(display);
-    if (display && display == ownDisplay) ownDisplay = nullptr;
   }
 };
+
+// The completion of a put comes as an X event on SDL's connection, which
+// SDL's event pump reads every frame anyway: SDL hands it on as a system
+// event, seen here as it is queued (the host's event loop then drops it).
+int X11SharedImage::Impl::NoteCompletion(void* user, SDL_Event* event) {
+  if (event->type != SDL_SYSWMEVENT || !event->syswm.msg || event->syswm.msg->subsystem != SDL_SYSWM_X11) return 1;
+  auto* self = static_cast<Impl*>(user);
+  const XEvent& x = event->syswm.msg->msg.x11.event;
+  if (x.type == self->completionType && reinterpret_cast<const XShmCompletionEvent&>(x).drawable == self->window &&
+      self->outstanding > 0)
+    --self->outstanding;
+  return 1;
+}
 
 namespace {
 
@@ -71,8 +77,9 @@ bool LocalServer(const char* name) {
 // The window's visual may be direct colour (SDL picks one for its gamma
 // ramps, kept at identity): its pixels are laid out as true colour's.
 bool WidenedLayout(const XImage& image, const Visual& visual) {
-  return (visual.c_class == TrueColor || visual.c_class == DirectColor) && visual.red_mask == 0xFF0000 && visual.green_mask == 0xFF00 &&
-         visual.blue_mask == 0xFF && image.bits_per_pixel == 32 && image.byte_order == LSBFirst;
+  return (visual.c_class == TrueColor || visual.c_class == DirectColor) && visual.red_mask == 0xFF0000 &&
+         visual.green_mask == 0xFF00 && visual.blue_mask == 0xFF && image.bits_per_pixel == 32 &&
+         image.byte_order == LSBFirst;
 }
 
 }  // namespace
@@ -81,11 +88,10 @@ std::unique_ptr<X11SharedImage> X11SharedImage::ForWindow(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-  const char* name = XDisplayString(info.info.x11.display);
-  if (!LocalServer(name)) return nullptr;
+  if (!LocalServer(XDisplayString(info.info.x11.display))) return nullptr;
   auto impl = std::make_unique<Impl>();
-  impl->display = XOpenDisplay(name);
-  if (!impl->display || !XShmQueryExtension(impl->display)) return nullptr;
+  impl->display = info.info.x11.display;
+  if (!XShmQueryExtension(impl->display)) return nullptr;
   impl->window = info.info.x11.window;
   XWindowAttributes attributes{};
   if (!XGetWindowAttributes(impl->display, impl->window, &attributes) || !attributes.visual ||
@@ -117,8 +123,10 @@ std::unique_ptr<X11SharedImage> X11SharedImage::ForWindow(SDL_Window* window) {
   impl->gc = XCreateGC(impl->display, impl->window, 0, nullptr);
   if (!impl->gc) return nullptr;
   impl->completionType = XShmGetEventBase(impl->display) + ShmCompletion;
-  ownDisplay = impl->display;
-  if (XErrorHandler now = XSetErrorHandler(DropOwnErrors); now != DropOwnErrors) handlerBefore = now;
+  impl->systemEventsBefore = SDL_EventState(SDL_SYSWMEVENT, SDL_QUERY);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  SDL_AddEventWatch(Impl::NoteCompletion, impl.get());
+  impl->watching = true;
   std::memset(impl->image->data, 0, bytes);
   return std::unique_ptr<X11SharedImage>(new X11SharedImage(std::move(impl)));
 }
@@ -132,22 +140,21 @@ int X11SharedImage::Width() const { return impl_->image->width; }
 int X11SharedImage::Height() const { return impl_->image->height; }
 
 void X11SharedImage::WaitUntilRead() {
-  // The answer comes within a frame; should it never come (a server that
-  // stopped answering), a torn frame is better than a hung game.
-  constexpr int kLongestWaitMs = 100;
+  // Usually SDL's event pump has read the answer by the next frame. Should it
+  // not come within a while (a server that stopped answering), a torn frame
+  // is better than a hung game.
+  constexpr uint32_t kLongestWaitMs = 100;
   Impl& s = *impl_;
+  const uint32_t start = SDL_GetTicks();
   while (s.outstanding > 0) {
-    while (s.outstanding > 0 && XPending(s.display) > 0) {
-      XEvent event;
-      XNextEvent(s.display, &event);
-      if (event.type == s.completionType) --s.outstanding;
-    }
+    SDL_PumpEvents();
     if (s.outstanding == 0) return;
-    pollfd wait{ConnectionNumber(s.display), POLLIN, 0};
-    if (poll(&wait, 1, kLongestWaitMs) <= 0) {
+    if (SDL_GetTicks() - start >= kLongestWaitMs) {
       s.outstanding = 0;
       return;
     }
+    pollfd wait{ConnectionNumber(s.display), POLLIN, 0};
+    poll(&wait, 1, 1);
   }
 }
 

@@ -1,10 +1,10 @@
-// The window's picture as an X shared-memory image of our own, on a display
-// connection of our own. SDL's window surface waits for the display server
-// after every put (a round trip and a sleep each frame); here a put only
-// asks for a completion event, and the next frame waits for it before it
-// writes the pixels again, by which time it has long come. The image is
-// 32 bits a pixel, red in bits 16-23, green 8-15, blue 0-7, as widened 5-6-5
-// pixels are.
+// The window's picture as an X shared-memory image of our own. SDL's window
+// surface waits for the display server after every put (a round trip and a
+// sleep each frame); here a put only asks for a completion event, which
+// SDL's event pump reads with the frame's other events, and the next frame
+// waits for it before it writes the pixels again, by which time it has long
+// come. The image is 32 bits a pixel, red in bits 16-23, green 8-15, blue
+// 0-7, as widened 5-6-5 pixels are.
 #pragma once
 
 #include <SDL.h>
@@ -30,7 +30,8 @@ class X11SharedImage {
   int Width() const;
   int Height() const;
   // Returns once the server has read every put so far, so the pixels may be
-  // written (at most a short bounded wait, should no answer come).
+  // written (pumping SDL's events while it waits, at most a short bounded
+  // wait, should no answer come).
   void WaitUntilRead();
   // Puts `count` rectangles of the image at the same place in the window
   // (clipped to the image), or the whole image when `rects` is null, and

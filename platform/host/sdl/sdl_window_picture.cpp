@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "platform/host/rgb565_expansion.h"
 
@@ -28,15 +29,19 @@ bool WindowPicture::Attach(SDL_Window* window) {
     shared_->Put(nullptr, 0);
     return true;
   }
+  return AttachThroughSdl();
+}
+
+bool WindowPicture::AttachThroughSdl() {
   // The window surface is the client area itself; SDL's texture-backed
   // variant of it is turned off where the host starts (SdlHost).
-  if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
+  if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
     surfacePath_ = true;
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    SDL_UpdateWindowSurface(window);
+    SDL_UpdateWindowSurface(window_);
     return true;
   }
-  renderer_ = SDL_CreateRenderer(window, -1, 0);
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) return false;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -60,7 +65,7 @@ void WindowPicture::Detach() {
 
 void WindowPicture::Show(const void* pixels, int pitch, int width, int height, uint32_t format) {
   if (!window_ || width <= 0 || height <= 0) return;
-  if (shared_ || sharedStale_) {
+  if (shared_) {
     shown_ = ShowOnShared(pixels, pitch, width, height, format);
   } else if (surfacePath_) {
     shown_ = ShowOnSurface(pixels, pitch, width, height, format);
@@ -76,8 +81,10 @@ void WindowPicture::Show(const void* pixels, int pitch, int width, int height, u
 void WindowPicture::SizeChanged() {
   // SDL makes its surface anew; the shared image is made anew by us, at the
   // next picture or refresh.
-  if (shared_) sharedStale_ = true;
-  if (!shared_) widenedFrom_.clear();
+  if (shared_)
+    sharedStale_ = true;
+  else
+    widenedFrom_.clear();
 }
 
 bool WindowPicture::RemakeShared() {
@@ -85,9 +92,9 @@ bool WindowPicture::RemakeShared() {
   shared_.reset();
   shared_ = X11SharedImage::ForWindow(window_);
   if (!shared_) {
-    // Left to SDL's window surface from here on.
+    // Left to SDL's window surface or a renderer from here on.
     widenedFrom_.clear();
-    surfacePath_ = SDL_GetWindowSurface(window_) != nullptr;
+    AttachThroughSdl();
     return false;
   }
   if (!widenedFrom_.empty()) {
@@ -101,7 +108,11 @@ bool WindowPicture::RemakeShared() {
 }
 
 bool WindowPicture::ShowOnShared(const void* pixels, int pitch, int width, int height, uint32_t format) {
-  if (sharedStale_ && !RemakeShared()) return surfacePath_ && ShowOnSurface(pixels, pitch, width, height, format);
+  if (sharedStale_ && !RemakeShared()) {
+    if (surfacePath_) return ShowOnSurface(pixels, pitch, width, height, format);
+    if (renderer_) ShowWithRenderer(pixels, pitch, width, height, format);
+    return shown_;
+  }
   shared_->WaitUntilRead();
   const int w = std::min(width, shared_->Width()), h = std::min(height, shared_->Height());
   int bands = -1;
@@ -143,16 +154,20 @@ bool WindowPicture::ShowOnSurface(const void* pixels, int pitch, int width, int 
   return true;
 }
 
+int WindowPicture::ChangedRects(int height) {
+  Band found[kMaxBands];
+  const int count = ChangedBands(changedRows_.data(), height, found, kMaxBands);
+  for (int i = 0; i < count; ++i)
+    bands_[i] = SDL_Rect{found[i].left, found[i].top, found[i].right - found[i].left, found[i].bottom - found[i].top};
+  return count;
+}
+
 int WindowPicture::WidenInto(const void* pixels, int pitch, void* into, int intoPitch, int width, int height) {
   if (!widenedFrom_.empty() && widenedInto_ == into && widenedW_ == width && widenedH_ == height) {
     changedRows_.resize(static_cast<size_t>(height));
     WidenChangedRgb565Rows(pixels, pitch, widenedFrom_.data(), 2 * width, into, intoPitch, width, height,
                            changedRows_.data());
-    Band found[kMaxBands];
-    const int count = ChangedBands(changedRows_.data(), height, found, kMaxBands);
-    for (int i = 0; i < count; ++i)
-      bands_[i] = SDL_Rect{found[i].left, found[i].top, found[i].right - found[i].left, found[i].bottom - found[i].top};
-    return count;
+    return ChangedRects(height);
   }
   WidenRgb565Rows(pixels, pitch, into, intoPitch, width, height);
   CopyRowsPacked(pixels, pitch, static_cast<size_t>(2 * width), height, widenedFrom_);
@@ -175,13 +190,10 @@ void WindowPicture::ShowWithRenderer(const void* pixels, int pitch, int width, i
     // Only the blocks that changed go into the kept picture and the texture.
     changedRows_.resize(static_cast<size_t>(height));
     CopyChangedPixelRows(pixels, pitch, kept_.data(), keptPitch_, width, height, changedRows_.data());
-    Band found[kMaxBands];
-    const int count = ChangedBands(changedRows_.data(), height, found, kMaxBands);
+    const int count = ChangedRects(height);
     if (count == 0) return;  // the window shows this picture already
-    for (int i = 0; i < count; ++i) {
-      const SDL_Rect r{found[i].left, found[i].top, found[i].right - found[i].left, found[i].bottom - found[i].top};
+    for (const SDL_Rect& r : std::span(bands_, static_cast<size_t>(count)))
       SDL_UpdateTexture(texture_, &r, kept_.data() + static_cast<ptrdiff_t>(r.y) * keptPitch_ + 2 * r.x, keptPitch_);
-    }
   } else {
     keptPitch_ = width * SDL_BYTESPERPIXEL(format);
     CopyRowsPacked(pixels, pitch, static_cast<size_t>(keptPitch_), height, kept_);
@@ -195,7 +207,8 @@ void WindowPicture::ShowWithRenderer(const void* pixels, int pitch, int width, i
 
 bool WindowPicture::Read(void* pixels, int pitch, int width, int height, uint32_t format) {
   if (!window_ || !shown_ || width != shownW_ || height != shownH_) return false;
-  if (shared_ && !sharedStale_) {
+  // A stale shared image still holds the last picture at its old size.
+  if (shared_) {
     if (shared_->Width() < width || shared_->Height() < height) return false;
     if (format == SDL_PIXELFORMAT_RGB565) {
       NarrowToRgb565Rows(shared_->Pixels(), shared_->Pitch(), pixels, pitch, width, height);

@@ -48,6 +48,10 @@ class WindowPicture {
   void SizeChanged();
 
  private:
+  // SDL's window surface, or a renderer where there is none.
+  bool AttachThroughSdl();
+  // The bands of changedRows_ (`height` rows) into bands_; their count.
+  int ChangedRects(int height);
   bool ShowOnShared(const void* pixels, int pitch, int width, int height, uint32_t format);
   bool ShowOnSurface(const void* pixels, int pitch, int width, int height, uint32_t format);
   void ShowWithRenderer(const void* pixels, int pitch, int width, int height, uint32_t format);

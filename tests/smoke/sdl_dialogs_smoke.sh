@@ -24,7 +24,6 @@ caption_between() {
 }
 # The title: a black field at the left edge (the play scene's is light).
 on_title() { pixel 5 100 | awk '{exit !($1 < 20 && $2 < 20 && $3 < 20)}'; }
-key() { xdotool key --window "$win" "$@"; }
 click_at() { xdotool mousemove --window "$win" "$1" "$2"; sleep 0.2; xdotool click 1; }
 no_box() { ! caption_between 200 120 300; }
 box() { caption_between 200 120 300; }
@@ -64,13 +63,7 @@ caption_at 100 5 && fail "the held Return opened the ranking again"
 on_title || fail "not the title while Return was held"
 echo "ranking: closed by a click, by Space on release, and a held Return did not reopen it"
 
-# A run: standing still, the figure is hit before long; the name dialog follows.
-key space
-within 90 shot_then caption_at 100 5 || fail "no name dialog within 90 shot_then s of play"
-key Tab; sleep 0.3
-xdotool type --delay 20 abcdefghijklmnopqrstu; sleep 0.5
-key Return
-within 5 shot_then box || fail "no message box drawn in the window"
+run_to_long_name_box
 caption_at 100 5 || fail "the name dialog is not drawn under the box"
 grep -q "半角20文字以下にしてください。" "$tmp/stderr" || fail "the box's text is not on stderr"
 before=$(cpu_ticks "$app_pid" main); sleep 3; after=$(cpu_ticks "$app_pid" main)

@@ -18,7 +18,6 @@ box() {
   for y in $(seq 120 4 300); do caption_at 200 "$y" && return 0; done
   return 1
 }
-key() { xdotool key --window "$win" "$@"; }
 start() {
   start_program env --default-signal=INT "$program"
   xdotool windowfocus "$win" 2>/dev/null
@@ -54,14 +53,8 @@ key space
 sleep 0.15
 ends_on TERM "the wipe into a run"
 
-# A run: standing still, the figure is hit before long; the name dialog follows.
 start
-key space
-within 90 shot_then caption_at 100 5 || fail "no name dialog within 90 shot_then s of play"
-key Tab; sleep 0.3
-xdotool type --delay 20 abcdefghijklmnopqrstu; sleep 0.5
-key Return
-within 5 shot_then box || fail "no message box drawn in the window"
+run_to_long_name_box
 close_box
 sleep 1.5; shot
 kill -0 "$app_pid" 2>/dev/null || fail "the close box over the box ended the program"

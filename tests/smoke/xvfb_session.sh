@@ -104,3 +104,16 @@ pixel() {
 # Whether (x, y) of the last shot shows a dialog's caption bar (navy).
 caption_at() { pixel "$1" "$2" | awk '{exit !($1 < 40 && $2 < 40 && $3 > 100 && $3 < 170)}'; }
 no_caption_at() { ! caption_at "$@"; }
+key() { xdotool key --window "$win" "$@"; }
+
+# From the title, a run: standing still, the figure is hit before long; the
+# name dialog follows and is given a name one character too long, and its
+# box must be drawn (`box` is the calling test's own look for it).
+run_to_long_name_box() {
+  key space
+  within 90 shot_then caption_at 100 5 || fail "no name dialog within 90 s of play"
+  key Tab; sleep 0.3
+  xdotool type --delay 20 abcdefghijklmnopqrstu; sleep 0.5
+  key Return
+  within 5 shot_then box || fail "no message box drawn in the window"
+}

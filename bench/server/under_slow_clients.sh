@@ -86,14 +86,20 @@ start_slow_clients
 measure "held:"
 tail -1 "$work/slow.out"
 
+# SIGTERM to the server, the time it takes to exit, then the clients (PID) stopped.
+term_server_then_stop() {
+  local t0 t1
+  t0=$(date +%s.%N)
+  kill -TERM "$server_pid"
+  wait "$server_pid" || echo "exit status $?"
+  t1=$(date +%s.%N)
+  echo "SIGTERM to exit: $(awk "BEGIN {printf \"%.2f\", $t1 - $t0}") s"
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
 echo "== SIGTERM with them still connected"
-t0=$(date +%s.%N)
-kill -TERM "$server_pid"
-wait "$server_pid" || echo "exit status $?"
-t1=$(date +%s.%N)
-echo "SIGTERM to exit: $(awk "BEGIN {printf \"%.2f\", $t1 - $t0}") s"
-kill "$slow_pid" 2>/dev/null || true
-wait "$slow_pid" 2>/dev/null || true
+term_server_then_stop "$slow_pid"
 
 echo "== SIGTERM with 5 clients each sending a header byte every 4 s (they stop after 90 s)"
 start_server
@@ -114,13 +120,7 @@ PY
 trickle_pid=$!
 pids+=("$trickle_pid")
 sleep 3
-t0=$(date +%s.%N)
-kill -TERM "$server_pid"
-wait "$server_pid" || echo "exit status $?"
-t1=$(date +%s.%N)
-echo "SIGTERM to exit: $(awk "BEGIN {printf \"%.2f\", $t1 - $t0}") s"
-kill "$trickle_pid" 2>/dev/null || true
-wait "$trickle_pid" 2>/dev/null || true
+term_server_then_stop "$trickle_pid"
 
 echo "== a million header lines on one connection"
 start_server

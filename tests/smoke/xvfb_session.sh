@@ -28,11 +28,46 @@ for tool in Xvfb xdotool ${window_manager:+${window_manager%% *} xprop} ${needed
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; rm -rf "$tmp"; exit 77; }
 done
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$tmp/display")"
+# Whether the command holds within that time, tried every 0.2 s.
+within() {  # SECONDS COMMAND...
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -ge "$end" ] && return 1
+    sleep 0.2
+  done
+}
+
+# Whether the X server runs and answers a client on $DISPLAY.
+display_answers() { kill -0 "$xvfb_pid" 2>/dev/null && xdotool getdisplaygeometry >/dev/null 2>&1; }
+xvfb_state() {
+  if kill -0 "$xvfb_pid" 2>/dev/null; then
+    display_answers && echo "Xvfb on $DISPLAY runs and answers" || echo "Xvfb on $DISPLAY runs but does not answer"
+  else
+    echo "Xvfb on $DISPLAY has ended"
+  fi
+  [ -s "$tmp/xvfb.log" ] && sed 's/^/  Xvfb: /' "$tmp/xvfb.log"
+}
+# An Xvfb that has said its display and answers a client on it; one that
+# ends or stays silent is reported and replaced, up to three times.
+start_xvfb() {
+  local attempt
+  for attempt in 1 2 3; do
+    : >"$tmp/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -s "$tmp/display" ] && break; kill -0 "$xvfb_pid" 2>/dev/null || break; sleep 0.1; done
+    if [ -s "$tmp/display" ]; then
+      export DISPLAY=":$(head -n1 "$tmp/display")"
+      within 10 display_answers && return 0
+    fi
+    echo "Xvfb, attempt $attempt: $(xvfb_state)" >&2
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  done
+  fail "Xvfb did not start"
+}
+start_xvfb
 export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$tmp/config"
 if [ -n "${window_manager:-}" ]; then
   $window_manager >"$tmp/window_manager.log" 2>&1 &
@@ -54,21 +89,37 @@ cpu_ticks() {
 
 # Starts the program (stderr kept in $tmp/stderr) and waits for its window.
 # The arguments are the command: the program, or a launcher and the program.
+# An X server that ends or stops answering under the program is the
+# machine's fault, not the program's: it is said, and the program gets one
+# more start on a new one.
 start_program() {
-  if [ -n "${address_space_kb:-}" ]; then
-    (ulimit -v "$address_space_kb" && exec "$@") 2>"$tmp/stderr" &
-  else
-    "$@" 2>"$tmp/stderr" &
-  fi
-  app_pid=$!
-  # Up to 30 s: a sanitizer build on a busy machine starts slowly.
-  for _ in $(seq 300); do
-    win=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1)
-    [ -n "$win" ] && return 0
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
+  local attempt
+  for attempt in 1 2; do
+    if [ -n "${address_space_kb:-}" ]; then
+      (ulimit -v "$address_space_kb" && exec "$@") 2>"$tmp/stderr" &
+    else
+      "$@" 2>"$tmp/stderr" &
+    fi
+    app_pid=$!
+    # Up to 30 s: a sanitizer build on a busy machine starts slowly.
+    for _ in $(seq 300); do
+      win=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1)
+      [ -n "$win" ] && return 0
+      kill -0 "$app_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    cat "$tmp/stderr" >&2
+    xvfb_state >&2
+    display_answers && break
+    [ "$attempt" -eq 1 ] && [ -z "${window_manager:-}" ] || break
+    kill "$app_pid" 2>/dev/null
+    wait "$app_pid" 2>/dev/null
+    app_pid=""
+    echo "the X server failed while the program started; once more on a new one" >&2
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    start_xvfb
   done
-  cat "$tmp/stderr" >&2
   fail "no window appeared"
 }
 
@@ -83,15 +134,6 @@ quit_with_escape() {
   [ "$code" -eq 0 ] || fail "exit code $code"
 }
 
-# Whether the command holds within that time, tried every 0.2 s.
-within() {  # SECONDS COMMAND...
-  local end=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -ge "$end" ] && return 1
-    sleep 0.2
-  done
-}
 
 # A picture of the program's window in $tmp/shot.png; `shot_then COMMAND...`
 # takes one and then runs the command (`within 5 shot_then caption_at 100 5`).

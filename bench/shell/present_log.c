@@ -4,19 +4,27 @@
  * path presents it (renderer, SDL's window surface or the program's own X
  * shared image, whose puts of one picture end with the one that asks for a
  * completion event). A frame that changed nothing hands nothing, so
- * WAKE_LOG, when set, names a file that takes a line for every frame: the
- * main thread's sleep to the frame's end (an absolute clock_nanosleep,
- * which the program calls once a frame). With PRESENT_FIRST_PICTURE
+ * WAKE_LOG, when set, names a file that takes a line for each of the main
+ * thread's sleeps to a deadline (an absolute clock_nanosleep: the title
+ * sleeps once a frame, play twice). With PRESENT_FIRST_PICTURE
  * set, it also writes the time of the first window-surface picture that is
  * not all black (the game's first frame, not the window's first fill) to the
- * file it names. It changes nothing else. */
+ * file it names. It changes nothing else.
+ *
+ * The logs are written into a shared mapping of their files, so a line
+ * costs the program no system call (a write and flush cost the main
+ * thread about 9 us a line, several per cent of a frame); readers see the
+ * lines at once and stop at the first NUL, where the unwritten rest of
+ * the file begins. At exit a file is cut to its lines. */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -24,34 +32,70 @@ typedef struct SDL_Renderer SDL_Renderer;
 typedef struct SDL_Window SDL_Window;
 typedef struct SDL_Rect SDL_Rect;
 
-/* The file named by the environment variable, opened on first use; NULL
- * when the variable is not set. */
+/* A log: the file named by the environment variable, mapped on first use;
+ * no mapping when the variable is not set or the file cannot be made. */
+enum { kLogBytes = 4 << 20 };
 typedef struct {
   const char* variable;
-  FILE* file;
+  int fd;
+  char* lines;
+  size_t used;
   int tried;
 } Log;
 
-static FILE* opened(Log* log) {
+static Log presents = {"PRESENT_LOG", -1, NULL, 0, 0}, wakes = {"WAKE_LOG", -1, NULL, 0, 0};
+
+static Log* opened(Log* log) {
   if (!log->tried) {
     log->tried = 1;
     const char* path = getenv(log->variable);
-    if (path) log->file = fopen(path, "w");
+    int fd = path ? open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
+    if (fd >= 0 && ftruncate(fd, kLogBytes) == 0) {
+      void* lines = mmap(NULL, kLogBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+      if (lines != MAP_FAILED) {
+        log->fd = fd;
+        log->lines = lines;
+        return log;
+      }
+    }
+    if (fd >= 0) close(fd);
   }
-  return log->file;
+  return log->lines ? log : NULL;
 }
 
-static Log presents = {"PRESENT_LOG", NULL, 0}, wakes = {"WAKE_LOG", NULL, 0};
+/* Appends the CLOCK_MONOTONIC time in microseconds as a line; a full log
+ * takes no more. */
+static void stamp_into(Log* log) {
+  if (!log) return;
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  char line[24];
+  int n = snprintf(line, sizeof line, "%lld\n", (long long)ts.tv_sec * 1000000 + ts.tv_nsec / 1000);
+  if (n <= 0 || log->used + (size_t)n >= kLogBytes) return;
+  memcpy(log->lines + log->used, line, (size_t)n);
+  log->used += (size_t)n;
+}
 
-static void stamp_into(FILE* f) {
+static void cut(Log* log) {
+  if (log->lines && ftruncate(log->fd, (off_t)log->used) != 0) perror(log->variable);
+}
+
+__attribute__((destructor)) static void cut_logs(void) {
+  cut(&presents);
+  cut(&wakes);
+}
+
+static void stamp(void) { stamp_into(opened(&presents)); }
+
+/* The time as the one line of a file of its own. */
+static void stamp_file(const char* path) {
+  FILE* f = fopen(path, "w");
   if (!f) return;
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   fprintf(f, "%lld\n", (long long)ts.tv_sec * 1000000 + ts.tv_nsec / 1000);
-  fflush(f);
+  fclose(f);
 }
-
-static void stamp(void) { stamp_into(opened(&presents)); }
 
 void SDL_RenderPresent(SDL_Renderer* renderer) {
   static void (*real)(SDL_Renderer*);
@@ -80,13 +124,7 @@ static void first_picture(SDL_Window* window) {
     const unsigned char* row = (const unsigned char*)s->pixels + (long)y * s->pitch;
     for (int x = 0; x < s->pitch; ++x) {
       if (!row[x]) continue;
-      FILE* f = fopen(path, "w");
-      if (f) {
-        struct timespec ts;
-        clock_gettime(CLOCK_MONOTONIC, &ts);
-        fprintf(f, "%lld\n", (long long)ts.tv_sec * 1000000 + ts.tv_nsec / 1000);
-        fclose(f);
-      }
+      stamp_file(path);
       done = 1;
       return;
     }
@@ -109,11 +147,7 @@ static void first_image(const XImage* image, int w, int h) {
     const unsigned char* row = (const unsigned char*)image->data + (long)y * image->bytes_per_line;
     for (int x = 0; x < 4 * w; ++x) {
       if (x % 4 == 3 || !row[x]) continue;
-      FILE* f = fopen(path, "w");
-      if (f) {
-        stamp_into(f);
-        fclose(f);
-      }
+      stamp_file(path);
       done = 1;
       return;
     }

@@ -131,10 +131,18 @@ static void first_picture(SDL_Window* window) {
   }
 }
 
+/* Whether the caller is the process's main thread; asked of the kernel once
+ * a thread, not at each sleep of the thread being measured. */
+static int on_main_thread(void) {
+  static __thread int known = -1;
+  if (known < 0) known = gettid() == getpid();
+  return known;
+}
+
 int clock_nanosleep(clockid_t clock, int flags, const struct timespec* request, struct timespec* remain) {
   static int (*real)(clockid_t, int, const struct timespec*, struct timespec*);
   if (!real) real = (int (*)(clockid_t, int, const struct timespec*, struct timespec*))dlsym(RTLD_NEXT, "clock_nanosleep");
-  if (flags == TIMER_ABSTIME && gettid() == getpid()) stamp_into(opened(&wakes));
+  if (flags == TIMER_ABSTIME && on_main_thread()) stamp_into(opened(&wakes));
   return real(clock, flags, request, remain);
 }
 

@@ -5,10 +5,11 @@
 // key's last value line back among the lines whose names have its size, and
 // the names met on the way are kept by folded name, so a value near the key's
 // end is found without taking its other lines apart, lines of names of other
-// sizes cost one comparison, and no line is taken apart twice. So a reading costs memory in proportion to the file and to the
-// values of the keys read, never to the number of keys in the file, however
-// deep: while a key is indexed, at most 10 bytes per value line of the key
-// (lines of at least 4 bytes) and a few kilobytes beside the text.
+// sizes cost one comparison, and no line is taken apart twice. So a reading
+// costs memory in proportion to the file and to the values of the keys read,
+// never to the number of keys in the file, however deep: while a key is
+// indexed, at most 10 bytes per value line of the key (lines of at least 4
+// bytes) and a few kilobytes beside the text.
 // Gives the same answers as the Tree that ParseRegistry makes of the text.
 #pragma once
 

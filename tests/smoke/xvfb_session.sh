@@ -40,13 +40,19 @@ within() {  # SECONDS COMMAND...
 
 # Whether the X server runs and answers a client on $DISPLAY.
 display_answers() { kill -0 "$xvfb_pid" 2>/dev/null && xdotool getdisplaygeometry >/dev/null 2>&1; }
+# Says how the X server is, with its log; true when it answers.
 xvfb_state() {
-  if kill -0 "$xvfb_pid" 2>/dev/null; then
-    display_answers && echo "Xvfb on $DISPLAY runs and answers" || echo "Xvfb on $DISPLAY runs but does not answer"
-  else
+  local answers=1
+  if ! kill -0 "$xvfb_pid" 2>/dev/null; then
     echo "Xvfb on $DISPLAY has ended"
+  elif display_answers; then
+    echo "Xvfb on $DISPLAY runs and answers"
+    answers=0
+  else
+    echo "Xvfb on $DISPLAY runs but does not answer"
   fi
   [ -s "$tmp/xvfb.log" ] && sed 's/^/  Xvfb: /' "$tmp/xvfb.log"
+  return "$answers"
 }
 # An Xvfb that has said its display and answers a client on it; one that
 # ends or stays silent is reported and replaced, up to three times.
@@ -91,7 +97,8 @@ cpu_ticks() {
 # The arguments are the command: the program, or a launcher and the program.
 # An X server that ends or stops answering under the program is the
 # machine's fault, not the program's: it is said, and the program gets one
-# more start on a new one.
+# more start on a new one (not under a window manager, which would have to
+# start again too).
 start_program() {
   local attempt
   for attempt in 1 2; do
@@ -109,8 +116,7 @@ start_program() {
       sleep 0.1
     done
     cat "$tmp/stderr" >&2
-    xvfb_state >&2
-    display_answers && break
+    xvfb_state >&2 && break
     [ "$attempt" -eq 1 ] && [ -z "${window_manager:-}" ] || break
     kill "$app_pid" 2>/dev/null
     wait "$app_pid" 2>/dev/null
@@ -133,7 +139,6 @@ quit_with_escape() {
   app_pid=""
   [ "$code" -eq 0 ] || fail "exit code $code"
 }
-
 
 # A picture of the program's window in $tmp/shot.png; `shot_then COMMAND...`
 # takes one and then runs the command (`within 5 shot_then caption_at 100 5`).
